@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the program need on a Debian 12 machine.
+# Idempotent and quiet: when every package is there it does nothing.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-webengine-dev qt6-multimedia-dev
+    libgl-dev libcpp-httplib-dev 7zip
+    libx11-dev libxtst-dev xvfb xauth x11-utils
+    g++-mingw-w64-x86-64
+    libgtest-dev libgmock-dev
+    clang libclang-rt-14-dev
+    imagemagick qt6-qpa-plugins libqt6webenginecore6-bin fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pb::platform {
+
+using ProcessId = std::uint32_t;
+
+// The full path of the executable that a running process runs, or nothing when the process is
+// gone or cannot be asked. Used before any write into a process or any kill, so that a reused
+// process id or a window of another program is never touched.
+std::optional<std::string> processExecutablePath(ProcessId pid);
+
+// Whether the process runs the given executable: the same file (by identity where the system can
+// tell, by full path otherwise; on Windows the comparison ignores letter case).
+bool processRuns(ProcessId pid, const std::string& executablePath);
+
+// The calling process's own id.
+ProcessId currentProcessId();
+
+} // namespace pb::platform
