@@ -165,8 +165,9 @@ constexpr RawStage kStages[] = {
 // clang-format on
 
 constexpr std::array<const char*, StageTable::kGroupCount> kGroupNames = {
-    "Finland", "England",    "Australia",      "France",         "Japan",    "USA",          "New Stages",
-    "Hill Climb", "Super Stages", "Ireland", "BTB Stages 1-2", "BTB Stages 3-4", "Slovakia", "BTB Stages 5"};
+    "Finland",    "England",     "Australia",    "France",  "Japan",          "USA",
+    "New Stages", "Hill Climb",  "Super Stages", "Ireland", "BTB Stages 1-2", "BTB Stages 3-4",
+    "Slovakia",   "BTB Stages 5"};
 
 const StageInfo& emptyRecord()
 {

@@ -13,27 +13,27 @@ namespace pb {
 // positions in the choice panel's fixed lists unless said otherwise.
 struct StageInfo
 {
-    QString Name;           // as the itinerary and stage texts show it
-    QString ForfeitTime;    // "mm:ss.cc" booked when the stage is not finished; posted unchanged
-    QString ExeName;        // written into the stage's name slot of the game executable; may be empty
+    QString Name;             // as the itinerary and stage texts show it
+    QString ForfeitTime;      // "mm:ss.cc" booked when the stage is not finished; posted unchanged
+    QString ExeName;          // written into the stage's name slot of the game executable; may be empty
     qint16 ExeNameBytes = 0;  // size of that slot, the number of bytes written; 0: no slot
     qint32 ExeNameOffset = 0; // file offset of the slot; 0 where there is no slot
-    QString LengthKm;       // kilometres, made with the user's number format ("6.1", "6,1", "7")
-    qint16 Extra1 = 0;      // carried for record compatibility; nothing reads them
+    QString LengthKm;         // kilometres, made with the user's number format ("6.1", "6,1", "7")
+    qint16 Extra1 = 0;        // carried for record compatibility; nothing reads them
     qint16 Extra2 = 0;
     qint16 TyreBaseNormal = 0; // first tyre of the stage's family: 0 tarmac, 3 gravel, 6 snow
     qint16 Extra3 = 0;
-    qint16 TyreBaseMix = 0;    // the same under the Mix Mod
-    qint16 BtbPack = 0;        // BTB stage pack 1..5 holding the stage; 0: game or package stage
-    qint16 ForcedMod = 0;      // mod position the stage imposes; 0: none
-    QString TrackFolder;       // below the game's Maps folder, backslash separated
-    qint16 TrackId = 0;        // game map entry pointed at TrackFolder before a start
-    qint16 ForcedWeather = 0;  // imposed weather position + 1; 0: none
-    qint16 ForcedLight = 0;    // imposed light position + 1; 0: none
-    qint16 BannedWeather = 0;  // weather position the stage refuses; 0: none
-    qint16 BannedMod = 0;      // mod position the stage refuses; 0: none
-    qint16 StartProgress = 0;  // progress percent the game reports while the car waits at the start
-    qint16 BannedLight = 0;    // light position the stage refuses; 0: none
+    qint16 TyreBaseMix = 0;   // the same under the Mix Mod
+    qint16 BtbPack = 0;       // BTB stage pack 1..5 holding the stage; 0: game or package stage
+    qint16 ForcedMod = 0;     // mod position the stage imposes; 0: none
+    QString TrackFolder;      // below the game's Maps folder, backslash separated
+    qint16 TrackId = 0;       // game map entry pointed at TrackFolder before a start
+    qint16 ForcedWeather = 0; // imposed weather position + 1; 0: none
+    qint16 ForcedLight = 0;   // imposed light position + 1; 0: none
+    qint16 BannedWeather = 0; // weather position the stage refuses; 0: none
+    qint16 BannedMod = 0;     // mod position the stage refuses; 0: none
+    qint16 StartProgress = 0; // progress percent the game reports while the car waits at the start
+    qint16 BannedLight = 0;   // light position the stage refuses; 0: none
 
     bool operator==(const StageInfo&) const = default;
 };

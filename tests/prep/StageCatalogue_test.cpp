@@ -75,36 +75,49 @@ TEST(StageCatalogue, RecordsCarryEveryField)
     };
     const Case cases[] = {
         // first record
-        {0, 0, record("Kaihuavaara", "08:48.00", "Kaihuavaara", 21, 0x33140C, "6.1", 6, 6, 0, 0, "track-10", 10,
-                      0, 0, 0, 0, 1)},
+        {0, 0,
+         record("Kaihuavaara", "08:48.00", "Kaihuavaara", 21, 0x33140C, "6.1", 6, 6, 0, 0, "track-10", 10, 0,
+                0, 0, 0, 1)},
         // a variant: shortened name in its map's slot, a subfolder as track
-        {0, 6, record("Sikakama II", "10:30.00", "Sika II", 15, 0x3313E0, "10.1", 6, 6, 0, 0, "NS\\track-12", 12,
-                      0, 0, 0, 0, 1)},
+        {0, 6,
+         record("Sikakama II", "10:30.00", "Sika II", 15, 0x3313E0, "10.1", 6, 6, 0, 0, "NS\\track-12", 12, 0,
+                0, 0, 0, 1)},
         // no name slot; refuses Bad conditions; tyre families differ by mod
-        {1, 7, record("Rally School II", "04:30.00", "", 0, 0, "2.1", 3, 0, 0, 0, "track-90", 71, 0, 0, 2, 0, 2)},
+        {1, 7,
+         record("Rally School II", "04:30.00", "", 0, 0, "2.1", 3, 0, 0, 0, "track-90", 71, 0, 0, 2, 0, 2)},
         // its map (65) differs from its record's track id
-        {5, 4, record("Prospect Ridge II", "09:15.00", "Prospect Ridge II", 33, 0x33109C, "7.9", 3, 3, 0, 0,
-                      "track-41", 41, 0, 0, 0, 0, 1)},
-        {5, 3, record("Hualapai Nation", "08:55.00", "Hualapai Nation", 31, 0x331078, "8.6", 3, 3, 0, 0,
-                      "track-64", 66, 0, 0, 0, 0, 1)},
-        {5, 5, record("Diamond Creek II", "07:53.00", "", 0, 0, "6.8", 3, 3, 0, 0, "track-66", 66, 0, 0, 0, 0, 1)},
+        {5, 4,
+         record("Prospect Ridge II", "09:15.00", "Prospect Ridge II", 33, 0x33109C, "7.9", 3, 3, 0, 0,
+                "track-41", 41, 0, 0, 0, 0, 1)},
+        {5, 3,
+         record("Hualapai Nation", "08:55.00", "Hualapai Nation", 31, 0x331078, "8.6", 3, 3, 0, 0, "track-64",
+                66, 0, 0, 0, 0, 1)},
+        {5, 5,
+         record("Diamond Creek II", "07:53.00", "", 0, 0, "6.8", 3, 3, 0, 0, "track-66", 66, 0, 0, 0, 0, 1)},
         // refuses Snow Mod and Bad conditions
-        {6, 1, record("Canyon", "04:30.00", "Canyon", 23, 0x331250, "2.1", 3, 0, 0, 0, "track-1000", 36, 0, 0, 2,
-                      3, 1)},
-        {7, 1, record("Joux Verte v.1", "06:02.00", "J Verte v1", 19, 0x33121C, "1.9", 0, 3, 0, 0, "CC1\\track-42",
-                      42, 0, 0, 0, 0, 21)},
+        {6, 1,
+         record("Canyon", "04:30.00", "Canyon", 23, 0x331250, "2.1", 3, 0, 0, 0, "track-1000", 36, 0, 0, 2, 3,
+                1)},
+        {7, 1,
+         record("Joux Verte v.1", "06:02.00", "J Verte v1", 19, 0x33121C, "1.9", 0, 3, 0, 0, "CC1\\track-42",
+                42, 0, 0, 0, 0, 21)},
         // forces Normal Mod and the last weather; under a kilometre
-        {8, 5, record("Lyon-Gerland", "04:30.00", "Lyon-Gerl", 19, 0x3311F4, "0.7", 0, 0, 0, 4,
-                      "SuperS\\S7\\track-131", 44, 8, 0, 0, 0, 2)},
-        {10, 11, record("Casar de Palomero Reverse", "10:00.00", "Palomero R", 25, 0x331234, "5", 0, 0, 2, 4,
-                        "track-41", 41, 1, 1, 0, 0, 0)},
-        {12, 1, record("Mlynky snow", "10:00.00", "Mlynky snow", 25, 0x33138C, "6.9", 6, 0, 0, 4, "track-142", 15,
-                       0, 0, 0, 0, 1)},
-        {13, 5, record("ROC Reverse", "08:00.00", "ROC Reverse", 25, 0x331234, "2.8", 0, 0, 5, 4, "track-41", 41, 1,
-                       1, 0, 0, 0)},
+        {8, 5,
+         record("Lyon-Gerland", "04:30.00", "Lyon-Gerl", 19, 0x3311F4, "0.7", 0, 0, 0, 4,
+                "SuperS\\S7\\track-131", 44, 8, 0, 0, 0, 2)},
+        {10, 11,
+         record("Casar de Palomero Reverse", "10:00.00", "Palomero R", 25, 0x331234, "5", 0, 0, 2, 4,
+                "track-41", 41, 1, 1, 0, 0, 0)},
+        {12, 1,
+         record("Mlynky snow", "10:00.00", "Mlynky snow", 25, 0x33138C, "6.9", 6, 0, 0, 4, "track-142", 15, 0,
+                0, 0, 0, 1)},
+        {13, 5,
+         record("ROC Reverse", "08:00.00", "ROC Reverse", 25, 0x331234, "2.8", 0, 0, 5, 4, "track-41", 41, 1,
+                1, 0, 0, 0)},
         // last record
-        {13, 6, record("Subida a la Manzana", "08:03.00", "Subida", 25, 0x331234, "3.5", 0, 0, 5, 4, "track-41", 41,
-                       1, 1, 0, 0, 0)},
+        {13, 6,
+         record("Subida a la Manzana", "08:03.00", "Subida", 25, 0x331234, "3.5", 0, 0, 5, 4, "track-41", 41,
+                1, 1, 0, 0, 0)},
     };
     const StageTable table = filledTable();
     for (const Case& c : cases) {
@@ -116,9 +129,10 @@ TEST(StageCatalogue, GroupsHoldTheirStageCountsAndNames)
 {
     const StageTable table = filledTable();
     const std::pair<const char*, int> groups[] = {
-        {"Finland", 8},     {"England", 10},       {"Australia", 8},      {"France", 8},    {"Japan", 8},
-        {"USA", 8},         {"New Stages", 6},     {"Hill Climb", 12},    {"Super Stages", 6}, {"Ireland", 4},
-        {"BTB Stages 1-2", 12}, {"BTB Stages 3-4", 12}, {"Slovakia", 2}, {"BTB Stages 5", 7}};
+        {"Finland", 8},      {"England", 10},    {"Australia", 8},       {"France", 8},
+        {"Japan", 8},        {"USA", 8},         {"New Stages", 6},      {"Hill Climb", 12},
+        {"Super Stages", 6}, {"Ireland", 4},     {"BTB Stages 1-2", 12}, {"BTB Stages 3-4", 12},
+        {"Slovakia", 2},     {"BTB Stages 5", 7}};
     int total = 0;
     for (int g = 0; g < StageTable::kGroupCount; ++g) {
         EXPECT_EQ(countryGroupName(g), QString::fromLatin1(groups[g].first));
@@ -142,8 +156,8 @@ TEST(StageCatalogue, AddressesWithoutAStageReadAsEmptyRecords)
     EXPECT_EQ(table.stageCount(0), 0);
 
     table.InitStages(QLocale::c());
-    const std::pair<int, int> outside[] = {{14, 0}, {0, 8}, {13, 7}, {40, 80}, {41, 0}, {0, 81},
-                                           {-1, 0}, {0, -1}, {100000, 100000}};
+    const std::pair<int, int> outside[] = {{14, 0}, {0, 8},  {13, 7}, {40, 80},        {41, 0},
+                                           {0, 81}, {-1, 0}, {0, -1}, {100000, 100000}};
     for (const auto& [group, stage] : outside) {
         EXPECT_EQ(table.at(group, stage), empty) << group << "/" << stage;
     }
@@ -169,8 +183,8 @@ TEST(StageCatalogue, LengthFollowsTheNumberFormat)
 {
     StageTable table;
     table.InitStages(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(table.at(0, 0).LengthKm, QStringLiteral("6,1"));  // Kaihuavaara
-    EXPECT_EQ(table.at(1, 2).LengthKm, QStringLiteral("7"));    // Chirdonhead, a whole number
+    EXPECT_EQ(table.at(0, 0).LengthKm, QStringLiteral("6,1"));   // Kaihuavaara
+    EXPECT_EQ(table.at(1, 2).LengthKm, QStringLiteral("7"));     // Chirdonhead, a whole number
     EXPECT_EQ(table.at(10, 8).LengthKm, QStringLiteral("21,8")); // Mont Herman
     EXPECT_EQ(table.at(8, 5).LengthKm, QStringLiteral("0,7"));
 

@@ -43,6 +43,7 @@ TEST(StageList, SelectsTheSavedStageLoweredToTheGroupsLast)
         const char* text;
         qint32 stageId;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 3, 8, 3, "Autiovaara", 13},
         {0, 8, 8, 7, "Autiovaara II", 13},
@@ -54,6 +55,7 @@ TEST(StageList, SelectsTheSavedStageLoweredToTheGroupsLast)
         {1, 0, 10, 0, "Harwood Forest", 20},
         {13, 200, 7, 6, "Subida a la Manzana", 41},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         StagePanel panel;
