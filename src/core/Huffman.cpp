@@ -129,8 +129,8 @@ void buildTree(std::vector<Node>& nodes, int leaves)
 
 Status corrupt(const char* what)
 {
-    return Status::failure(HuffmanCorrupt, QStringLiteral("HuffmanDecode(): The data is corrupt (%1)")
-                                               .arg(QLatin1String(what)));
+    return Status::failure(
+        HuffmanCorrupt, QStringLiteral("HuffmanDecode(): The data is corrupt (%1)").arg(QLatin1String(what)));
 }
 
 } // namespace
@@ -229,8 +229,8 @@ Result<QByteArray> HuffmanDecode(const QByteArray& block)
         return corrupt("header");
     }
     const std::uint8_t checksum = bytes[4];
-    const std::uint32_t length = bytes[5] | (bytes[6] << 8) | (bytes[7] << 16) |
-                                 (static_cast<std::uint32_t>(bytes[8]) << 24);
+    const std::uint32_t length =
+        bytes[5] | (bytes[6] << 8) | (bytes[7] << 16) | (static_cast<std::uint32_t>(bytes[8]) << 24);
     const int distinct = bytes[9] | (bytes[10] << 8);
     // The encoder never compresses empty input; a zero length here is a damaged block.
     if (length == 0) {

@@ -14,8 +14,7 @@ constexpr int kLineLength = 60;
 constexpr int kSaltPasses = 16;
 constexpr int kSaltKeyLength = 16;
 
-template <std::size_t N>
-void resetTable(std::array<std::uint16_t, N>& table)
+template <std::size_t N> void resetTable(std::array<std::uint16_t, N>& table)
 {
     for (std::size_t k = 0; k < N; ++k) {
         table[k] = static_cast<std::uint16_t>(k);

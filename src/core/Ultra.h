@@ -32,10 +32,10 @@ QByteArray UltraDecryptText(const QByteArray& message, const QByteArray& key1, c
 // Why UltraTryDecryptText gave no text.
 enum UltraError
 {
-    UltraEmptyKey = 1,      // key1 is empty
-    UltraNotAMessage = 2,   // no bytes under the armour, or a salt shorter than two bytes
-    UltraWrongKey = 3,      // the check bytes differ: wrong keys or a damaged message
-    UltraDamagedBlock = 4,  // the check bytes matched but the compressed block is damaged
+    UltraEmptyKey = 1,     // key1 is empty
+    UltraNotAMessage = 2,  // no bytes under the armour, or a salt shorter than two bytes
+    UltraWrongKey = 3,     // the check bytes differ: wrong keys or a damaged message
+    UltraDamagedBlock = 4, // the check bytes matched but the compressed block is damaged
 };
 
 // UltraDecryptText for callers that must tell an empty text from a failure.

@@ -39,8 +39,12 @@ TEST(Base64, EncodesTheStandardVectors)
         const char* bytes;
         const char* text;
     };
-    const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                          {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+    const Case cases[] = {{"", ""},
+                          {"f", "Zg=="},
+                          {"fo", "Zm8="},
+                          {"foo", "Zm9v"},
+                          {"foob", "Zm9vYg=="},
+                          {"fooba", "Zm9vYmE="},
                           {"foobar", "Zm9vYmFy"}};
     for (const Case& c : cases) {
         EXPECT_EQ(Base64EncodeLines(QByteArray(c.bytes), 60), QByteArray(c.text)) << c.bytes;
@@ -58,14 +62,13 @@ TEST(Base64, BreaksLinesAfterTheGroupThatFillsThem)
         int totalSize;
     };
     const Case cases[] = {
-        {45, 60, 60, 62},   // one full line, closed
-        {46, 60, 60, 66},   // closed line, then "xx==" never closed
-        {44, 60, 60, 60},   // 14 groups and "xxx=": the padded group does not count
-        {90, 60, 60, 124},  // two closed lines
-        {30, 10, 12, 46},   // a length that is no multiple of 4 closes after the next multiple
-        {30, 5, 12, 46},    // below 10 counts as 10
-        {30, -3, 12, 46},
-        {9, 12, 12, 14},
+        {45, 60, 60, 62},  // one full line, closed
+        {46, 60, 60, 66},  // closed line, then "xx==" never closed
+        {44, 60, 60, 60},  // 14 groups and "xxx=": the padded group does not count
+        {90, 60, 60, 124}, // two closed lines
+        {30, 10, 12, 46},  // a length that is no multiple of 4 closes after the next multiple
+        {30, 5, 12, 46},   // below 10 counts as 10
+        {30, -3, 12, 46},  {9, 12, 12, 14},
     };
     for (const Case& c : cases) {
         const QByteArray bytes = countingBytes(c.bytes);
@@ -101,8 +104,8 @@ TEST(Base64, DecoderHandlesShortAndIncompleteGroups)
     };
     const Case cases[] = {
         {"Zg==", "f"},
-        {"Zg=", ""},           // fewer than four characters
-        {"Zg\r\n", ""},        // four characters, but only two in the alphabet
+        {"Zg=", ""},              // fewer than four characters
+        {"Zg\r\n", ""},           // four characters, but only two in the alphabet
         {"Zm9vYmFyZm", "foobar"}, // two values left over are ignored
         {"Zm9vYmFyZm9", "foobar"},
         {"", ""},

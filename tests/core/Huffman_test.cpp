@@ -39,7 +39,9 @@ TEST(Huffman, EncodesTheKnownBlocks)
         {"", "HE0\r"},
         {"aaaa", "HE0\raaaa"}, // one distinct value: its code is empty, nothing to gain
         // "a" = 0, "b" = 1: the header and table outweigh the single data byte.
-        {"ab", hex("4845330d0302000000020061016201" "02" "02")},
+        {"ab", hex("4845330d0302000000020061016201"
+                   "02"
+                   "02")},
         // Equal weights never displace a candidate: "a" and "b" are joined first, so
         // "a" = 10, "b" = 11, "c" = 0.
         {"abc", hex("4845330d600300000003006102620263010d0d")},
@@ -63,8 +65,8 @@ TEST(Huffman, RoundTripsVariedInput)
     for (int i = 0; i < 40; ++i) {
         prose += "Le rallye commence \xe0 l'ES 1, d\xe9part \xa7 10:00:00. ";
     }
-    const QByteArray inputs[] = {"x", "xy", "hello world", "p\xe4ssw\xf6rd!", allBytes, skewed, prose,
-                                 fibonacciText()};
+    const QByteArray inputs[] = {"x",      "xy",   "hello world", "p\xe4ssw\xf6rd!",
+                                 allBytes, skewed, prose,         fibonacciText()};
     for (const QByteArray& input : inputs) {
         const QByteArray block = HuffmanEncode(input);
         const Result<QByteArray> decoded = HuffmanDecode(block);
@@ -77,7 +79,8 @@ TEST(Huffman, RoundTripsVariedInput)
 TEST(Huffman, DecoderReadsCodesByValueWhateverTheOrderOfThePairs)
 {
     // The "abc" block with its pairs listed c, a, b.
-    const Result<QByteArray> decoded = HuffmanDecode(hex("4845330d60030000000300630161026202" "0d0d"));
+    const Result<QByteArray> decoded = HuffmanDecode(hex("4845330d60030000000300630161026202"
+                                                         "0d0d"));
     ASSERT_TRUE(decoded.ok());
     EXPECT_EQ(*decoded, QByteArray("abc"));
 }
@@ -118,7 +121,8 @@ TEST(Huffman, RejectsDamagedCompressedBlocks)
         // "a" = 0 and "b" = 0: one leaf would carry two values.
         {"two equal codes", hex("4845330d03020000000200610162010000")},
         // "a" = 0 and "b" = 01: the code of "b" runs through the leaf of "a".
-        {"a code through a leaf", hex("4845330d030200000002006101620204" "02")},
+        {"a code through a leaf", hex("4845330d030200000002006101620204"
+                                      "02")},
         // "a" = 00 and "b" = 01: data bit 1 at the root leads nowhere.
         {"data bits lead nowhere", hex("4845330d03020000000200610262020801")},
     };

@@ -161,7 +161,8 @@ TEST(Ultra, ReportsWhyNothingCameOut)
     const QByteArray good = UltraEncryptText("secret", "K", "2", fixedRandom(7));
     QByteArray flipped = good;
     flipped[20] = flipped[20] == 'A' ? 'B' : 'A';
-    const QByteArray salt = "\x04" "abc";
+    const QByteArray salt = "\x04"
+                            "abc";
     struct Case
     {
         const char* why;
@@ -176,8 +177,17 @@ TEST(Ultra, ReportsWhyNothingCameOut)
         {"three bytes: no room for a salt and its check", "QUJD", "K", UltraWrongKey},
         {"no alphabet at all", "\r\n  \r\n", "K", UltraNotAMessage},
         {"a damaged character", flipped, "K", UltraWrongKey},
-        {"salt length 1", armour("\x01" "HE0\r\x01\x01", "K", "2"), "K", UltraNotAMessage},
-        {"salt length 0", armour(QByteArray("\x00" "HE0\r\x00\x00", 7), "K", "2"), "K", UltraNotAMessage},
+        {"salt length 1",
+         armour("\x01"
+                "HE0\r\x01\x01",
+                "K", "2"),
+         "K", UltraNotAMessage},
+        {"salt length 0",
+         armour(QByteArray("\x00"
+                           "HE0\r\x00\x00",
+                           7),
+                "K", "2"),
+         "K", UltraNotAMessage},
         {"checks match, block broken", armour(salt + "HE9\rxy" + "bc", "K", "2"), "K", UltraDamagedBlock},
     };
     for (const Case& c : cases) {
@@ -198,7 +208,8 @@ TEST(Ultra, SaltLengthFollowsTheFirstDraw)
         int length;
     };
     // The generator's promise is 0 <= r < 1; anything else is pulled back into range.
-    const Case cases[] = {{0.0, 32}, {0.5, 144}, {0.99999, 255}, {1.0, 255}, {7.0, 255}, {-0.5, 32}, {NAN, 32}};
+    const Case cases[] = {{0.0, 32},  {0.5, 144}, {0.99999, 255}, {1.0, 255},
+                          {7.0, 255}, {-0.5, 32}, {NAN, 32}};
     for (const Case& c : cases) {
         const QByteArray salt = UltraMakeSalt(fixedRandom(1, c.first));
         EXPECT_EQ(salt.size(), c.length) << c.first;
