@@ -59,16 +59,16 @@ TEST(ReadIniString, FollowsTheProfileStringRules)
         {"Settings", "Twice", "\"x\""},        // only one pair is dropped
         {"Settings", "NoEquals", ""},          // a line without '=' is a key without value
         {"Settings", ";Commented", ""},        // comment lines are no keys
-        {"Settings", "Commented", ""},         //
-        {"Settings", "Empty", ""},             //
+        {"Settings", "Commented", ""},
+        {"Settings", "Empty", ""},
         {"Settings", "Accent", QString::fromUtf8("Café § €")}, // Windows-1252 bytes E9 A7 80
         {"Settings", "Tab", "value"},                          // tabs are blanks
         {"Settings", "Extra", ""},                             // the repeated "[ settings ]" is never read
         {"", "orphan", ""},                                    // keys before the first section
         {"Other", "Unix", "lf"},                               // bare LF line endings
         {"Other", "Long", alphabet(254)},                      // 300 characters, cut to 254, no final EOL
-        {"Missing", "XRes", ""},                               //
-        {"Settings", "Missing", ""},                           //
+        {"Missing", "XRes", ""},
+        {"Settings", "Missing", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadIniString(kRules, c.section, c.key), c.expected) << c.section << " / " << c.key;
