@@ -17,8 +17,9 @@ public:
     MessageTexts() = default;
     MessageTexts(QString gamePath, QString language);
 
-    // The text of the id ("M13"), with "{space}" as a blank and "{return}" as CR LF; the default
-    // when no language is set, the file is missing, or the value is empty.
+    // The text of the id ("M13"), with "{space}" as a blank and "{return}" as CR LF (both
+    // case-sensitive, applied to the value as ReadIniString gives it: stripped and cut to 254
+    // characters); the default when no language is set, the file is missing, or the text is empty.
     QString GetMessageText(const QString& id, const QString& defaultText) const;
 
     const QString& gamePath() const { return m_gamePath; }
