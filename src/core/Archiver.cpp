@@ -36,15 +36,15 @@ Result<QString> findArchiver(const QString& configuredPath, const QString& gameP
 
 Archiver::Archiver(Processes& processes, QString executable)
     : m_processes(processes), m_executable(std::move(executable))
-{
-}
+{}
 
 Result<ProcessCommand> Archiver::command(const QStringList& arguments, const QString& password,
                                          const QString& workingDirectory) const
 {
     for (const QString& argument : arguments) {
         if (argument.startsWith(QLatin1String("-p"), Qt::CaseInsensitive)) {
-            return Status::failure(QStringLiteral("A password must not be given on the archiver's command line"));
+            return Status::failure(
+                QStringLiteral("A password must not be given on the archiver's command line"));
         }
     }
     ProcessCommand command{m_executable, arguments, workingDirectory, {}};
@@ -74,9 +74,9 @@ Result<ProcessOutcome> Archiver::run(const QStringList& arguments, const QString
 Result<QStringList> Archiver::listMembers(const QString& archive, const QString& password,
                                           const QString& workingDirectory)
 {
-    Result<ProcessOutcome> outcome =
-        run({QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-sccUTF-8"), QStringLiteral("--"), archive},
-            password, workingDirectory);
+    Result<ProcessOutcome> outcome = run({QStringLiteral("l"), QStringLiteral("-slt"),
+                                          QStringLiteral("-sccUTF-8"), QStringLiteral("--"), archive},
+                                         password, workingDirectory);
     if (!outcome.ok()) {
         return outcome.status();
     }

@@ -28,8 +28,8 @@ QString withoutTrailingSeparators(QString path)
 
 bool isFileSystemRoot(const QString& path)
 {
-    return path.isEmpty() || path == QLatin1String("/") || QDir(path).isRoot()
-           || (path.size() <= 3 && path.size() >= 2 && path.at(1) == QLatin1Char(':'));
+    return path.isEmpty() || path == QLatin1String("/") || QDir(path).isRoot() ||
+           (path.size() <= 3 && path.size() >= 2 && path.at(1) == QLatin1Char(':'));
 }
 
 bool isStrictlyInside(const QString& canonicalPath, const QStringList& allowedRoots)
@@ -57,8 +57,8 @@ bool removeTree(const QString& folder)
     if (!dir.exists()) {
         return false;
     }
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         const QString path = entry.absoluteFilePath();
         if (entry.isSymLink() || entry.isJunction()) {
@@ -124,8 +124,8 @@ Result<QString> privateTempFolder(const QString& systemTempFolder)
     if (info.ownerId() != ::getuid()) {
         return Status::failure(QStringLiteral("The temporary folder %1 belongs to another user").arg(path));
     }
-    const QFile::Permissions all = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                   | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions all = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                   QFile::WriteOther | QFile::ExeOther;
     if ((info.permissions() & all) != 0 || (info.permissions() & kOwnerOnly) != kOwnerOnly) {
         if (!QFile::setPermissions(path, kOwnerOnly)) {
             return Status::failure(QStringLiteral("Cannot make the temporary folder %1 private").arg(path));

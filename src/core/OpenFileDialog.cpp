@@ -15,13 +15,14 @@ QStringList nameFiltersFromPattern(const QString& filter)
         if (patterns.isEmpty()) {
             continue;
         }
-        filters.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        filters.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')'));
     }
     return filters;
 }
 
-QString OpenFileDialog::ShowOpenFileDialog(const QString& filter, const QString& title, const QString& initialFolder,
-                                           int flags)
+QString OpenFileDialog::ShowOpenFileDialog(const QString& filter, const QString& title,
+                                           const QString& initialFolder, int flags)
 {
     if (!initialFolder.trimmed().isEmpty()) {
         m_lastOpenFolder = initialFolder;

@@ -38,7 +38,8 @@ public:
     explicit OpenFileDialog(FileChooser& chooser) : m_chooser(chooser) {}
 
     // The selected path trimmed of blanks, or "" when cancelled.
-    QString ShowOpenFileDialog(const QString& filter, const QString& title, const QString& initialFolder, int flags);
+    QString ShowOpenFileDialog(const QString& filter, const QString& title, const QString& initialFolder,
+                               int flags);
 
     const QString& lastOpenFolder() const { return m_lastOpenFolder; }
 

@@ -19,8 +19,8 @@ QString literalHyphenPattern(const QString& pattern)
             result += escaped;
             ++i;
             const bool classEscape = QStringLiteral("dDsSwW").contains(escaped);
-            if (inClass && classEscape && i + 2 < pattern.size() && pattern.at(i + 1) == QLatin1Char('-')
-                && pattern.at(i + 2) != QLatin1Char(']')) {
+            if (inClass && classEscape && i + 2 < pattern.size() && pattern.at(i + 1) == QLatin1Char('-') &&
+                pattern.at(i + 2) != QLatin1Char(']')) {
                 result += QLatin1String("\\-");
                 ++i;
             }
@@ -45,7 +45,8 @@ QString literalHyphenPattern(const QString& pattern)
 
 bool ValidatePattern(Prompter& prompter, const QString& pattern, const QString& text, const QString& message)
 {
-    const QRegularExpression expression(literalHyphenPattern(pattern), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression expression(literalHyphenPattern(pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
     if (expression.isValid() && expression.match(text).hasMatch()) {
         return true;
     }

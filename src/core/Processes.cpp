@@ -28,8 +28,8 @@ constexpr int kPollMs = 100;
 
 QString quotedArgument(const QString& argument)
 {
-    if (!argument.isEmpty() && !argument.contains(QLatin1Char(' ')) && !argument.contains(QLatin1Char('\t'))
-        && !argument.contains(QLatin1Char('"'))) {
+    if (!argument.isEmpty() && !argument.contains(QLatin1Char(' ')) &&
+        !argument.contains(QLatin1Char('\t')) && !argument.contains(QLatin1Char('"'))) {
         return argument;
     }
     QString escaped = argument;
@@ -77,7 +77,8 @@ Result<ProcessOutcome> QtProcessRunner::runAndWait(const ProcessCommand& command
     }
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
-        return Status::failure(QStringLiteral("Cannot start %1: %2").arg(command.program, process.errorString()));
+        return Status::failure(
+            QStringLiteral("Cannot start %1: %2").arg(command.program, process.errorString()));
     }
     if (!command.standardInput.isEmpty()) {
         // A program that ends without reading its input makes this write fail; its outcome tells.
@@ -112,7 +113,8 @@ Result<ProcessId> QtProcessRunner::start(const ProcessCommand& command)
     }
     qint64 pid = 0;
     if (!process.startDetached(&pid) || pid <= 0) {
-        return Status::failure(QStringLiteral("Cannot start %1: %2").arg(command.program, process.errorString()));
+        return Status::failure(
+            QStringLiteral("Cannot start %1: %2").arg(command.program, process.errorString()));
     }
     return static_cast<ProcessId>(pid);
 }
@@ -166,8 +168,7 @@ Processes::Processes(ProcessRunner& runner, Waiter& waiter, InstallErrors& insta
       m_executableCheck([](ProcessId pid, const QString& executable) {
           return platform::processRuns(pid, QFile::encodeName(executable).toStdString());
       })
-{
-}
+{}
 
 Result<ProcessOutcome> Processes::RunHiddenAndWait(const ProcessCommand& command)
 {
@@ -222,15 +223,16 @@ bool Processes::KillProcessByWindowTitle(const QString& title, const QString& ex
 Status ShellOpen(ShellOpener& opener, const QString& target, const QString& gamePath)
 {
     const QString trimmed = target.trimmed();
-    if (trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+    if (trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
         return ShellOpenLink(opener, trimmed);
     }
     if (trimmed.isEmpty()) {
         return Status::failure(QStringLiteral("Nothing to open"));
     }
     const QString asWritten = QDir::fromNativeSeparators(trimmed);
-    const QString path = QDir::isAbsolutePath(asWritten) ? resolvePath(asWritten) : gameFile(gamePath, trimmed);
+    const QString path =
+        QDir::isAbsolutePath(asWritten) ? resolvePath(asWritten) : gameFile(gamePath, trimmed);
     if (!QFileInfo::exists(path)) {
         return Status::failure(QStringLiteral("%1 does not exist").arg(path));
     }
@@ -244,9 +246,10 @@ Status ShellOpenLink(ShellOpener& opener, const QString& link)
 {
     const QUrl url(link.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty()) {
-        return Status::failure(QStringLiteral("Refused to open %1: only http and https links are opened").arg(link));
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty()) {
+        return Status::failure(
+            QStringLiteral("Refused to open %1: only http and https links are opened").arg(link));
     }
     if (!opener.openUrl(url)) {
         return Status::failure(QStringLiteral("Cannot open %1").arg(link));

@@ -47,7 +47,8 @@ QString singleText(float value)
     if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
         // Very small or very large: write it out in full, then drop trailing zeros as 'g' does.
         text = QString::number(static_cast<double>(value), 'f', 9);
-        while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.')))) {
+        while (text.contains(QLatin1Char('.')) &&
+               (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.')))) {
             text.chop(1);
         }
     }
@@ -63,8 +64,8 @@ std::optional<QDateTime> parseDateTimeText(const QString& text)
 {
     static const QRegularExpression dayFirst(QStringLiteral(
         R"(^(\d{1,2})[/.-](\d{1,2})[/.-](\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?$)"));
-    static const QRegularExpression yearFirst(QStringLiteral(
-        R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?$)"));
+    static const QRegularExpression yearFirst(
+        QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?$)"));
     const QString trimmed = text.trimmed();
     int day = 0;
     int month = 0;
@@ -100,10 +101,10 @@ QString FormatDateTimeText(const QDateTime& value)
 {
     const QDate date = value.date();
     const QTime time = value.time();
-    return twoDigits(date.day()) + QLatin1Char('/') + twoDigits(date.month()) + QLatin1Char('/')
-           + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ')
-           + twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(':')
-           + twoDigits(time.second());
+    return twoDigits(date.day()) + QLatin1Char('/') + twoDigits(date.month()) + QLatin1Char('/') +
+           QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+           twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(':') +
+           twoDigits(time.second());
 }
 
 QString FormatDateTimeText(const QDate& value)
@@ -127,8 +128,8 @@ std::optional<Countdown> ShowCountdown(const QString& startTimeText, const QDate
         return std::nullopt;
     }
     // The local wall clock to the whole second, then moved to the server's zone.
-    const QDateTime local(localNow.date(), QTime(localNow.time().hour(), localNow.time().minute(),
-                                                 localNow.time().second()),
+    const QDateTime local(localNow.date(),
+                          QTime(localNow.time().hour(), localNow.time().minute(), localNow.time().second()),
                           Qt::UTC);
     const QDateTime server = local.addSecs(static_cast<qint64>(1 - gmtOffset) * 3600);
 
@@ -138,8 +139,8 @@ std::optional<Countdown> ShowCountdown(const QString& startTimeText, const QDate
     qint64 rest = std::llabs(countdown.seconds) % 86400;
     const qint64 hours = rest / 3600;
     rest %= 3600;
-    countdown.text = QLatin1Char(started ? '+' : '-') + twoDigits(hours) + QLatin1Char(':') + twoDigits(rest / 60)
-                     + QLatin1Char(':') + twoDigits(rest % 60);
+    countdown.text = QLatin1Char(started ? '+' : '-') + twoDigits(hours) + QLatin1Char(':') +
+                     twoDigits(rest / 60) + QLatin1Char(':') + twoDigits(rest % 60);
     if (started) {
         countdown.red = 255;
     } else {

@@ -47,6 +47,7 @@ struct Countdown
 // is open). The server keeps the time of zone +1: its clock is the local time plus
 // (1 - gmtOffset) hours, gmtOffset being the user's zone. Red from the start on, amber before it.
 // Nothing when the start time cannot be read.
-std::optional<Countdown> ShowCountdown(const QString& startTimeText, const QDateTime& localNow, int gmtOffset);
+std::optional<Countdown> ShowCountdown(const QString& startTimeText, const QDateTime& localNow,
+                                       int gmtOffset);
 
 } // namespace pb

@@ -21,7 +21,8 @@ int renameTrackFolders(const QString& gamePath, const std::function<QString(cons
             continue;
         }
         // List first: renaming while a listing runs could show a renamed folder twice.
-        const QStringList names = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QStringList names =
+            dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QString& name : names) {
             const QString target = newName(name);
             if (target.isEmpty() || target == name) {
@@ -61,9 +62,15 @@ QString trackPrefixForMod(const QString& modName)
 const QStringList& trackMapFolders()
 {
     static const QStringList folders = {
-        QStringLiteral("Maps"),          QStringLiteral("Maps\\NS"),        QStringLiteral("Maps\\CC1"),
-        QStringLiteral("Maps\\CC2"),     QStringLiteral("Maps\\CC3"),       QStringLiteral("Maps\\SuperS\\S1"),
-        QStringLiteral("Maps\\SuperS\\S2"), QStringLiteral("Maps\\SuperS\\S3"), QStringLiteral("Maps\\SuperS\\S4"),
+        QStringLiteral("Maps"),
+        QStringLiteral("Maps\\NS"),
+        QStringLiteral("Maps\\CC1"),
+        QStringLiteral("Maps\\CC2"),
+        QStringLiteral("Maps\\CC3"),
+        QStringLiteral("Maps\\SuperS\\S1"),
+        QStringLiteral("Maps\\SuperS\\S2"),
+        QStringLiteral("Maps\\SuperS\\S3"),
+        QStringLiteral("Maps\\SuperS\\S4"),
         QStringLiteral("Maps\\SuperS\\S5"),
     };
     return folders;

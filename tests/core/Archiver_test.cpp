@@ -43,9 +43,9 @@ TEST_F(ArchiverTest, PasswordGoesToStandardInputNeverToTheCommandLine)
     // The stand-in archiver prints its arguments, its command line and its input.
     qputenv("PB_FAKEPROG_STDIN", "1");
     Archiver archiver(processes, QStringLiteral(PB_BINARY_DIR "/testkit/fakeprog/pb-fakeprog"));
-    Result<ProcessOutcome> extract = archiver.run(
-        {QStringLiteral("x"), QStringLiteral("Eyoda7698/QXM.7z"), QStringLiteral("-oout dir"), QStringLiteral("-aoa")},
-        QStringLiteral("pa ss\"word"), QString());
+    Result<ProcessOutcome> extract = archiver.run({QStringLiteral("x"), QStringLiteral("Eyoda7698/QXM.7z"),
+                                                   QStringLiteral("-oout dir"), QStringLiteral("-aoa")},
+                                                  QStringLiteral("pa ss\"word"), QString());
     Result<ProcessOutcome> add = archiver.run({QStringLiteral("a"), QStringLiteral("official.7z")},
                                               QStringLiteral("pa ss\"word"), QString());
     qunsetenv("PB_FAKEPROG_STDIN");
@@ -55,7 +55,7 @@ TEST_F(ArchiverTest, PasswordGoesToStandardInputNeverToTheCommandLine)
     EXPECT_TRUE(extract->standardOutput.contains("arg=[-oout dir]"));
     EXPECT_TRUE(extract->standardOutput.contains("stdin=[pa ss\"word\n"));
     EXPECT_FALSE(extract->standardOutput.contains("arg=[-p")); // reading needs no switch
-    EXPECT_TRUE(add->standardOutput.contains("arg=[-p]\n"));  // adding encrypts, password asked
+    EXPECT_TRUE(add->standardOutput.contains("arg=[-p]\n"));   // adding encrypts, password asked
     for (const QByteArray& output : {extract->standardOutput, add->standardOutput}) {
         const qsizetype cmdline = output.indexOf("cmdline=[");
         ASSERT_GE(cmdline, 0);
@@ -66,12 +66,16 @@ TEST_F(ArchiverTest, PasswordGoesToStandardInputNeverToTheCommandLine)
 TEST_F(ArchiverTest, RefusesAPasswordOnTheCommandLineAndNeverListsOneAsAProblem)
 {
     Archiver archiver(processes, QStringLiteral("/nonexistent/7zz"));
-    EXPECT_FALSE(archiver.command({QStringLiteral("x"), QStringLiteral("a.7z"), QStringLiteral("-psecret")}, {}, {}).ok());
-    EXPECT_FALSE(archiver.command({QStringLiteral("x"), QStringLiteral("-Psecret"), QStringLiteral("a.7z")}, {}, {}).ok());
+    EXPECT_FALSE(
+        archiver.command({QStringLiteral("x"), QStringLiteral("a.7z"), QStringLiteral("-psecret")}, {}, {})
+            .ok());
+    EXPECT_FALSE(
+        archiver.command({QStringLiteral("x"), QStringLiteral("-Psecret"), QStringLiteral("a.7z")}, {}, {})
+            .ok());
 
     // An archiver that cannot start is listed with its command line, which holds no password.
-    Result<ProcessOutcome> outcome = archiver.run({QStringLiteral("x"), QStringLiteral("QXM.7z")},
-                                                  QStringLiteral("secret"), QString());
+    Result<ProcessOutcome> outcome =
+        archiver.run({QStringLiteral("x"), QStringLiteral("QXM.7z")}, QStringLiteral("secret"), QString());
     EXPECT_FALSE(outcome.ok());
     EXPECT_EQ(installErrors.text(), QStringLiteral("/nonexistent/7zz x QXM.7zabsent, "));
     EXPECT_FALSE(installErrors.text().contains(QLatin1String("secret")));
@@ -111,9 +115,10 @@ TEST_F(ArchiverTest, RoundTripThroughTheRealArchiverWithAPassword)
 
     // Made the way the package is made: encrypted names and contents.
     Archiver archiver(processes, sevenZip);
-    Result<ProcessOutcome> made = archiver.run({QStringLiteral("a"), QStringLiteral("-mhe=on"), QStringLiteral("-y"),
-                                                QStringLiteral("../Pack.7z"), QStringLiteral("Maps"), QStringLiteral("Misc.rbz")},
-                                               password, work.path() + "/src");
+    Result<ProcessOutcome> made =
+        archiver.run({QStringLiteral("a"), QStringLiteral("-mhe=on"), QStringLiteral("-y"),
+                      QStringLiteral("../Pack.7z"), QStringLiteral("Maps"), QStringLiteral("Misc.rbz")},
+                     password, work.path() + "/src");
     ASSERT_TRUE(made.ok());
     ASSERT_TRUE(made->succeeded()) << made->standardError.toStdString();
 
@@ -129,9 +134,10 @@ TEST_F(ArchiverTest, RoundTripThroughTheRealArchiverWithAPassword)
     EXPECT_TRUE(members->contains(QStringLiteral("Maps/TrackSettings.ini")));
     EXPECT_TRUE(members->contains(QStringLiteral("Misc.rbz")));
 
-    Result<ProcessOutcome> extracted = archiver.run(
-        {QStringLiteral("x"), QStringLiteral("Pack.7z"), QStringLiteral("-oout"), QStringLiteral("-r"), QStringLiteral("-aoa")},
-        password, work.path());
+    Result<ProcessOutcome> extracted =
+        archiver.run({QStringLiteral("x"), QStringLiteral("Pack.7z"), QStringLiteral("-oout"),
+                      QStringLiteral("-r"), QStringLiteral("-aoa")},
+                     password, work.path());
     ASSERT_TRUE(extracted.ok());
     EXPECT_TRUE(extracted->succeeded()) << extracted->standardError.toStdString();
     EXPECT_EQ(readFile(work.path() + "/out/Maps/TrackSettings.ini"), QByteArray("[Map10]\r\nSurface=1\r\n"));

@@ -93,7 +93,8 @@ TEST(PrivateTempFolder, IsOwnerOnlyAndRefusesAPlantedLink)
     Result<QString> made = privateTempFolder(system.path());
     ASSERT_TRUE(made.ok()) << made.status().message().toStdString();
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    EXPECT_EQ(QFileInfo(*made).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), ownerOnly);
+    EXPECT_EQ(QFileInfo(*made).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              ownerOnly);
 
     // An existing folder of ours with wider rights is narrowed, and kept.
     touch(*made + "/QXM.ini");

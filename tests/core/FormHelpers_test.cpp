@@ -33,7 +33,9 @@ TEST(ValidatePattern, AcceptsMatchesAndShowsTheMessageOtherwise)
     };
     for (const auto& c : cases) {
         testkit::FakePrompter prompter;
-        EXPECT_EQ(ValidatePattern(prompter, c.pattern, QString::fromUtf8(c.text), QStringLiteral("Bad value")), c.valid)
+        EXPECT_EQ(
+            ValidatePattern(prompter, c.pattern, QString::fromUtf8(c.text), QStringLiteral("Bad value")),
+            c.valid)
             << c.pattern.toStdString() << " on " << c.text;
         ASSERT_EQ(prompter.prompts().size(), c.valid ? 0u : 1u);
         if (!c.valid) {

@@ -8,8 +8,8 @@
 #include "core/InstallErrors.h"
 #include "core/Processes.h"
 #include "core/Waiter.h"
-#include "fakes/FakePrompter.h"
 #include "fakes/FakeProcessRunner.h"
+#include "fakes/FakePrompter.h"
 #include "fakes/FakeWaiter.h"
 
 using namespace pb;
@@ -76,12 +76,10 @@ public:
 
 TEST_F(RealProcesses, ArgumentsArriveIntactWhateverTheyHold)
 {
-    const QStringList arguments = {QStringLiteral("plain"),
-                                   QStringLiteral("with blank"),
-                                   QStringLiteral("say \"hi\""),
-                                   QStringLiteral("it's; $HOME && rm -rf / | `x`"),
-                                   QStringLiteral(""),
-                                   QStringLiteral("-pnot-a-secret*?")};
+    const QStringList arguments = {
+        QStringLiteral("plain"),      QStringLiteral("with blank"),
+        QStringLiteral("say \"hi\""), QStringLiteral("it's; $HOME && rm -rf / | `x`"),
+        QStringLiteral(""),           QStringLiteral("-pnot-a-secret*?")};
     Result<ProcessOutcome> outcome = processes.RunHiddenAndWait({fakeProgram(), arguments, {}, {}});
     ASSERT_TRUE(outcome.ok()) << outcome.status().message().toStdString();
 
@@ -107,7 +105,8 @@ TEST_F(RealProcesses, ReturnsTheExitCodeSoCallersCanTellFailure)
 TEST_F(RealProcesses, StandardInputReachesTheProgramButNotItsCommandLine)
 {
     ScopedEnv readInput("PB_FAKEPROG_STDIN", "1");
-    ProcessCommand command{fakeProgram(), {QStringLiteral("x"), QStringLiteral("archive.7z")}, {}, "s3cret pass\n"};
+    ProcessCommand command{
+        fakeProgram(), {QStringLiteral("x"), QStringLiteral("archive.7z")}, {}, "s3cret pass\n"};
     Result<ProcessOutcome> outcome = processes.RunHiddenAndWait(command);
     ASSERT_TRUE(outcome.ok());
     const QByteArray output = outcome->standardOutput;
@@ -127,7 +126,8 @@ TEST_F(RealProcesses, AProgramThatCannotStartIsTriedElevenTimesThenListedAbsent)
     Processes counted(counting, defaultWaiter(), installErrors);
     installErrors.addItem(QStringLiteral("earlier problem"));
 
-    const ProcessCommand command{QStringLiteral("/nonexistent/7zz"), {QStringLiteral("x"), QStringLiteral("a b.7z")}, {}, "pw"};
+    const ProcessCommand command{
+        QStringLiteral("/nonexistent/7zz"), {QStringLiteral("x"), QStringLiteral("a b.7z")}, {}, "pw"};
     Result<ProcessOutcome> outcome = counted.RunHiddenAndWait(command);
 
     EXPECT_FALSE(outcome.ok());
@@ -171,7 +171,8 @@ TEST_F(RealProcesses, EndsAProcessOnlyWhenItRunsTheExpectedProgram)
     ASSERT_TRUE(pid.ok());
 
     EXPECT_FALSE(processes.TerminateProcessById(0, fakeProgram()));
-    EXPECT_FALSE(processes.TerminateProcessById(platform::currentProcessId(), QCoreApplication::applicationFilePath()));
+    EXPECT_FALSE(processes.TerminateProcessById(platform::currentProcessId(),
+                                                QCoreApplication::applicationFilePath()));
     // A reused id now running another program is left alone.
     EXPECT_FALSE(processes.TerminateProcessById(*pid, QStringLiteral("/bin/sh")));
     EXPECT_TRUE(runner.isRunning(*pid));
@@ -196,7 +197,8 @@ TEST_F(RealProcesses, EndsTheProcessOfAWindowFoundByItsTitle)
 
     EXPECT_FALSE(processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally"), fakeProgram()));
     EXPECT_TRUE(runner.isRunning(gamePid));
-    EXPECT_TRUE(processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally - DirectX9"), fakeProgram()));
+    EXPECT_TRUE(
+        processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally - DirectX9"), fakeProgram()));
     processes.WaitForProcessExit(gamePid);
     EXPECT_FALSE(runner.isRunning(gamePid));
 }

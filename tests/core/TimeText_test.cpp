@@ -31,7 +31,8 @@ TEST(FormatStageTime, ReadsAGameFloatAsItsPlatformWritesIt)
         float seconds;
         const char* text;
     } cases[] = {
-        {65.1f, "01:05.10"}, {65.43f, "01:05.43"}, {123.45f, "02:03.45"}, {0.3f, "00:00.30"}, {1234.567f, "20:34.56"},
+        {65.1f, "01:05.10"}, {65.43f, "01:05.43"},    {123.45f, "02:03.45"},
+        {0.3f, "00:00.30"},  {1234.567f, "20:34.56"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatStageTime(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
@@ -42,8 +43,9 @@ TEST(FormatStageTime, ReadsAGameFloatAsItsPlatformWritesIt)
 TEST(DateTimeText, ReadsAndWritesDayMonthYearWhateverTheLocale)
 {
     const QLocale saved;
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Arabic, QLocale::Egypt),
-                                  QLocale(QLocale::French, QLocale::France)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Arabic, QLocale::Egypt),
+          QLocale(QLocale::French, QLocale::France)}) {
         QLocale::setDefault(locale);
         const struct
         {
@@ -61,7 +63,8 @@ TEST(DateTimeText, ReadsAndWritesDayMonthYearWhateverTheLocale)
             EXPECT_EQ(*text, QString::fromLatin1(c.out)) << c.in;
         }
         EXPECT_EQ(FormatDateTimeText(QDate(2010, 3, 5)), QStringLiteral("05/03/2010 00:00:00"));
-        EXPECT_EQ(FormatDateTimeText(QDateTime(QDate(2009, 11, 28), QTime(9, 5, 7))), QStringLiteral("28/11/2009 09:05:07"));
+        EXPECT_EQ(FormatDateTimeText(QDateTime(QDate(2009, 11, 28), QTime(9, 5, 7))),
+                  QStringLiteral("28/11/2009 09:05:07"));
     }
     QLocale::setDefault(saved);
 

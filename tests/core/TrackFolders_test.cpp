@@ -17,8 +17,8 @@ class TrackFoldersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"Maps/track12", "Maps/T_track12", "Maps/SuperS/S3/track70", "Maps/CC1/track_5",
-                                   "Maps/NS/Gravel", "Maps/NS/G_track40"}) {
+        for (const char* folder : {"Maps/track12", "Maps/T_track12", "Maps/SuperS/S3/track70",
+                                   "Maps/CC1/track_5", "Maps/NS/Gravel", "Maps/NS/G_track40"}) {
             ASSERT_TRUE(QDir(game.path()).mkpath(QString::fromLatin1(folder)));
         }
         QFile file(game.path() + "/Maps/track99.trk");

@@ -12,8 +12,8 @@ void SetFormCloseEnabled(QWidget& form, bool removeClose)
     Qt::WindowFlags flags = form.windowFlags();
     if (removeClose) {
         // The hint flags count only once the window asks for its own title-bar buttons.
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                 | Qt::WindowMinMaxButtonsHint;
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint;
         flags &= ~Qt::WindowCloseButtonHint;
     } else {
         flags &= ~Qt::CustomizeWindowHint;

@@ -9,8 +9,8 @@ QtSoundPlayer::QtSoundPlayer(QObject* parent) : QObject(parent), m_effect(new QS
 
 void QtSoundPlayer::playWave(const QString& path)
 {
-    const QUrl source = path.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + path)
-                                                              : QUrl::fromLocalFile(path);
+    const QUrl source =
+        path.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + path) : QUrl::fromLocalFile(path);
     m_effect->stop();
     if (m_effect->source() != source) {
         m_effect->setSource(source);
