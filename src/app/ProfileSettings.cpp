@@ -11,9 +11,9 @@
 namespace pb {
 namespace {
 
-using Member = std::variant<QString ProfileSettings::*, float ProfileSettings::*, std::int16_t ProfileSettings::*,
-                            std::int32_t ProfileSettings::*, std::uint8_t ProfileSettings::*,
-                            bool ProfileSettings::*>;
+using Member =
+    std::variant<QString ProfileSettings::*, float ProfileSettings::*, std::int16_t ProfileSettings::*,
+                 std::int32_t ProfileSettings::*, std::uint8_t ProfileSettings::*, bool ProfileSettings::*>;
 
 struct KeySpec
 {
@@ -110,35 +110,28 @@ const KeySpec kSaveOrder[] = {
     {"SoundFile", &P::SoundFile, nullptr},
 };
 
-template <typename T>
-std::optional<T> parseAs(const QString& text);
-template <>
-std::optional<QString> parseAs<QString>(const QString& text)
+template <typename T> std::optional<T> parseAs(const QString& text);
+template <> std::optional<QString> parseAs<QString>(const QString& text)
 {
     return text;
 }
-template <>
-std::optional<float> parseAs<float>(const QString& text)
+template <> std::optional<float> parseAs<float>(const QString& text)
 {
     return parseSettingSingle(text);
 }
-template <>
-std::optional<std::int16_t> parseAs<std::int16_t>(const QString& text)
+template <> std::optional<std::int16_t> parseAs<std::int16_t>(const QString& text)
 {
     return parseSettingInt16(text);
 }
-template <>
-std::optional<std::int32_t> parseAs<std::int32_t>(const QString& text)
+template <> std::optional<std::int32_t> parseAs<std::int32_t>(const QString& text)
 {
     return parseSettingInt32(text);
 }
-template <>
-std::optional<std::uint8_t> parseAs<std::uint8_t>(const QString& text)
+template <> std::optional<std::uint8_t> parseAs<std::uint8_t>(const QString& text)
 {
     return parseSettingByte(text);
 }
-template <>
-std::optional<bool> parseAs<bool>(const QString& text)
+template <> std::optional<bool> parseAs<bool>(const QString& text)
 {
     return parseSettingBool(text);
 }
@@ -178,7 +171,8 @@ std::optional<QString> readText(platform::SettingsStore& store, const QString& s
 }
 
 // Reads one key into its member: the stored value when it converts, the key's default otherwise.
-void loadKey(platform::SettingsStore& store, const QString& section, const KeySpec& spec, ProfileSettings& settings)
+void loadKey(platform::SettingsStore& store, const QString& section, const KeySpec& spec,
+             ProfileSettings& settings)
 {
     const std::optional<QString> stored = readText(store, section, spec.key);
     std::visit(
@@ -199,16 +193,17 @@ void loadKey(platform::SettingsStore& store, const QString& section, const KeySp
 class Writer
 {
 public:
-    Writer(platform::SettingsStore& store, const QString& section) : m_store(store), m_section(section.toStdString())
-    {
-    }
+    Writer(platform::SettingsStore& store, const QString& section)
+        : m_store(store), m_section(section.toStdString())
+    {}
 
     void write(const char* key, const QString& value)
     {
         const auto status = m_store.writeValue(kSettingsApplication, m_section, key, value.toStdString());
         if (!status.ok() && m_first.ok()) {
-            m_first = Status::failure(QStringLiteral("Cannot save the setting %1: %2")
-                                          .arg(QString::fromLatin1(key), QString::fromStdString(status.message())));
+            m_first =
+                Status::failure(QStringLiteral("Cannot save the setting %1: %2")
+                                    .arg(QString::fromLatin1(key), QString::fromStdString(status.message())));
         }
     }
 
@@ -369,8 +364,7 @@ std::optional<double> parseSettingNumber(const QString& text)
 
 namespace {
 
-template <typename T>
-std::optional<T> wholeNumber(const QString& text)
+template <typename T> std::optional<T> wholeNumber(const QString& text)
 {
     const auto number = parseSettingNumber(text);
     if (!number) {

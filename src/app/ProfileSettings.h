@@ -61,8 +61,8 @@ struct ProfileSettings
     std::int32_t StageID = 0;
     std::int32_t ShowSplits = 1;
     std::int32_t CloseMode = 0;
-    std::int32_t PauseMode = 1000;   // milliseconds between the steps of a start
-    std::int32_t LoadingMode = 2;    // seconds between the steps of a start
+    std::int32_t PauseMode = 1000; // milliseconds between the steps of a start
+    std::int32_t LoadingMode = 2;  // seconds between the steps of a start
     std::uint8_t PlaySound = 1;
     QString GmtOffset = QStringLiteral("+1");
     bool FirstStart = true;
@@ -114,7 +114,8 @@ std::optional<QString> encipherProfilePassword(const QString& password, const QS
 
 // The clear password from its stored form; empty when the keys do not fit or the account number
 // is not a number.
-QString decipherProfilePassword(const QString& stored, const QString& loginName, const QString& accountNumber);
+QString decipherProfilePassword(const QString& stored, const QString& loginName,
+                                const QString& accountNumber);
 
 // The account number as the cipher's second key ("123" gives "7B"), or nothing when it is not a
 // whole number of 32 bits.

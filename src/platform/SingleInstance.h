@@ -8,9 +8,9 @@ namespace pb::platform {
 // What happened when the program asked for its system-wide instance lock.
 enum class InstanceLockResult
 {
-    Acquired,      // this process holds the lock now
-    AlreadyHeld,   // another process holds a lock of that name
-    Failed,        // the system could not be asked; the caller decides what that means
+    Acquired,    // this process holds the lock now
+    AlreadyHeld, // another process holds a lock of that name
+    Failed,      // the system could not be asked; the caller decides what that means
 };
 
 // The two guards that keep a second copy of the program from running:

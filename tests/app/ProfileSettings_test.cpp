@@ -18,7 +18,8 @@ using pb::testkit::FakeSettingsStore;
 const std::string kApp = "Pitboard2010";
 const QString kProgramFolder = QStringLiteral("/opt/rbr");
 
-std::optional<std::string> stored(FakeSettingsStore& store, const std::string& section, const std::string& key)
+std::optional<std::string> stored(FakeSettingsStore& store, const std::string& section,
+                                  const std::string& key)
 {
     return store.get(kApp, section, key);
 }
@@ -93,18 +94,54 @@ struct LoadCase
     std::function<double(const ProfileSettings&)> field;
 };
 
-double closeMode(const ProfileSettings& s) { return s.CloseMode; }
-double pauseMode(const ProfileSettings& s) { return s.PauseMode; }
-double top(const ProfileSettings& s) { return s.WindowTop; }
-double left(const ProfileSettings& s) { return s.WindowLeft; }
-double width(const ProfileSettings& s) { return s.WindowWidth; }
-double onlineDelay(const ProfileSettings& s) { return s.OnlineDelay; }
-double manualRatio(const ProfileSettings& s) { return s.ManualRatio; }
-double weather(const ProfileSettings& s) { return s.WeatherIndex; }
-double country(const ProfileSettings& s) { return s.CountryIndex; }
-double playSound(const ProfileSettings& s) { return s.PlaySound; }
-double firstStart(const ProfileSettings& s) { return s.FirstStart ? 1 : 0; }
-double splits(const ProfileSettings& s) { return s.ShowSplits; }
+double closeMode(const ProfileSettings& s)
+{
+    return s.CloseMode;
+}
+double pauseMode(const ProfileSettings& s)
+{
+    return s.PauseMode;
+}
+double top(const ProfileSettings& s)
+{
+    return s.WindowTop;
+}
+double left(const ProfileSettings& s)
+{
+    return s.WindowLeft;
+}
+double width(const ProfileSettings& s)
+{
+    return s.WindowWidth;
+}
+double onlineDelay(const ProfileSettings& s)
+{
+    return s.OnlineDelay;
+}
+double manualRatio(const ProfileSettings& s)
+{
+    return s.ManualRatio;
+}
+double weather(const ProfileSettings& s)
+{
+    return s.WeatherIndex;
+}
+double country(const ProfileSettings& s)
+{
+    return s.CountryIndex;
+}
+double playSound(const ProfileSettings& s)
+{
+    return s.PlaySound;
+}
+double firstStart(const ProfileSettings& s)
+{
+    return s.FirstStart ? 1 : 0;
+}
+double splits(const ProfileSettings& s)
+{
+    return s.ShowSplits;
+}
 
 TEST(ProfileSettingsLoad, StoredValuesAreConvertedClampedOrReplacedByTheDefault)
 {
@@ -192,8 +229,8 @@ TEST(ProfileSettingsSave, WindowGeometryIsWrittenOnlyFromANormalWindow)
         s.LoginName = QStringLiteral("bob");
         ASSERT_TRUE(SaveSettings(store, s, c.window).ok()) << c.name;
 
-        EXPECT_EQ(stored(store, "bob Settings", "Screen"), c.screen ? std::optional<std::string>(c.screen)
-                                                                    : std::optional<std::string>("earlier"))
+        EXPECT_EQ(stored(store, "bob Settings", "Screen"),
+                  c.screen ? std::optional<std::string>(c.screen) : std::optional<std::string>("earlier"))
             << c.name;
         if (c.geometry) {
             EXPECT_EQ(stored(store, "bob Settings", "Left"), "120.5") << c.name;
@@ -270,8 +307,9 @@ TEST(ProfileSettingsSave, EverySavedValueLoadsBackUnchanged)
     ProfileSettings b;
     LoadSettings(first, b, a.GamePath);
     FakeSettingsStore second;
-    ASSERT_TRUE(SaveSettings(second, b, pb::WindowPlacement{0, b.WindowLeft, b.WindowTop, b.WindowWidth,
-                                                            b.WindowHeight}).ok());
+    ASSERT_TRUE(SaveSettings(second, b,
+                             pb::WindowPlacement{0, b.WindowLeft, b.WindowTop, b.WindowWidth, b.WindowHeight})
+                    .ok());
 
     ASSERT_EQ(first.writes().size(), second.writes().size());
     for (std::size_t i = 0; i < first.writes().size(); ++i) {
@@ -305,9 +343,23 @@ TEST(SettingConversions, NumbersAcceptEitherSeparatorAndRejectAnythingElse)
         std::optional<std::int32_t> whole;
     };
     const std::vector<Case> cases = {
-        {"42", 42},   {" 42 ", 42},  {"+7", 7},      {"-15", -15},  {"0.5", 0},           {"1.5", 2},
-        {"-2,5", -2}, {".5", 0},     {"1e3", 1000},  {"", {}},      {"-", {}},            {"1e", {}},
-        {"1,2.3", {}}, {"12 3", {}}, {"0x10", {}},   {"abc", {}},   {"2147483647", 2147483647},
+        {"42", 42},
+        {" 42 ", 42},
+        {"+7", 7},
+        {"-15", -15},
+        {"0.5", 0},
+        {"1.5", 2},
+        {"-2,5", -2},
+        {".5", 0},
+        {"1e3", 1000},
+        {"", {}},
+        {"-", {}},
+        {"1e", {}},
+        {"1,2.3", {}},
+        {"12 3", {}},
+        {"0x10", {}},
+        {"abc", {}},
+        {"2147483647", 2147483647},
         {"-2147483649", {}},
     };
     for (const auto& c : cases) {

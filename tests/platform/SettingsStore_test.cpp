@@ -119,15 +119,20 @@ TEST_F(SettingsStoreTest, FolderAndFileAreOwnerOnlyAndNoTemporaryFileRemains)
 {
     auto store = createSettingsStore();
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(store->writeValue("Pitboard2010", "guest Settings", "mdp", "secret" + std::to_string(i)).ok());
+        ASSERT_TRUE(
+            store->writeValue("Pitboard2010", "guest Settings", "mdp", "secret" + std::to_string(i)).ok());
     }
-    struct stat folder {};
+    struct stat folder
+    {
+    };
     ASSERT_EQ(::stat(m_folder.c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
     const auto entries = folderEntries();
     ASSERT_EQ(entries.size(), 1u) << "a temporary file was left behind";
-    struct stat file {};
+    struct stat file
+    {
+    };
     ASSERT_EQ(::stat((m_folder + "/" + entries[0]).c_str(), &file), 0);
     EXPECT_EQ(file.st_mode & 0777, 0600u);
 }
@@ -152,12 +157,12 @@ TEST_F(SettingsStoreTest, HandEditedFileWithForeignLinesIsReadAndKeptUsable)
     ASSERT_EQ(::mkdir((m_root + "/config").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(m_folder.c_str(), 0700), 0);
     std::ofstream(m_folder + "/pitboard2010.ini") << "stray line\r\n"
-                                                      "[guest Settings]\r\n"
-                                                      "; a comment\r\n"
-                                                      "LiveSite=http://example.test/live/\r\n"
-                                                      "garbage without equals\r\n"
-                                                      "Language=FR\r\n"
-                                                      "Language=DE\r\n";
+                                                     "[guest Settings]\r\n"
+                                                     "; a comment\r\n"
+                                                     "LiveSite=http://example.test/live/\r\n"
+                                                     "garbage without equals\r\n"
+                                                     "Language=FR\r\n"
+                                                     "Language=DE\r\n";
     auto store = createSettingsStore();
     EXPECT_EQ(store->readValue("Pitboard2010", "guest Settings", "LiveSite"), "http://example.test/live/");
     EXPECT_EQ(store->readValue("Pitboard2010", "guest Settings", "Language"), "FR"); // the first one wins

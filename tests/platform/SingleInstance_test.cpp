@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,7 +65,9 @@ TEST_F(SingleInstanceTest, SecondHolderIsRefusedUntilTheFirstReleases)
     EXPECT_FALSE(first->holdsLock());
     EXPECT_EQ(second->acquire(m_name), InstanceLockResult::Acquired);
 
-    struct stat folder {};
+    struct stat folder
+    {
+    };
     ASSERT_EQ(::stat((m_runtime + "/pitboard2010").c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
@@ -114,7 +116,9 @@ TEST_F(SingleInstanceTest, LockIsNeverPlacedInAFolderOthersCanWrite)
     ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
     auto instance = createSingleInstance();
     EXPECT_EQ(instance->acquire(m_name), InstanceLockResult::Acquired);
-    struct stat lockFile {};
+    struct stat lockFile
+    {
+    };
     EXPECT_NE(::stat((open + "/" + m_name + ".lock").c_str(), &lockFile), 0);
 
     auto unnamed = createSingleInstance();

@@ -32,7 +32,9 @@ bool sameName(const std::string& a, const std::string& b)
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; };
+        auto lower = [](unsigned char c) {
+            return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+        };
         if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
@@ -85,7 +87,8 @@ std::string unescape(const std::string& text)
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -211,7 +214,9 @@ bool makeFolder(const std::string& path, std::string& error)
             return false;
         }
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         error = "not a folder: " + path;
         return false;
@@ -369,7 +374,8 @@ private:
         return replaceFile(folder, path, serialise(doc));
     }
 
-    static StoreStatus replaceFile(const std::string& folder, const std::string& path, const std::string& text)
+    static StoreStatus replaceFile(const std::string& folder, const std::string& path,
+                                   const std::string& text)
     {
         std::string pattern = folder + "/.settings-XXXXXX";
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC); // mode 0600

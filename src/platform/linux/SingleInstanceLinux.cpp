@@ -25,8 +25,8 @@ std::string safeFileName(const std::string& name)
     std::string out;
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || (c == '.' && !out.empty());
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || (c == '.' && !out.empty());
         if (plain) {
             out += ch;
         } else {
@@ -45,7 +45,9 @@ bool privateFolder(const std::string& path)
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path.c_str(), &info) != 0) {
         return false;
     }
@@ -72,7 +74,9 @@ public:
 
     bool otherCopyRunning() override
     {
-        struct stat self {};
+        struct stat self
+        {
+        };
         if (::stat("/proc/self/exe", &self) != 0) {
             return false;
         }
@@ -88,9 +92,12 @@ public:
                 continue;
             }
             // Only processes of this user can be looked at; a gone or zombie process has no exe.
-            struct stat other {};
+            struct stat other
+            {
+            };
             const std::string exe = "/proc/" + name + "/exe";
-            if (::stat(exe.c_str(), &other) == 0 && other.st_dev == self.st_dev && other.st_ino == self.st_ino) {
+            if (::stat(exe.c_str(), &other) == 0 && other.st_dev == self.st_dev &&
+                other.st_ino == self.st_ino) {
                 found = true;
                 break;
             }

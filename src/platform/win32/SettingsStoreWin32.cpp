@@ -18,7 +18,8 @@ std::wstring widen(const std::string& text)
     if (text.empty()) {
         return {};
     }
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (length <= 0) {
         return {};
     }
@@ -32,8 +33,8 @@ std::string narrow(const std::wstring& text)
     if (text.empty()) {
         return {};
     }
-    const int length =
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                             0, nullptr, nullptr);
     if (length <= 0) {
         return {};
     }
@@ -106,15 +107,17 @@ public:
             return StoreStatus::failure("the application, section and key names must not be empty");
         }
         HKEY handle = nullptr;
-        LSTATUS status = ::RegCreateKeyExW(HKEY_CURRENT_USER, keyPath(application, section).c_str(), 0, nullptr,
-                                           REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &handle, nullptr);
+        LSTATUS status =
+            ::RegCreateKeyExW(HKEY_CURRENT_USER, keyPath(application, section).c_str(), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &handle, nullptr);
         if (status != ERROR_SUCCESS) {
             return StoreStatus::failure(errorText("cannot create the settings key", status));
         }
         const std::wstring name = widen(key);
         const std::wstring data = widen(value);
-        status = ::RegSetValueExW(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                                  static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+        status =
+            ::RegSetValueExW(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                             static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
         ::RegCloseKey(handle);
         if (status != ERROR_SUCCESS) {
             return StoreStatus::failure(errorText("cannot write the setting", status));
@@ -129,8 +132,8 @@ public:
             return StoreStatus::failure("the application, section and key names must not be empty");
         }
         HKEY handle = nullptr;
-        LSTATUS status =
-            ::RegOpenKeyExW(HKEY_CURRENT_USER, keyPath(application, section).c_str(), 0, KEY_SET_VALUE, &handle);
+        LSTATUS status = ::RegOpenKeyExW(HKEY_CURRENT_USER, keyPath(application, section).c_str(), 0,
+                                         KEY_SET_VALUE, &handle);
         if (status == ERROR_FILE_NOT_FOUND) {
             return StoreStatus::success();
         }

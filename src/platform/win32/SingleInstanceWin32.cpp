@@ -3,8 +3,8 @@
 // process that runs this very executable file.
 #include "platform/SingleInstance.h"
 
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include "platform/ProcessIdentity.h"
 
@@ -27,7 +27,7 @@ public:
         if (snapshot == INVALID_HANDLE_VALUE) {
             return false;
         }
-        PROCESSENTRY32 entry {};
+        PROCESSENTRY32 entry{};
         entry.dwSize = sizeof entry;
         bool found = false;
         for (BOOL more = ::Process32First(snapshot, &entry); more && !found;
