@@ -1,5 +1,6 @@
 #include "app/ProfileSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>

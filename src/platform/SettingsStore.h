@@ -51,7 +51,8 @@ public:
 // The platform's store: on Windows the registry under
 // HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application>\<section>, so settings
 // written by earlier clients carry over; elsewhere one file per application in the user's
-// configuration folder (see settingsFolder).
+// configuration folder ($PB_CONFIG_DIR when set, else $XDG_CONFIG_HOME/Pitboard2010 or
+// ~/.config/Pitboard2010), owner-only and replaced atomically on every write.
 std::unique_ptr<SettingsStore> createSettingsStore();
 
 } // namespace pb::platform

@@ -3,8 +3,9 @@
 // process that runs this very executable file.
 #include "platform/SingleInstance.h"
 
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which declares the types it uses.
+#include <tlhelp32.h>
 
 #include "platform/ProcessIdentity.h"
 
