@@ -57,10 +57,10 @@ bool FakeGameProcess::pressKey(platform::GameKey key)
 
 bool FakeGameProcess::terminateGameProcess()
 {
-    if (!m_running || m_attachedPid == 0 || !m_windowPresent || !m_runsGame) {
+    m_events.push_back({Kind::Terminate});
+    if (!m_running || m_attachedPid == 0 || !m_windowPresent || !m_runsGame || m_failTerminateById) {
         return false;
     }
-    m_events.push_back({Kind::Terminate});
     m_terminated = true;
     m_running = false;
     m_windowPresent = false;
@@ -69,10 +69,11 @@ bool FakeGameProcess::terminateGameProcess()
 
 bool FakeGameProcess::terminateByWindowTitle(const std::string& title)
 {
-    if (!m_running || !m_windowPresent || !m_runsGame || title != platform::GameWindowTitle) {
+    m_events.push_back({Kind::TerminateByTitle});
+    if (!m_running || !m_windowPresent || !m_runsGame || title != platform::GameWindowTitle ||
+        m_failTerminateByTitle) {
         return false;
     }
-    m_events.push_back({Kind::Terminate});
     m_terminated = true;
     m_running = false;
     m_windowPresent = false;

@@ -22,7 +22,8 @@ public:
         Protect, // the range was made writable, just before its write
         Write,
         Key,
-        Terminate,
+        Terminate, // by id
+        TerminateByTitle,
         CloseCommand,
     };
     struct Event
@@ -55,6 +56,9 @@ public:
     void setRunsGameExecutable(bool runs) { m_runsGame = runs; }
     void setProcessId(platform::ProcessId pid) { m_pid = pid; }
     void failReadsAt(platform::GameAddress address) { m_failingReads.insert(address); }
+    // Makes one way of ending the process fail, as a window whose title or owner cannot be told.
+    void failTerminateById(bool fail) { m_failTerminateById = fail; }
+    void failTerminateByTitle(bool fail) { m_failTerminateByTitle = fail; }
 
     void poke(platform::GameAddress address, const std::vector<std::uint8_t>& bytes);
     void pokeLong(platform::GameAddress address, std::int32_t value);
@@ -82,6 +86,8 @@ private:
     bool m_running = true;
     bool m_runsGame = true;
     bool m_terminated = false;
+    bool m_failTerminateById = false;
+    bool m_failTerminateByTitle = false;
     bool m_closeEnabled = true;
     platform::ProcessId m_pid = 4242;
     platform::WindowHandle m_attachedWindow = 0;
