@@ -10,9 +10,9 @@ namespace pb::game {
 using Address = std::uint32_t;
 
 // Pointers read from fixed places.
-inline constexpr Address GameBasePointer = 0x165FC68;   // the game's stage structure (GameBase)
-inline constexpr Address ListAPointer = 0x165FA48;      // menu list A
-inline constexpr Address ListBPointer = 0x165FC48;      // menu list B
+inline constexpr Address GameBasePointer = 0x165FC68;    // the game's stage structure (GameBase)
+inline constexpr Address ListAPointer = 0x165FA48;       // menu list A
+inline constexpr Address ListBPointer = 0x165FC48;       // menu list B
 inline constexpr Address StageLengthPointer = 0x1659184; // + StageLengthOffset: the stage length
 inline constexpr Address CarBlockPointer = 0x8EF660;     // + CarBlockOffset: the car block
 inline constexpr Address TextPointerBase = 0x8935D8;     // + TextPointerOffset: the text the cave replaces
@@ -37,13 +37,13 @@ inline constexpr Address SettingWeather = 0x1660848;
 inline constexpr Address SettingDamage = 0x1660850;
 
 // Code patched by the rally settings.
-inline constexpr Address TyreSelector = 0x5662A6;  // 5 bytes: B1 n 90 90 8B
-inline constexpr Address FloatStore = 0x576819;    // 8 bytes: a store of XMM0, or no-operations
+inline constexpr Address TyreSelector = 0x5662A6; // 5 bytes: B1 n 90 90 8B
+inline constexpr Address FloatStore = 0x576819;   // 8 bytes: a store of XMM0, or no-operations
 
 // Display patches.
-inline constexpr Address TextJump = 0x5B2034;      // 7 bytes: jump to the cave
+inline constexpr Address TextJump = 0x5B2034; // 7 bytes: jump to the cave
 inline constexpr Address TextJumpReturn = 0x5B203B;
-inline constexpr Address TextCave = 0x400200;      // 57 bytes in the header page
+inline constexpr Address TextCave = 0x400200; // 57 bytes in the header page
 inline constexpr Address TextCaveScratch = 0x4001FC;
 inline constexpr Address MessageBuffer = 0x7FA740; // our own in-game text (UTF-16LE)
 inline constexpr Address DisplayConstantA = 0x746880;

@@ -10,8 +10,8 @@ namespace {
 
 std::array<std::uint8_t, 4> littleEndian(std::uint32_t bits)
 {
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
-            static_cast<std::uint8_t>(bits >> 24)};
+    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
 }
 
 std::uint32_t fromLittleEndian(const std::array<std::uint8_t, 4>& b)

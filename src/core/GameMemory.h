@@ -42,7 +42,10 @@ public:
     [[nodiscard]] bool WriteGameLong(GameAddress address, std::int32_t value);
     // The same 4-byte write with the bit pattern of a float.
     [[nodiscard]] bool WriteGameSingle(GameAddress address, float value);
-    void WriteGameLongNoResult(GameAddress address, std::int32_t value) { (void)WriteGameLong(address, value); }
+    void WriteGameLongNoResult(GameAddress address, std::int32_t value)
+    {
+        (void)WriteGameLong(address, value);
+    }
     [[nodiscard]] bool WriteGameByte(GameAddress address, std::uint8_t value);
     // The text's UTF-16LE code units, two bytes per character, low byte first, and nothing
     // after them (a caller that wants a terminator ends its text with a NUL character). An
@@ -59,8 +62,14 @@ public:
 
     // Ending and the window's Close command (see GameProcess).
     [[nodiscard]] bool TerminateGameProcess() { return m_process.terminateGameProcess(); }
-    [[nodiscard]] bool KillGameByWindowTitle() { return m_process.terminateByWindowTitle(platform::GameWindowTitle); }
-    [[nodiscard]] bool SetGameCloseCommandEnabled(bool enabled) { return m_process.setCloseCommandEnabled(enabled); }
+    [[nodiscard]] bool KillGameByWindowTitle()
+    {
+        return m_process.terminateByWindowTitle(platform::GameWindowTitle);
+    }
+    [[nodiscard]] bool SetGameCloseCommandEnabled(bool enabled)
+    {
+        return m_process.setCloseCommandEnabled(enabled);
+    }
 
     static std::optional<std::vector<std::uint8_t>> HexToByteArray(std::string_view hex);
 

@@ -24,8 +24,8 @@ struct FloatPatch
     std::uint32_t bits;
 };
 constexpr std::array<FloatPatch, 6> DisplayConstants{{
-    {game::DisplayConstantB, 0x43CA8000}, // 405.0
-    {game::DisplayConstantA, 0x42960000}, // 75.0
+    {game::DisplayConstantB, 0x43CA8000},  // 405.0
+    {game::DisplayConstantA, 0x42960000},  // 75.0
     {game::DisplayImmediate1, 0x43B90000}, // 370.0
     {game::DisplayImmediate2, 0xC2C80000}, // -100.0
     {game::DisplayImmediate3, 0x43C80000}, // 400.0
@@ -100,22 +100,25 @@ bool GameMemoryMap::WriteGameValueE14(float value)
     return m_memory.WriteGameSingle(game::MenuFloatE14, value);
 }
 
-bool GameMemoryMap::SetGameListEntryA(std::int32_t menu, std::int32_t link, std::int32_t line, std::int32_t value,
-                                      float f1, float f2, float f3, float f4, bool makeCurrent)
+bool GameMemoryMap::SetGameListEntryA(std::int32_t menu, std::int32_t link, std::int32_t line,
+                                      std::int32_t value, float f1, float f2, float f3, float f4,
+                                      bool makeCurrent)
 {
     const float floats[4] = {f1, f2, f3, f4};
     return setListEntry(ListA, menu, link, line, value, floats, makeCurrent);
 }
 
-bool GameMemoryMap::SetGameListEntryB(std::int32_t menu, std::int32_t link, std::int32_t line, std::int32_t value,
-                                      float f1, float f2, float f3, float f4, bool makeCurrent)
+bool GameMemoryMap::SetGameListEntryB(std::int32_t menu, std::int32_t link, std::int32_t line,
+                                      std::int32_t value, float f1, float f2, float f3, float f4,
+                                      bool makeCurrent)
 {
     const float floats[4] = {f1, f2, f3, f4};
     return setListEntry(ListB, menu, link, line, value, floats, makeCurrent);
 }
 
-bool GameMemoryMap::setListEntry(const ListShape& list, std::int32_t menu, std::int32_t link, std::int32_t line,
-                                 std::int32_t value, const float (&floats)[4], bool makeCurrent)
+bool GameMemoryMap::setListEntry(const ListShape& list, std::int32_t menu, std::int32_t link,
+                                 std::int32_t line, std::int32_t value, const float (&floats)[4],
+                                 bool makeCurrent)
 {
     const auto base = m_memory.ReadGameLong(list.pointer);
     if (!base) {
@@ -194,15 +197,16 @@ std::optional<int> GameMemoryMap::findCurrentEntry(const ListShape& list)
     return game::ListSearchedEntries;
 }
 
-bool GameMemoryMap::WriteGameRallySettings(const GameRallySettings& settings, std::uint8_t freezeFlag, int tyreIndex,
-                                           bool stageFinished)
+bool GameMemoryMap::WriteGameRallySettings(const GameRallySettings& settings, std::uint8_t freezeFlag,
+                                           int tyreIndex, bool stageFinished)
 {
     bool ok = true;
     // "mov cl, n" followed by two no-operations, then the first byte of the next instruction;
     // in one write, so the game never runs a half-written selector. Without a tyre choice the
     // game's own selector stays.
     if (tyreIndex >= 0 && tyreIndex <= 6) {
-        const std::array<std::uint8_t, 5> selector{0xB1, static_cast<std::uint8_t>(tyreIndex), 0x90, 0x90, 0x8B};
+        const std::array<std::uint8_t, 5> selector{0xB1, static_cast<std::uint8_t>(tyreIndex), 0x90, 0x90,
+                                                   0x8B};
         ok = m_memory.WriteGameBytes(game::TyreSelector, selector) && ok;
     }
     if (!stageFinished) {

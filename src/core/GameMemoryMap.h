@@ -49,10 +49,12 @@ public:
     // list, and, when menu is not -1, `line` (entry+0x18, also +0x1C in list A; +0x124 for entry
     // 82), the list's +0x04 word into entry+0x04, the entry `link` points to into entry+0x08, and
     // with makeCurrent the entry as the list's current one. -1 leaves a field alone.
-    [[nodiscard]] bool SetGameListEntryA(std::int32_t menu, std::int32_t link, std::int32_t line, std::int32_t value,
-                                         float f1, float f2, float f3, float f4, bool makeCurrent);
-    [[nodiscard]] bool SetGameListEntryB(std::int32_t menu, std::int32_t link, std::int32_t line, std::int32_t value,
-                                         float f1, float f2, float f3, float f4, bool makeCurrent);
+    [[nodiscard]] bool SetGameListEntryA(std::int32_t menu, std::int32_t link, std::int32_t line,
+                                         std::int32_t value, float f1, float f2, float f3, float f4,
+                                         bool makeCurrent);
+    [[nodiscard]] bool SetGameListEntryB(std::int32_t menu, std::int32_t link, std::int32_t line,
+                                         std::int32_t value, float f1, float f2, float f3, float f4,
+                                         bool makeCurrent);
 
     // The index 0..88 of the list's current entry, 89 when it is none of them; nothing when a
     // read failed.
@@ -62,8 +64,8 @@ public:
     // The tyre selector for tyreIndex 0..6 (any other index leaves the selector alone), the
     // track unless the stage is finished, then weather, car, damage and transmission, and at
     // the float store either the game's own instruction or, with freezeFlag 1, no-operations.
-    [[nodiscard]] bool WriteGameRallySettings(const GameRallySettings& settings, std::uint8_t freezeFlag, int tyreIndex,
-                                              bool stageFinished);
+    [[nodiscard]] bool WriteGameRallySettings(const GameRallySettings& settings, std::uint8_t freezeFlag,
+                                              int tyreIndex, bool stageFinished);
 
     // Once per game start: with onlineTimes not 0 the text cave, the jump into it and the
     // display constants; with showSplits 0 no-operations over the game's split display.
@@ -78,9 +80,9 @@ public:
 
     // The patch bytes, for tests and the stand-in game.
     static constexpr std::string_view TextJumpHex = "E9C7E1E4FF9090";
-    static constexpr std::string_view TextCaveHex =
-        "8BBC24B8010000893DFC0140008B3DD835890081C77C1B00008B3F3B3DFC014000740C8BBC24B8010000E90C1E1B00BF40A77F00E9"
-        "021E1B00";
+    static constexpr std::string_view TextCaveHex = "8BBC24B8010000893DFC0140008B3DD835890081C77C1B00008B3F3B"
+                                                    "3DFC014000740C8BBC24B8010000E90C1E1B00BF40A77F00E9"
+                                                    "021E1B00";
     static constexpr std::string_view FloatStoreHex = "F30F118640010000";
     static constexpr std::string_view EightNopsHex = "9090909090909090";
 

@@ -15,8 +15,8 @@ namespace pb::platform {
 // As above, but refused unless the process runs expectedExecutable. On Linux the write goes
 // through /proc/PID/mem, which ignores page protection, so code stays as the game mapped it; on
 // Windows the range is made writable first, keeping its execute right where it had one.
-[[nodiscard]] bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, std::uint64_t address,
-                                      std::span<const std::uint8_t> bytes);
+[[nodiscard]] bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable,
+                                      std::uint64_t address, std::span<const std::uint8_t> bytes);
 
 // Ends the process at once (exit code 0 on Windows, SIGKILL on Linux) when it runs
 // expectedExecutable. True when it was told to end.

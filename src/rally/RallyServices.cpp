@@ -48,8 +48,9 @@ std::optional<std::vector<std::int32_t>> parseDamageOffsets(const QString& list)
     return offsets;
 }
 
-RallyFlowServices::RallyFlowServices(RallyState& state, GameMemory& memory, GameMemoryMap& map, Waiter& waiter,
-                                     RallyWindow& window, int& closeMode, const int& pauseMode, QObject* parent)
+RallyFlowServices::RallyFlowServices(RallyState& state, GameMemory& memory, GameMemoryMap& map,
+                                     Waiter& waiter, RallyWindow& window, int& closeMode,
+                                     const int& pauseMode, QObject* parent)
     : QObject(parent), m_state(state), m_memory(memory), m_map(map), m_waiter(waiter), m_window(window),
       m_closeMode(closeMode), m_pauseMode(pauseMode)
 {
@@ -68,9 +69,10 @@ Status RallyFlowServices::EndSession(bool paneFlag)
 
     Status reports = Status::success();
     if (m_state.RallyInProgress) {
-        reports = Status::failure(QStringLiteral("The closing reports of rally %1 were not sent: the rally flow "
-                                                 "that sends them is not available.")
-                                      .arg(m_state.RallyId));
+        reports =
+            Status::failure(QStringLiteral("The closing reports of rally %1 were not sent: the rally flow "
+                                           "that sends them is not available.")
+                                .arg(m_state.RallyId));
     }
 
     m_window.enableToolIcons();

@@ -79,8 +79,8 @@ class RallyFlowServices final : public QObject, public RallyServices
 public:
     // closeMode is the setting "CloseMode" (0 title first, 1 id first, 2 id then title once),
     // updated with the way that worked; pauseMode is the setting "PauseMode" in milliseconds.
-    RallyFlowServices(RallyState& state, GameMemory& memory, GameMemoryMap& map, Waiter& waiter, RallyWindow& window,
-                      int& closeMode, const int& pauseMode, QObject* parent = nullptr);
+    RallyFlowServices(RallyState& state, GameMemory& memory, GameMemoryMap& map, Waiter& waiter,
+                      RallyWindow& window, int& closeMode, const int& pauseMode, QObject* parent = nullptr);
 
     Status EndSession(bool paneFlag) override;
     void CloseGameProcess() override;

@@ -11,8 +11,7 @@ namespace pb {
 // Stages of a rally or session are numbered 1 to 15; index 0 of every per-stage array is unused.
 inline constexpr int MaxStages = 15;
 
-template <typename T>
-using PerStage = std::array<T, MaxStages + 1>;
+template <typename T> using PerStage = std::array<T, MaxStages + 1>;
 
 // The installed rally or public session: its itinerary and its results, per stage number.
 struct SessionRecord
@@ -74,9 +73,9 @@ struct RallyState
     int RestartCount = 0;
     bool EndMenuConfirmed = false;
     bool WasDriving = false;
-    bool DamageSaved = false;    // car damage was saved at the end of the previous stage
+    bool DamageSaved = false; // car damage was saved at the end of the previous stage
     bool DamageRestored = false;
-    bool Menu11Seen = false;     // the game reached its menu 11 during the run
+    bool Menu11Seen = false; // the game reached its menu 11 during the run
     bool StopWaitingForGame = false;
     bool StartWindowOpened = false;
     int StartWindowTicks = 0;

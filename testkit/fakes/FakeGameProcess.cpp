@@ -40,7 +40,8 @@ bool FakeGameProcess::write(platform::GameAddress address, std::span<const std::
         return false;
     }
     m_events.push_back({Kind::Protect, address, {}, bytes.size()});
-    m_events.push_back({Kind::Write, address, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), bytes.size()});
+    m_events.push_back(
+        {Kind::Write, address, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), bytes.size()});
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         m_memory[static_cast<platform::GameAddress>(address + i)] = bytes[i];
     }
@@ -124,8 +125,9 @@ std::vector<std::uint8_t> FakeGameProcess::peek(platform::GameAddress address, s
 std::int32_t FakeGameProcess::peekLong(platform::GameAddress address) const
 {
     const auto b = peek(address, 4);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+        static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
 }
 
 float FakeGameProcess::peekFloat(platform::GameAddress address) const

@@ -17,8 +17,14 @@ constexpr float LF = GameMemoryMap::LeaveFloat;
 // 0x20000000 + i * 0x1000, of B at 0x21000000 + i * 0x1000. Each list's +0x04 word is 0x5A5A.
 constexpr game::Address ListA = 0x10000000;
 constexpr game::Address ListB = 0x11000000;
-constexpr game::Address entryA(int i) { return 0x20000000u + static_cast<game::Address>(i) * 0x1000u; }
-constexpr game::Address entryB(int i) { return 0x21000000u + static_cast<game::Address>(i) * 0x1000u; }
+constexpr game::Address entryA(int i)
+{
+    return 0x20000000u + static_cast<game::Address>(i) * 0x1000u;
+}
+constexpr game::Address entryB(int i)
+{
+    return 0x21000000u + static_cast<game::Address>(i) * 0x1000u;
+}
 
 class GameMemoryMapTest : public ::testing::Test
 {
@@ -170,7 +176,7 @@ TEST_F(GameMemoryMapTest, RallySettingsGoToTheirAddressesInOrder)
     ASSERT_TRUE(map.WriteGameRallySettings(settings, 0, -1, false));
     const auto writes = game.writes();
     ASSERT_EQ(writes.size(), 6u);
-    const game::Address order[] = {game::SettingTrack,  game::SettingWeather,       game::SettingCar,
+    const game::Address order[] = {game::SettingTrack,  game::SettingWeather,      game::SettingCar,
                                    game::SettingDamage, game::SettingTransmission, game::FloatStore};
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(writes[i].address, order[i]) << i;

@@ -14,10 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 class GameMemoryTest : public ::testing::Test
 {
 protected:
-    GameMemoryTest()
-    {
-        game.attachGameWindow();
-    }
+    GameMemoryTest() { game.attachGameWindow(); }
     FakeGameProcess game;
     GameMemory memory{game};
 };

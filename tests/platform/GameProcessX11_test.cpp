@@ -11,10 +11,10 @@
 // Before the X11 headers, whose macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 namespace pb::platform {
 namespace {
@@ -36,8 +36,8 @@ protected:
         if (s_server == 0) {
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                     static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     "640x480x24", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -110,8 +110,8 @@ protected:
             ::XSetClassHint(m_x, window, &hint);
         }
         const unsigned long pid = static_cast<unsigned long>(m_child);
-        ::XChangeProperty(m_x, window, ::XInternAtom(m_x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(&pid), 1);
+        ::XChangeProperty(m_x, window, ::XInternAtom(m_x, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                          PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
         ::XSelectInput(m_x, window, KeyPressMask | KeyReleaseMask);
         ::XMapWindow(m_x, window);
         ::XSync(m_x, False);
@@ -211,16 +211,18 @@ TEST_F(GameProcessX11Test, OwnerByTitleMemoryKeysCloseCommandAndEnding)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    ASSERT_EQ(::XGetWindowProperty(m_x, window, hints, 0, 5, False, hints, &type, &format, &count, &after, &data),
-              Success);
+    ASSERT_EQ(
+        ::XGetWindowProperty(m_x, window, hints, 0, 5, False, hints, &type, &format, &count, &after, &data),
+        Success);
     ASSERT_EQ(count, 5u);
     const auto* values = reinterpret_cast<const unsigned long*>(data);
-    EXPECT_EQ(values[0], 1u);         // functions given
-    EXPECT_EQ(values[1], 1u | 32u);   // all but Close
+    EXPECT_EQ(values[0], 1u);       // functions given
+    EXPECT_EQ(values[1], 1u | 32u); // all but Close
     ::XFree(data);
     ASSERT_TRUE(game->setCloseCommandEnabled(true));
     data = nullptr;
-    ::XGetWindowProperty(m_x, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    ::XGetWindowProperty(m_x, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data);
     EXPECT_EQ(type, static_cast<Atom>(None));
     if (data != nullptr) {
         ::XFree(data);

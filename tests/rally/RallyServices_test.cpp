@@ -20,8 +20,14 @@ public:
     {
         calls.push_back(QStringLiteral("start %1 %2").arg(caption).arg(enabled));
     }
-    void setSimplePlayEnabled(bool enabled) override { calls.push_back(QStringLiteral("simple %1").arg(enabled)); }
-    void setHourButtonEnabled(bool enabled) override { calls.push_back(QStringLiteral("hour %1").arg(enabled)); }
+    void setSimplePlayEnabled(bool enabled) override
+    {
+        calls.push_back(QStringLiteral("simple %1").arg(enabled));
+    }
+    void setHourButtonEnabled(bool enabled) override
+    {
+        calls.push_back(QStringLiteral("hour %1").arg(enabled));
+    }
     void showBaseCaption() override { calls.push_back(QStringLiteral("caption")); }
     void enableToolIcons() override { calls.push_back(QStringLiteral("tools")); }
     void unlockStageChoices() override { calls.push_back(QStringLiteral("unlock")); }
@@ -89,8 +95,8 @@ TEST_F(RallyServicesTest, EndSessionWaitsForTheGameThenClearsTheRallyAndFreesThe
     EXPECT_FALSE(state.RunPending || state.StageFinished || state.SkipInGame || state.BtbStart ||
                  state.BtbFixedChoice);
     EXPECT_TRUE(state.SessionOpenFlag); // left to those who drop the session
-    EXPECT_EQ(window.calls, (QStringList{"start Standby 0", "tools", "panes", "start GO 1", "hour 1", "simple 1",
-                                         "unlock", "records", "driver", "hide"}));
+    EXPECT_EQ(window.calls, (QStringList{"start Standby 0", "tools", "panes", "start GO 1", "hour 1",
+                                         "simple 1", "unlock", "records", "driver", "hide"}));
 
     // Out of a rally there is nothing to report; without the pane flag the panes stay.
     window.calls.clear();

@@ -21,8 +21,8 @@ int main()
     const bool front = game->isGameForeground();
     const auto owner = pb::platform::findWindowProcessIdByTitle(pb::platform::GameWindowTitle);
     std::uint8_t own[4]{};
-    const bool selfRead =
-        pb::platform::readProcessMemory(self, reinterpret_cast<std::uintptr_t>(&word), std::span<std::uint8_t>(own));
+    const bool selfRead = pb::platform::readProcessMemory(self, reinterpret_cast<std::uintptr_t>(&word),
+                                                          std::span<std::uint8_t>(own));
     if (present && front && owner && *owner == 0) {
         // Never taken: keeps the writing calls linked without running them.
         (void)game->write(0, word);

@@ -54,7 +54,8 @@ bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint
     }
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = ::pread(fd.get(), out.data() + done, out.size() - done, static_cast<off_t>(address + done));
+        const ssize_t n =
+            ::pread(fd.get(), out.data() + done, out.size() - done, static_cast<off_t>(address + done));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -42,7 +42,9 @@ constexpr UINT RemoveByPosition = MF_BYPOSITION | MF_REMOVE;
 class Win32GameProcess final : public GameProcess
 {
 public:
-    explicit Win32GameProcess(std::string expectedExecutable) : m_expectedExecutable(std::move(expectedExecutable)) {}
+    explicit Win32GameProcess(std::string expectedExecutable)
+        : m_expectedExecutable(std::move(expectedExecutable))
+    {}
 
     bool isGameWindowPresent() override { return findGameWindow() != nullptr; }
 

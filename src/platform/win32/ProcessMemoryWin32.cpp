@@ -29,7 +29,8 @@ private:
 
 bool isExecutable(DWORD protection)
 {
-    return (protection & (PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY)) != 0;
+    return (protection &
+            (PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY)) != 0;
 }
 
 } // namespace
@@ -44,8 +45,9 @@ bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint
         return false;
     }
     SIZE_T transferred = 0;
-    const BOOL ok = ::ReadProcessMemory(process.get(), reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
-                                        out.data(), out.size(), &transferred);
+    const BOOL ok =
+        ::ReadProcessMemory(process.get(), reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
+                            out.data(), out.size(), &transferred);
     return ok != 0 && transferred == out.size();
 }
 
@@ -65,7 +67,8 @@ bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, st
     // Make the range writable; a range of code stays executable, so the game can still run it.
     DWORD protection = PAGE_READWRITE;
     MEMORY_BASIC_INFORMATION info{};
-    if (::VirtualQueryEx(process.get(), target, &info, sizeof info) == sizeof info && isExecutable(info.Protect)) {
+    if (::VirtualQueryEx(process.get(), target, &info, sizeof info) == sizeof info &&
+        isExecutable(info.Protect)) {
         protection = PAGE_EXECUTE_READWRITE;
     }
     DWORD previous = 0;
