@@ -274,6 +274,10 @@ Answer Pages::answer(const std::string& method, const std::string& name, const P
                logical == "temps_forfaitaires.asp" || logical == "download.html") {
         result.body = infoPage(name);
         result.contentType = "text/html; charset=windows-1252";
+    } else if (const Section* answers = m_scenario.section("answers"); answers != nullptr && answers->find(name)) {
+        result.body = toWin1252(expand(*answers->find(name), params));
+    } else if (directive(name) != nullptr) {
+        // A page that only the scenario knows: its directive gives the answer below.
     } else {
         result.status = 404;
         result.body = "not found";
