@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     }
 
     httplib::Server server;
+    server.set_tcp_nodelay(true); // small answers go out at once, not after the peer's delayed ack
     const std::string host = "127.0.0.1";
     if (port == 0) {
         port = server.bind_to_any_port(host);
