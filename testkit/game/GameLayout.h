@@ -133,6 +133,13 @@ inline constexpr std::string_view kOriginalStoreInstruction = "F30F118640010000"
 inline constexpr std::string_view kOriginalTextHook = "8BBC24B8010000";          // mov edi,[esp+1B8]
 inline constexpr std::string_view kOriginalSplitDisplay = "E85C3A000083C408";    // call ...; add esp,8
 
+// Exit codes of the standin-game program.
+inline constexpr int kExitEnded = 0;       // quit step, window closed or SIGTERM
+inline constexpr int kExitUsage = 1;       // bad command line or scenario
+inline constexpr int kExitSetup = 2;       // a range could not be mapped, or no display
+inline constexpr int kExitTimeout = 3;     // the scenario's time ran out
+inline constexpr int kExitStepFailed = 4;  // a step could not be carried out
+
 constexpr GameAddress entryAddressA(int index) { return kEntriesA + GameAddress(index) * kEntrySize; }
 constexpr GameAddress entryAddressB(int index) { return kEntriesB + GameAddress(index) * kEntrySize; }
 

@@ -17,13 +17,6 @@
 
 namespace pb::standin {
 
-// Exit codes of the program.
-inline constexpr int kExitEnded = 0;       // quit step, window closed or SIGTERM
-inline constexpr int kExitUsage = 1;       // bad command line or scenario
-inline constexpr int kExitSetup = 2;       // a range could not be mapped, or no display
-inline constexpr int kExitTimeout = 3;     // the scenario's time ran out
-inline constexpr int kExitStepFailed = 4;  // a step could not be carried out
-
 class StandinGame
 {
 public:
