@@ -18,12 +18,27 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "core/GameAddresses.h"
+#include "core/GameMemory.h"
+#include "core/GameMemoryMap.h"
 #include "game/GameLayout.h"
 #include "game/StandinClient.h"
+#include "platform/GameProcess.h"
 
 namespace {
 
 using namespace pb::standin;
+
+// The stand-in keeps its own copy of the game's addresses, so that it checks the client rather
+// than echoing it; the two copies must agree.
+static_assert(pb::game::GameBasePointer == kGameBasePtr && pb::game::ListAPointer == kListAPtr &&
+              pb::game::ListBPointer == kListBPtr && pb::game::StageLengthPointer == kTrackPtr &&
+              pb::game::CarBlockPointer == kCarHolderPtr && pb::game::TextPointerBase == kHudPtr &&
+              pb::game::MessageBuffer == kMessageBuffer && pb::game::TextJump == kTextHook &&
+              pb::game::TextCave == kTextCave && pb::game::TyreSelector == kTyreSelector &&
+              pb::game::FloatStore == kStoreInstruction && pb::game::SplitDisplay1 == kSplitDisplay1 &&
+              pb::game::SplitDisplay2 == kSplitDisplay2 && pb::game::SettingTrack == kSettingTrack &&
+              pb::game::SettingDamage == kSettingDamage && pb::game::MenuFloatE14 == kFloatE14);
 
 const std::string kProgram = std::string(PB_BINARY_DIR) + "/testkit/game/standin-game";
 
@@ -478,6 +493,105 @@ TEST_F(StandinGameWindowTest, ClosingTheWindowEndsTheGame)
     XDestroyWindow(m_display, window);
     XFlush(m_display);
     EXPECT_EQ(m_game.waitExit(), kExitEnded);
+}
+
+// The client's own game-memory layer against the stand-in, under X: the same reads and writes
+// it makes on the real game.
+TEST_F(StandinGameWindowTest, TheClientsMemoryLayerRunsAgainstIt)
+{
+    startGame(R"(timeout 60
+wait changed 0x4001FC
+load
+go
+distance 2500
+split 1 41.37
+wait changed 0x4001FC
+unmap 0x165FC68
+wait changed 0x4001FC
+)",
+              true);
+    ASSERT_TRUE(waitState("focus", "1"));
+    auto process = pb::platform::createGameProcess(kProgram);
+    pb::GameMemory memory(*process);
+    pb::GameMemoryMap map(memory);
+    ASSERT_TRUE(waitUntil([&] { return memory.IsGameWindowPresent(); }));
+    memory.AttachGameWindow();
+    ASSERT_EQ(memory.GameProcessId(), static_cast<pb::platform::ProcessId>(pid()));
+    EXPECT_TRUE(memory.IsGameForeground());
+
+    // Reads through the pointer chains.
+    EXPECT_EQ(map.ReadGameBasePointerA(), static_cast<std::int32_t>(kGameBase));
+    EXPECT_EQ(map.IsGameStatusNotOne(), false) << "in the menus";
+    EXPECT_EQ(map.ReadGameValueB(), 8000);
+    EXPECT_EQ(memory.ReadGamePointerValue(), static_cast<std::int32_t>(kCarBlock));
+    EXPECT_EQ(map.FindCurrentEntryA(), 82);
+    EXPECT_EQ(map.FindCurrentEntryB(), 3);
+    EXPECT_EQ(map.ReadGameFloatE14(), 0.5f);
+
+    // Patches and settings land on the code pages and show against the game's own bytes.
+    ASSERT_TRUE(map.ApplyGamePatches(1, 0));
+    pb::GameRallySettings settings;
+    settings.track = 14;
+    settings.weather = 2;
+    settings.car = 5;
+    settings.damage = 3;
+    settings.transmission = 1;
+    ASSERT_TRUE(map.WriteGameRallySettings(settings, 0, 3, false));
+    EXPECT_TRUE(waitState("code.cave", std::string(pb::GameMemoryMap::TextCaveHex)));
+    const auto state = this->state();
+    EXPECT_EQ(state.at("code.hook"), pb::GameMemoryMap::TextJumpHex);
+    EXPECT_EQ(state.at("code.split1"), pb::GameMemoryMap::EightNopsHex);
+    EXPECT_EQ(state.at("code.split2"), pb::GameMemoryMap::EightNopsHex);
+    EXPECT_EQ(state.at("code.tyre"), "B10390908B");
+    EXPECT_EQ(state.at("code.store"), kOriginalStoreInstruction);
+    EXPECT_EQ(state.at("settings.track"), "14");
+    EXPECT_EQ(state.at("settings.weather"), "2");
+    EXPECT_EQ(state.at("settings.car"), "5");
+    EXPECT_EQ(state.at("settings.damage"), "3");
+    EXPECT_EQ(state.at("settings.transmission"), "1");
+    EXPECT_EQ(memory.ReadGameSingle(kDisplayImm2), -100.0f);
+
+    // The menus before a stage, driven as the menu driver drives them: write, then Enter.
+    ASSERT_TRUE(map.SetGameListEntryA(82, -1, 2, -1, 0, 0, 0, 0, false));
+    ASSERT_TRUE(map.PressEnterKey());
+    EXPECT_TRUE(waitUntil([&] { return map.FindCurrentEntryA() == 0; }));
+    ASSERT_TRUE(map.SetGameListEntryA(2, -1, 10, -1, 0, 0, 0, 0, true));
+    ASSERT_TRUE(map.SetGameListEntryA(10, 82, 4, 0, 0, 0, 0, 0, true));
+    ASSERT_TRUE(map.PressEnterKey());
+    EXPECT_TRUE(waitUntil([&] { return map.FindCurrentEntryA() == 2; }));
+    EXPECT_EQ(stateValue("menuA.line"), "10") << "the car line the driver chose";
+    ASSERT_TRUE(map.PressEnterKey());
+    EXPECT_TRUE(waitUntil([&] { return map.FindCurrentEntryA() == 11; }));
+    ASSERT_TRUE(map.SetGameListEntryA(11, 12, 4, -1, -1, -1, -1, -1, false));
+    ASSERT_TRUE(map.PressEnterKey());
+    EXPECT_TRUE(waitUntil([&] { return map.FindCurrentEntryA() == 12; }));
+
+    // A message through the client's text writes.
+    const GameAddress base = kGameBase;
+    ASSERT_TRUE(memory.WriteGameSingle(base + kOffDisplayTime, 5.0f));
+    ASSERT_TRUE(memory.WriteGameLong(base + kOffMessagePtr, static_cast<std::int32_t>(kMessageBuffer)));
+    ASSERT_TRUE(memory.WriteGameString(kMessageBuffer, QStringLiteral("Diff Leader : +00:01.20")));
+    ASSERT_TRUE(memory.WriteGameByte(base + kOffShowFlag, 1));
+    EXPECT_TRUE(waitState("message", "Diff Leader : +00:01.20"));
+
+    // The run, as the timing loop reads it.
+    ASSERT_TRUE(memory.WriteGameLong(kGate, 1));
+    ASSERT_TRUE(waitState("step", "7"));
+    EXPECT_LT(memory.ReadGameSingle(base + kOffStartPhase).value_or(7.0f), 7.0f);
+    EXPECT_EQ(map.ReadGameFloatAt13C(), 2500.0f);
+    EXPECT_EQ(memory.ReadGameLong(base + kOffSplitCount), 1);
+    EXPECT_EQ(memory.ReadGameSingle(base + kOffSplit1), 41.37f);
+    EXPECT_EQ(map.IsGameStatusNotOne(), true) << "driving";
+
+    // A page gone: the read says so instead of giving an old value.
+    ASSERT_TRUE(memory.WriteGameLong(kGate, 2));
+    ASSERT_TRUE(waitState("step", "9"));
+    EXPECT_FALSE(map.ReadGameBasePointerA());
+    EXPECT_FALSE(map.ReadGameFloatAt13C());
+
+    // The client ends the game it started.
+    ASSERT_TRUE(memory.TerminateGameProcess());
+    EXPECT_TRUE(m_game.waitExit());
 }
 
 } // namespace
