@@ -47,6 +47,18 @@ const char* envOr(const char* name, const char* fallback)
 
 int main(int argc, char** argv)
 {
+    // First of all, so that a SIGTERM at any later moment ends the game cleanly.
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        if (sigaction(number, &action, nullptr) != 0) {
+            std::perror("standin-game: sigaction");
+            return kExitSetup;
+        }
+    }
+
     std::string scenarioPath = envOr("PB_STANDIN_SCENARIO", "");
     std::string statePath = envOr("PB_STANDIN_STATE", "");
     double timeoutSeconds = -1;
@@ -100,17 +112,6 @@ int main(int argc, char** argv)
     if (auto error = image.create()) {
         std::fprintf(stderr, "standin-game: %s\n", error->c_str());
         return kExitSetup;
-    }
-
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
-        if (sigaction(number, &action, nullptr) != 0) {
-            std::perror("standin-game: sigaction");
-            return kExitSetup;
-        }
     }
 
     std::unique_ptr<GameWindow> window;

@@ -319,8 +319,9 @@ TEST_F(StandinGameTest, EndsOnItsOwnWhenTheScenarioTimesOutOrOnSigterm)
     EXPECT_EQ(m_game.waitExit(), kExitTimeout);
 
     StandinProcess second;
-    ASSERT_TRUE(second.start(kProgram, {"--no-window", "--timeout", "60"}, path("second.txt")));
-    ASSERT_TRUE(waitUntil([&] { return procReadU32(second.pid(), kGameBasePtr).has_value(); }));
+    ASSERT_TRUE(second.start(kProgram, {"--no-window", "--timeout", "60", "--state", path("second-state.txt")},
+                             path("second.txt")));
+    ASSERT_TRUE(waitUntil([&] { return !readStateFile(path("second-state.txt")).empty(); }));
     ASSERT_TRUE(second.signal(SIGTERM));
     EXPECT_EQ(second.waitExit(), kExitEnded);
 }
