@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -353,6 +358,62 @@ TEST_F(StandinGameTest, RefusesABadScenarioNamingTheLine)
     }
 }
 
+// A private X server for one test, so that windows and key presses of tests running side by side
+// on a shared display cannot reach each other.
+class PrivateXServer
+{
+public:
+    // Starts Xvfb on a free display and points DISPLAY at it; false when there is no Xvfb.
+    bool start()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::string displayFd = std::to_string(fds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        const bool started = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (started && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(fds[0]);
+        if (!started || number.empty()) {
+            stop();
+            return false;
+        }
+        m_display = ":" + number;
+        return ::setenv("DISPLAY", m_display.c_str(), 1) == 0;
+    }
+    void stop()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+    ~PrivateXServer() { stop(); }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
 // With a display: the window as the client finds it, and the keys it sends.
 class StandinGameWindowTest : public StandinGameTest
 {
@@ -360,8 +421,8 @@ protected:
     void SetUp() override
     {
         StandinGameTest::SetUp();
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run)";
+        if (!m_server.start() && std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs Xvfb or an X display";
         }
         m_display = XOpenDisplay(nullptr);
         ASSERT_NE(m_display, nullptr);
@@ -387,7 +448,8 @@ protected:
             for (unsigned int i = 0; i < count && found == 0; ++i) {
                 XClassHint hint{};
                 if (XGetClassHint(m_display, children[i], &hint) != 0) {
-                    if (hint.res_class != nullptr && std::strcmp(hint.res_class, "D3D Window") == 0) {
+                    if (hint.res_class != nullptr && std::strcmp(hint.res_class, "D3D Window") == 0 &&
+                        windowPid(children[i]) == pid()) {
                         found = children[i];
                     }
                     XFree(hint.res_name);
@@ -400,6 +462,24 @@ protected:
         return found;
     }
 
+    pid_t windowPid(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t owner = -1;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), 0, 1, False,
+                               XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+            items == 1) {
+            owner = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return owner;
+    }
+
     void press(KeySym key)
     {
         const KeyCode code = XKeysymToKeycode(m_display, key);
@@ -408,6 +488,7 @@ protected:
         XFlush(m_display);
     }
 
+    PrivateXServer m_server;
     Display* m_display = nullptr;
 };
 
@@ -422,16 +503,7 @@ TEST_F(StandinGameWindowTest, WindowCarriesTitleClassAndProcessId)
     EXPECT_STREQ(title, "Richard Burns Rally - DirectX9");
     XFree(title);
 
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), 0, 1, False,
-                                 XA_CARDINAL, &type, &format, &items, &after, &data),
-              Success);
-    ASSERT_EQ(items, 1u);
-    EXPECT_EQ(static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)), pid());
-    XFree(data);
+    EXPECT_EQ(windowPid(window), pid()) << "_NET_WM_PID names the game's process";
     EXPECT_TRUE(waitState("focus", "1")) << "the game takes the keyboard when it shows";
 }
 
