@@ -1,4 +1,5 @@
 #include "core/HttpForm.h"
+#include "core/Hex.h"
 
 #include "core/Text1252.h"
 
@@ -44,20 +45,6 @@ bool isUnsafeInUrl(unsigned char byte)
     }
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // A base address from a setting or a pointer file: kept as written except for bytes that cannot
 // stand in a request line at all.
 QByteArray encodeBase(const QString& text)
@@ -100,8 +87,8 @@ QString httpDecode(const QByteArray& bytes, HttpEncoding encoding)
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c == '%' && i + 2 < bytes.size() && hexValue(bytes[i + 1]) >= 0 && hexValue(bytes[i + 2]) >= 0) {
-            out.append(static_cast<char>(hexValue(bytes[i + 1]) * 16 + hexValue(bytes[i + 2])));
+        if (c == '%' && i + 2 < bytes.size() && hexDigitValue(bytes[i + 1]) >= 0 && hexDigitValue(bytes[i + 2]) >= 0) {
+            out.append(static_cast<char>(hexDigitValue(bytes[i + 1]) * 16 + hexDigitValue(bytes[i + 2])));
             i += 2;
         } else if (encoding == HttpEncoding::FormBody &&
                    (c == '+' || static_cast<unsigned char>(c) == kSectionSign)) {
