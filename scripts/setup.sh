@@ -9,7 +9,7 @@ packages=(
     libgl-dev libcpp-httplib-dev 7zip
     libx11-dev libxtst-dev xvfb xauth x11-utils
     g++-mingw-w64-x86-64
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     imagemagick qt6-qpa-plugins libqt6webenginecore6-bin fonts-dejavu-core
 )

@@ -1,10 +1,35 @@
 #include <QApplication>
-#include <QLabel>
+#include <QStringList>
+
+#include "app/Main.h"
+#include "app/ui/IndexForm.h"
+#include "app/ui/QtPrompter.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Pitboard2010"));
-    window.show();
-    return app.exec();
+
+    // The command line is what is left after Qt has taken its own options.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    pb::EntryOptions options;
+    options.commandLine = pb::commandLineText(arguments);
+    options.executableName = pb::executableBaseName(QCoreApplication::applicationFilePath());
+
+    const auto store = pb::platform::createSettingsStore();
+    const auto instance = pb::platform::createSingleInstance();
+    pb::QtPrompter prompter;
+    if (pb::Main(options, *instance, *store, prompter) != pb::EntryOutcome::Start) {
+        return 0;
+    }
+
+    pb::IndexForm index;
+    index.show();
+    const int code = app.exec();
+    instance->release();
+    return code;
 }

@@ -1,0 +1,279 @@
+#include "core/Processes.h"
+
+#include <cstdlib>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "core/GamePath.h"
+#include "core/InstallErrors.h"
+#include "core/Prompter.h"
+#include "core/Waiter.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <sys/types.h>
+#endif
+
+namespace pb {
+namespace {
+
+constexpr int kPollMs = 100;
+
+QString quotedArgument(const QString& argument)
+{
+    if (!argument.isEmpty() && !argument.contains(QLatin1Char(' ')) &&
+        !argument.contains(QLatin1Char('\t')) && !argument.contains(QLatin1Char('"'))) {
+        return argument;
+    }
+    QString escaped = argument;
+    escaped.replace(QLatin1String("\""), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+#ifndef Q_OS_WIN
+// A process that has ended but not yet been reaped by its parent still answers kill(pid, 0).
+bool isZombie(ProcessId pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return false;
+    }
+    // The state follows the command name, which is in parentheses and may itself hold blanks.
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+#endif
+
+} // namespace
+
+QString ProcessCommand::commandLine() const
+{
+    QStringList parts;
+    parts.reserve(arguments.size() + 1);
+    parts.append(quotedArgument(program));
+    for (const QString& argument : arguments) {
+        parts.append(quotedArgument(argument));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QtProcessRunner::QtProcessRunner(Waiter& waiter) : m_waiter(waiter) {}
+
+Result<ProcessOutcome> QtProcessRunner::runAndWait(const ProcessCommand& command)
+{
+    QProcess process;
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+    if (!command.workingDirectory.isEmpty()) {
+        process.setWorkingDirectory(command.workingDirectory);
+    }
+    process.start(QIODevice::ReadWrite);
+    if (!process.waitForStarted(-1)) {
+        return Status::failure(
+            QStringLiteral("Cannot start %1: %2").arg(command.program, process.errorString()));
+    }
+    if (!command.standardInput.isEmpty()) {
+        // A program that ends without reading its input makes this write fail; its outcome tells.
+        process.write(command.standardInput);
+    }
+    process.closeWriteChannel();
+
+    // waitForFinished both reads the program's output (so a full pipe never stalls it) and
+    // notices its end; between slices the window's events run.
+    while (process.state() != QProcess::NotRunning) {
+        if (process.waitForFinished(kPollMs)) {
+            break;
+        }
+        m_waiter.processEvents();
+    }
+
+    ProcessOutcome outcome;
+    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.exitCode = outcome.crashed ? -1 : process.exitCode();
+    outcome.standardOutput = process.readAllStandardOutput();
+    outcome.standardError = process.readAllStandardError();
+    return outcome;
+}
+
+Result<ProcessId> QtProcessRunner::start(const ProcessCommand& command)
+{
+    QProcess process;
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+    if (!command.workingDirectory.isEmpty()) {
+        process.setWorkingDirectory(command.workingDirectory);
+    }
+    qint64 pid = 0;
+    if (!process.startDetached(&pid) || pid <= 0) {
+        return Status::failure(
+            QStringLiteral("Cannot start %1: %2").arg(command.program, process.errorString()));
+    }
+    return static_cast<ProcessId>(pid);
+}
+
+bool QtProcessRunner::isRunning(ProcessId pid)
+{
+    if (pid == 0) {
+        return false;
+    }
+#ifdef Q_OS_WIN
+    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (handle == nullptr) {
+        return false;
+    }
+    const bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+    CloseHandle(handle);
+    return running;
+#else
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) {
+        return false;
+    }
+    return !isZombie(pid);
+#endif
+}
+
+Status QtProcessRunner::terminate(ProcessId pid)
+{
+    if (pid == 0) {
+        return Status::failure(QStringLiteral("No process"));
+    }
+#ifdef Q_OS_WIN
+    HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+    if (handle == nullptr) {
+        return Status::failure(QStringLiteral("Cannot open process %1").arg(pid));
+    }
+    const BOOL ended = TerminateProcess(handle, 0);
+    CloseHandle(handle);
+    if (!ended) {
+        return Status::failure(QStringLiteral("Cannot end process %1").arg(pid));
+    }
+#else
+    if (::kill(static_cast<pid_t>(pid), SIGKILL) != 0) {
+        return Status::failure(QStringLiteral("Cannot end process %1: %2").arg(pid).arg(errno));
+    }
+#endif
+    return Status::success();
+}
+
+Processes::Processes(ProcessRunner& runner, Waiter& waiter, InstallErrors& installErrors)
+    : m_runner(runner), m_waiter(waiter), m_installErrors(installErrors),
+      m_executableCheck([](ProcessId pid, const QString& executable) {
+          return platform::processRuns(pid, QFile::encodeName(executable).toStdString());
+      })
+{}
+
+Result<ProcessOutcome> Processes::RunHiddenAndWait(const ProcessCommand& command)
+{
+    Status lastFailure = Status::failure(QStringLiteral("Not started"));
+    for (int attempt = 1; attempt <= kStartTries; ++attempt) {
+        Result<ProcessOutcome> outcome = m_runner.runAndWait(command);
+        if (outcome.ok()) {
+            return outcome;
+        }
+        lastFailure = outcome.status();
+        m_waiter.processEvents();
+    }
+    m_installErrors.addItem(command.commandLine() + QStringLiteral("absent"));
+    return lastFailure;
+}
+
+Result<ProcessId> Processes::StartProcess(const ProcessCommand& command)
+{
+    return m_runner.start(command);
+}
+
+void Processes::WaitForProcessExit(ProcessId pid)
+{
+    while (m_runner.isRunning(pid)) {
+        m_waiter.sleep(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+bool Processes::TerminateProcessById(ProcessId pid, const QString& expectedExecutable)
+{
+    if (pid == 0 || pid == platform::currentProcessId() || expectedExecutable.isEmpty()) {
+        return false;
+    }
+    if (!m_executableCheck(pid, expectedExecutable)) {
+        return false;
+    }
+    return m_runner.terminate(pid).ok();
+}
+
+bool Processes::KillProcessByWindowTitle(const QString& title, const QString& expectedExecutable)
+{
+    if (!m_windowFinder) {
+        return false;
+    }
+    const std::optional<ProcessId> pid = m_windowFinder(title);
+    if (!pid) {
+        return false;
+    }
+    return TerminateProcessById(*pid, expectedExecutable);
+}
+
+Status ShellOpen(ShellOpener& opener, const QString& target, const QString& gamePath)
+{
+    const QString trimmed = target.trimmed();
+    if (trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        return ShellOpenLink(opener, trimmed);
+    }
+    if (trimmed.isEmpty()) {
+        return Status::failure(QStringLiteral("Nothing to open"));
+    }
+    const QString asWritten = QDir::fromNativeSeparators(trimmed);
+    const QString path =
+        QDir::isAbsolutePath(asWritten) ? resolvePath(asWritten) : gameFile(gamePath, trimmed);
+    if (!QFileInfo::exists(path)) {
+        return Status::failure(QStringLiteral("%1 does not exist").arg(path));
+    }
+    if (!opener.openUrl(QUrl::fromLocalFile(path))) {
+        return Status::failure(QStringLiteral("Cannot open %1").arg(path));
+    }
+    return Status::success();
+}
+
+Status ShellOpenLink(ShellOpener& opener, const QString& link)
+{
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty()) {
+        return Status::failure(
+            QStringLiteral("Refused to open %1: only http and https links are opened").arg(link));
+    }
+    if (!opener.openUrl(url)) {
+        return Status::failure(QStringLiteral("Cannot open %1").arg(link));
+    }
+    return Status::success();
+}
+
+QString invalidInstallationText(const QString& detail)
+{
+    const QString sentence = QStringLiteral("Your installation of Eyoda7698 is not valid !!!");
+    if (detail.isEmpty()) {
+        return sentence;
+    }
+    return detail + QStringLiteral("\r\n") + sentence;
+}
+
+void FailInstallation(Prompter& prompter, const QString& detail, const ExitFunction& exitProgram)
+{
+    prompter.tell(invalidInstallationText(detail), QString(), PromptIcon::Critical);
+    if (exitProgram) {
+        exitProgram(kInvalidInstallationExitCode);
+        return;
+    }
+    std::exit(kInvalidInstallationExitCode);
+}
+
+} // namespace pb

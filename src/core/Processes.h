@@ -1,0 +1,157 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include "core/Result.h"
+#include "platform/ProcessIdentity.h"
+
+namespace pb {
+
+class InstallErrors;
+class Prompter;
+class Waiter;
+
+using ProcessId = platform::ProcessId;
+
+// An outside program to run: the program and its arguments as a list, never one shell string, so
+// blanks, quotes and shell characters in an argument reach the program as they are.
+struct ProcessCommand
+{
+    QString program;
+    QStringList arguments;
+    QString workingDirectory; // empty: the program's own current folder
+    // Written to the program's standard input, which is then closed. Secrets (archive passwords)
+    // travel here, out of reach of other users' process listings and of commandLine().
+    QByteArray standardInput;
+
+    // The program and its arguments as one line, for the installation-problem list; arguments
+    // holding blanks or quotes are quoted. Never contains the standard input.
+    QString commandLine() const;
+};
+
+struct ProcessOutcome
+{
+    int exitCode = 0;
+    bool crashed = false; // ended by a signal: the exit code says nothing
+    QByteArray standardOutput;
+    QByteArray standardError;
+
+    bool succeeded() const { return !crashed && exitCode == 0; }
+};
+
+// The operating system's side of running programs. QtProcessRunner is the real one; tests use a
+// recording fake (testkit/fakes/FakeProcessRunner.h).
+class ProcessRunner
+{
+public:
+    virtual ~ProcessRunner() = default;
+
+    // One start: runs the program without a window, feeds it its standard input, and waits for its
+    // end while letting pending events run every 100 ms. Fails only when the program could not be
+    // started; how it ended is in the outcome.
+    virtual Result<ProcessOutcome> runAndWait(const ProcessCommand& command) = 0;
+
+    // Starts the program and leaves it running on its own.
+    virtual Result<ProcessId> start(const ProcessCommand& command) = 0;
+
+    virtual bool isRunning(ProcessId pid) = 0;
+
+    // Ends the process at once (it gets no chance to refuse).
+    virtual Status terminate(ProcessId pid) = 0;
+};
+
+class QtProcessRunner final : public ProcessRunner
+{
+public:
+    explicit QtProcessRunner(Waiter& waiter);
+
+    Result<ProcessOutcome> runAndWait(const ProcessCommand& command) override;
+    Result<ProcessId> start(const ProcessCommand& command) override;
+    bool isRunning(ProcessId pid) override;
+    Status terminate(ProcessId pid) override;
+
+private:
+    Waiter& m_waiter;
+};
+
+// Finds the process that owns the top-level window with exactly this title.
+using WindowFinder = std::function<std::optional<ProcessId>(const QString& title)>;
+// Whether the process runs this executable (platform::processRuns by default).
+using ExecutableCheck = std::function<bool(ProcessId pid, const QString& executablePath)>;
+
+// The program's dealings with other programs: run and wait, start, wait for an end, end a process.
+class Processes
+{
+public:
+    // Starts tried before a command counts as absent.
+    static constexpr int kStartTries = 11;
+
+    Processes(ProcessRunner& runner, Waiter& waiter, InstallErrors& installErrors);
+
+    void setWindowFinder(WindowFinder finder) { m_windowFinder = std::move(finder); }
+    void setExecutableCheck(ExecutableCheck check) { m_executableCheck = std::move(check); }
+
+    // Runs the command hidden and waits for its end. A start that fails is tried again at once
+    // (events run in between), up to kStartTries starts; after the last failure the command line
+    // followed by "absent" is added to the installation problems and the failure returned.
+    // Otherwise the outcome carries the exit code, so callers can tell a failed command.
+    Result<ProcessOutcome> RunHiddenAndWait(const ProcessCommand& command);
+
+    // Starts the command and does not wait for it.
+    Result<ProcessId> StartProcess(const ProcessCommand& command);
+
+    // Returns once the process has ended, letting events run every 100 ms meanwhile. Never gives
+    // up: a process that hangs holds the caller (with the window still answering).
+    void WaitForProcessExit(ProcessId pid);
+
+    // Ends the process when it runs the expected executable; a reused id or another program is
+    // left alone. Returns whether the process was ended. Id 0 and the program itself are refused.
+    bool TerminateProcessById(ProcessId pid, const QString& expectedExecutable);
+
+    // Finds the window with exactly this title and ends its process, under the same check.
+    // Nothing happens when no window has the title or no finder was given.
+    bool KillProcessByWindowTitle(const QString& title, const QString& expectedExecutable);
+
+private:
+    ProcessRunner& m_runner;
+    Waiter& m_waiter;
+    InstallErrors& m_installErrors;
+    WindowFinder m_windowFinder;
+    ExecutableCheck m_executableCheck;
+};
+
+// Opens documents, folders and web pages with the desktop's default handler.
+class ShellOpener
+{
+public:
+    virtual ~ShellOpener() = default;
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+// Opens one of the program's own targets: an http or https address, or an existing file or folder
+// (a relative path is taken below the game folder).
+Status ShellOpen(ShellOpener& opener, const QString& target, const QString& gamePath);
+
+// Opens a link that came from outside (a server answer, a web page): http and https only, so a
+// link can never start a program or open a local file.
+Status ShellOpenLink(ShellOpener& opener, const QString& link);
+
+// The exit code of a program ended by a broken installation.
+constexpr int kInvalidInstallationExitCode = 3;
+using ExitFunction = std::function<void(int exitCode)>;
+
+// "Your installation of Eyoda7698 is not valid !!!", after the detail line when there is one.
+QString invalidInstallationText(const QString& detail);
+
+// Shows the broken-installation message (critical icon, OK) and ends the program at once with
+// kInvalidInstallationExitCode, without the shut-down routine. The exit is injectable for tests;
+// the default ends the process. Returns only when an injected exit returns.
+void FailInstallation(Prompter& prompter, const QString& detail, const ExitFunction& exitProgram = {});
+
+} // namespace pb

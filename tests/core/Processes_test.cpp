@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/InstallErrors.h"
+#include "core/Processes.h"
+#include "core/Waiter.h"
+#include "fakes/FakeProcessRunner.h"
+#include "fakes/FakePrompter.h"
+#include "fakes/FakeWaiter.h"
+
+using namespace pb;
+
+namespace {
+
+QString fakeProgram()
+{
+    return QStringLiteral(PB_BINARY_DIR "/testkit/fakeprog/pb-fakeprog");
+}
+
+// Sets an environment variable for the programs started while it lives.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name) { qputenv(name, value); }
+    ~ScopedEnv() { qunsetenv(m_name); }
+
+private:
+    const char* m_name;
+};
+
+// Counts the starts that reach the real runner.
+class CountingRunner final : public ProcessRunner
+{
+public:
+    explicit CountingRunner(ProcessRunner& inner) : m_inner(inner) {}
+    Result<ProcessOutcome> runAndWait(const ProcessCommand& command) override
+    {
+        ++tries;
+        return m_inner.runAndWait(command);
+    }
+    Result<ProcessId> start(const ProcessCommand& command) override { return m_inner.start(command); }
+    bool isRunning(ProcessId pid) override { return m_inner.isRunning(pid); }
+    Status terminate(ProcessId pid) override { return m_inner.terminate(pid); }
+    int tries = 0;
+
+private:
+    ProcessRunner& m_inner;
+};
+
+class RealProcesses : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(QFile::exists(fakeProgram())) << fakeProgram().toStdString(); }
+
+    QtProcessRunner runner{defaultWaiter()};
+    InstallErrors installErrors;
+    Processes processes{runner, defaultWaiter(), installErrors};
+};
+
+class RecordingOpener final : public ShellOpener
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<QUrl> opened;
+};
+
+} // namespace
+
+TEST_F(RealProcesses, ArgumentsArriveIntactWhateverTheyHold)
+{
+    const QStringList arguments = {
+        QStringLiteral("plain"),      QStringLiteral("with blank"),
+        QStringLiteral("say \"hi\""), QStringLiteral("it's; $HOME && rm -rf / | `x`"),
+        QStringLiteral(""),           QStringLiteral("-pnot-a-secret*?")};
+    Result<ProcessOutcome> outcome = processes.RunHiddenAndWait({fakeProgram(), arguments, {}, {}});
+    ASSERT_TRUE(outcome.ok()) << outcome.status().message().toStdString();
+
+    QByteArray expected;
+    for (const QString& argument : arguments) {
+        expected += "arg=[" + argument.toUtf8() + "]\n";
+    }
+    EXPECT_TRUE(outcome->standardOutput.startsWith(expected)) << outcome->standardOutput.toStdString();
+    EXPECT_TRUE(installErrors.isEmpty());
+}
+
+TEST_F(RealProcesses, ReturnsTheExitCodeSoCallersCanTellFailure)
+{
+    for (const int code : {0, 1, 2, 7, 255}) {
+        ScopedEnv exitCode("PB_FAKEPROG_EXIT", QByteArray::number(code));
+        Result<ProcessOutcome> outcome = processes.RunHiddenAndWait({fakeProgram(), {}, {}, {}});
+        ASSERT_TRUE(outcome.ok());
+        EXPECT_EQ(outcome->exitCode, code);
+        EXPECT_EQ(outcome->succeeded(), code == 0);
+    }
+}
+
+TEST_F(RealProcesses, StandardInputReachesTheProgramButNotItsCommandLine)
+{
+    ScopedEnv readInput("PB_FAKEPROG_STDIN", "1");
+    ProcessCommand command{
+        fakeProgram(), {QStringLiteral("x"), QStringLiteral("archive.7z")}, {}, "s3cret pass\n"};
+    Result<ProcessOutcome> outcome = processes.RunHiddenAndWait(command);
+    ASSERT_TRUE(outcome.ok());
+    const QByteArray output = outcome->standardOutput;
+    EXPECT_TRUE(output.contains("stdin=[s3cret pass\n]")) << output.toStdString();
+    // What any other process could read of the child's command line.
+    const qsizetype cmdline = output.indexOf("cmdline=[");
+    ASSERT_GE(cmdline, 0);
+    const QByteArray cmdlineText = output.mid(cmdline, output.indexOf(']', cmdline) - cmdline);
+    EXPECT_TRUE(cmdlineText.contains("archive.7z"));
+    EXPECT_FALSE(cmdlineText.contains("s3cret"));
+    EXPECT_FALSE(command.commandLine().contains(QLatin1String("s3cret")));
+}
+
+TEST_F(RealProcesses, AProgramThatCannotStartIsTriedElevenTimesThenListedAbsent)
+{
+    CountingRunner counting(runner);
+    Processes counted(counting, defaultWaiter(), installErrors);
+    installErrors.addItem(QStringLiteral("earlier problem"));
+
+    const ProcessCommand command{
+        QStringLiteral("/nonexistent/7zz"), {QStringLiteral("x"), QStringLiteral("a b.7z")}, {}, "pw"};
+    Result<ProcessOutcome> outcome = counted.RunHiddenAndWait(command);
+
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_EQ(counting.tries, Processes::kStartTries);
+    EXPECT_EQ(installErrors.text(), QStringLiteral("earlier problem, /nonexistent/7zz x \"a b.7z\"absent, "));
+}
+
+TEST(Processes, RetriesAFailedStartAtOnceWithEventsInBetween)
+{
+    testkit::FakeProcessRunner runner;
+    testkit::FakeWaiter waiter;
+    InstallErrors installErrors;
+    Processes processes(runner, waiter, installErrors);
+    runner.failNextStarts(3);
+    runner.answerNext(ProcessOutcome{2, false, {}, {}});
+
+    Result<ProcessOutcome> outcome = processes.RunHiddenAndWait({QStringLiteral("7zz"), {}, {}, {}});
+
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome->exitCode, 2);
+    EXPECT_EQ(runner.runs().size(), 4u);
+    EXPECT_EQ(waiter.eventRuns(), 3);
+    EXPECT_TRUE(waiter.sleeps().empty()); // no pause between tries
+    EXPECT_TRUE(installErrors.isEmpty());
+}
+
+TEST_F(RealProcesses, WaitsForTheEndOfAStartedProgram)
+{
+    ScopedEnv sleep("PB_FAKEPROG_SLEEP_MS", "300");
+    Result<ProcessId> pid = processes.StartProcess({fakeProgram(), {}, {}, {}});
+    ASSERT_TRUE(pid.ok()) << pid.status().message().toStdString();
+    EXPECT_TRUE(runner.isRunning(*pid));
+    processes.WaitForProcessExit(*pid);
+    EXPECT_FALSE(runner.isRunning(*pid));
+}
+
+TEST_F(RealProcesses, EndsAProcessOnlyWhenItRunsTheExpectedProgram)
+{
+    ScopedEnv sleep("PB_FAKEPROG_SLEEP_MS", "60000");
+    Result<ProcessId> pid = processes.StartProcess({fakeProgram(), {}, {}, {}});
+    ASSERT_TRUE(pid.ok());
+
+    EXPECT_FALSE(processes.TerminateProcessById(0, fakeProgram()));
+    EXPECT_FALSE(processes.TerminateProcessById(platform::currentProcessId(),
+                                                QCoreApplication::applicationFilePath()));
+    // A reused id now running another program is left alone.
+    EXPECT_FALSE(processes.TerminateProcessById(*pid, QStringLiteral("/bin/sh")));
+    EXPECT_TRUE(runner.isRunning(*pid));
+
+    EXPECT_TRUE(processes.TerminateProcessById(*pid, fakeProgram()));
+    processes.WaitForProcessExit(*pid);
+    EXPECT_FALSE(runner.isRunning(*pid));
+}
+
+TEST_F(RealProcesses, EndsTheProcessOfAWindowFoundByItsTitle)
+{
+    ScopedEnv sleep("PB_FAKEPROG_SLEEP_MS", "60000");
+    Result<ProcessId> pid = processes.StartProcess({fakeProgram(), {}, {}, {}});
+    ASSERT_TRUE(pid.ok());
+    const ProcessId gamePid = *pid;
+    processes.setWindowFinder([gamePid](const QString& title) -> std::optional<ProcessId> {
+        if (title == QLatin1String("Richard Burns Rally - DirectX9")) {
+            return gamePid;
+        }
+        return std::nullopt;
+    });
+
+    EXPECT_FALSE(processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally"), fakeProgram()));
+    EXPECT_TRUE(runner.isRunning(gamePid));
+    EXPECT_TRUE(
+        processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally - DirectX9"), fakeProgram()));
+    processes.WaitForProcessExit(gamePid);
+    EXPECT_FALSE(runner.isRunning(gamePid));
+}
+
+TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndExitsWithAFailureCode)
+{
+    struct Case
+    {
+        QString detail;
+        QString text;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("Your installation of Eyoda7698 is not valid !!!")},
+        {QStringLiteral("Configuration File absent !"),
+         QStringLiteral("Configuration File absent !\r\nYour installation of Eyoda7698 is not valid !!!")},
+    };
+    for (const Case& c : cases) {
+        testkit::FakePrompter prompter;
+        int exitCode = 0;
+        FailInstallation(prompter, c.detail, [&exitCode](int code) { exitCode = code; });
+        ASSERT_EQ(prompter.prompts().size(), 1u);
+        EXPECT_EQ(prompter.prompts()[0].text, c.text);
+        EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Critical);
+        EXPECT_EQ(prompter.prompts()[0].buttons, PromptButtons::Ok);
+        EXPECT_NE(exitCode, 0);
+    }
+}
+
+TEST(ShellOpen, LinksFromOutsideOpenOnlyAsHttpOrHttps)
+{
+    struct Case
+    {
+        const char* link;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"http://rally.example/live.asp?rallye=1", true},
+        {"HTTPS://rally.example/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://rally.example/x", false},
+        {"/usr/bin/xterm", false},
+        {"http:no-host", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        RecordingOpener opener;
+        const Status status = ShellOpenLink(opener, QString::fromUtf8(c.link));
+        EXPECT_EQ(status.ok(), c.opened) << c.link;
+        EXPECT_EQ(opener.opened.size(), c.opened ? 1u : 0u) << c.link;
+    }
+}
+
+TEST(ShellOpen, OpensFilesBelowTheGameFolderAndRefusesMissingOnes)
+{
+    QTemporaryDir game;
+    ASSERT_TRUE(QDir(game.path()).mkpath(QStringLiteral("Eyoda7698/doc")));
+    QFile file(game.path() + QStringLiteral("/Eyoda7698/doc/Help.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    RecordingOpener opener;
+    EXPECT_TRUE(ShellOpen(opener, QStringLiteral("eyoda7698\\doc\\help.html"), game.path()).ok());
+    EXPECT_TRUE(ShellOpen(opener, QStringLiteral("https://rally.example/"), game.path()).ok());
+    EXPECT_FALSE(ShellOpen(opener, QStringLiteral("Eyoda7698\\doc\\missing.html"), game.path()).ok());
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(file.fileName()));
+    EXPECT_EQ(opener.opened[1], QUrl(QStringLiteral("https://rally.example/")));
+}
