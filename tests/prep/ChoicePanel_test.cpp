@@ -434,3 +434,37 @@ TEST(ChoicePanel, EveryStageSettlesUnderItsRules)
         }
     }
 }
+
+TEST(ChoicePanel, CarPictureAndCameraButton)
+{
+    ChoiceState saved;
+    saved.PackIndex = 1;
+    saved.CarSlot = 2;
+    PanelRig r(saved);
+    const QString quattro = r.game.file("Eyoda7698/CarImages/q.jpg");
+    ASSERT_EQ(r.c.PicImage.text(), quattro);
+
+    r.panel.cmdImg_Click(); // toggles
+    EXPECT_FALSE(r.c.PicImage.isVisible());
+    r.panel.cmdImg_Click();
+    EXPECT_TRUE(r.c.PicImage.isVisible());
+
+    r.c.cmbCar.setCurrentIndex(3); // its picture file is missing
+    EXPECT_FALSE(r.c.PicImage.isVisible());
+
+    r.panel.cmdFOV_Click();
+    EXPECT_EQ(r.host.fovShown, 1);
+    r.c.cmbCar.setCurrentIndex(5); // no camera file
+    r.panel.cmdFOV_Click();
+    EXPECT_EQ(r.host.fovShown, 1);
+
+    // The game's own cars: nothing happens to the picture and no dialog.
+    r.c.cmbCar.setCurrentIndex(2);
+    r.c.PicImage.setVisible(true);
+    r.c.cmbPack.setCurrentIndex(0);
+    r.panel.cmdImg_Click();
+    r.panel.cmdFOV_Click();
+    EXPECT_TRUE(r.c.PicImage.isVisible());
+    EXPECT_EQ(r.c.PicImage.text(), quattro);
+    EXPECT_EQ(r.host.fovShown, 1);
+}
