@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include <QString>
+#include <QtGlobal>
+
+namespace pb {
+
+// A control of the main window's choice side without a widget: a button, label, check box,
+// text box, picture or progress bar. The logic sets its state; a bound view watches the change
+// observer and shows it. Setting a state it already has notifies nobody.
+class PanelControl
+{
+public:
+    using Observer = std::function<void()>;
+
+    PanelControl() = default;
+    PanelControl(const PanelControl&) = delete;
+    PanelControl& operator=(const PanelControl&) = delete;
+
+    void setChangeObserver(Observer observer) { m_observer = std::move(observer); }
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { change(m_enabled, enabled); }
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible) { change(m_visible, visible); }
+    // A caption, a text box's text or a picture's file.
+    const QString& text() const { return m_text; }
+    void setText(const QString& text) { change(m_text, text); }
+    bool isChecked() const { return m_checked; }
+    void setChecked(bool checked) { change(m_checked, checked); }
+    // A progress value.
+    int value() const { return m_value; }
+    void setValue(int value) { change(m_value, value); }
+    // Background colour as 0xRRGGBB; 0 while the view's own colour applies.
+    quint32 background() const { return m_background; }
+    void setBackground(quint32 rgb) { change(m_background, rgb); }
+
+private:
+    template <typename T> void change(T& field, const T& value)
+    {
+        if (field == value) {
+            return;
+        }
+        field = value;
+        if (m_observer) {
+            const Observer observer = m_observer;
+            observer();
+        }
+    }
+
+    bool m_enabled = true;
+    bool m_visible = true;
+    bool m_checked = false;
+    int m_value = 0;
+    quint32 m_background = 0;
+    QString m_text;
+    Observer m_observer;
+};
+
+} // namespace pb

@@ -1,0 +1,243 @@
+#include "prep/ui/ChoicePanelView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "prep/ChoicePanel.h"
+#include "prep/ChoicePanelControls.h"
+
+namespace pb {
+
+bool canLoadPictureFile(const QString& path)
+{
+    QImageReader reader(path);
+    return reader.canRead();
+}
+
+namespace {
+
+void showList(const ChoiceList& list, QComboBox* combo, QStackedWidget* stack)
+{
+    const QSignalBlocker block(combo);
+    bool same = combo->count() == list.count();
+    for (int i = 0; same && i < list.count(); ++i) {
+        same = combo->itemText(i) == list.itemText(i);
+    }
+    if (!same) {
+        combo->clear();
+        for (const ChoiceList::Item& item : list.items()) {
+            combo->addItem(item.text);
+        }
+    }
+    combo->setCurrentIndex(list.currentIndex());
+    combo->setEnabled(list.isEnabled());
+    stack->setCurrentIndex(list.isVisible() ? 0 : 1);
+}
+
+} // namespace
+
+ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
+    : QWidget(parent), m_c(controls)
+{
+    auto* outer = new QHBoxLayout(this);
+    auto* grid = new QGridLayout;
+    outer->addLayout(grid);
+
+    // Design order, top to bottom.
+    bindList(0, tr("Pack"), m_c.cmbPack, m_c.txtPack);
+    bindList(1, tr("Mod"), m_c.cmbMod, m_c.txtMod);
+    bindList(2, tr("Car"), m_c.cmbCar, m_c.txtCar);
+    bindList(3, tr("Tires"), m_c.cmbTyre, m_c.txtTyre);
+    bindList(4, tr("Country"), m_c.cmbCountry, m_c.txtCountry);
+    bindList(5, tr("Stage"), m_c.cmbStage, m_c.txtStage);
+    bindList(6, tr("Damage"), m_c.cmbDamage, m_c.txtDamage);
+    bindList(7, tr("Weather"), m_c.cmbWeather, m_c.txtWeather);
+    bindList(8, tr("Light"), m_c.cmbNight, m_c.txtNight);
+
+    auto* chk = new QCheckBox(tr("Activation cumulative damage"), this);
+    chk->setAutoFillBackground(true);
+    grid->addWidget(chk, 9, 0, 1, 2);
+    auto showChk = [this, chk] {
+        const QSignalBlocker block(chk);
+        chk->setChecked(m_c.chkCumulDamages.isChecked());
+        chk->setEnabled(m_c.chkCumulDamages.isEnabled());
+        QPalette palette = chk->palette();
+        const quint32 rgb = m_c.chkCumulDamages.background() ? m_c.chkCumulDamages.background() : 0xFFCC33;
+        palette.setColor(QPalette::Window, QColor::fromRgb(rgb));
+        chk->setPalette(palette);
+    };
+    m_c.chkCumulDamages.setChangeObserver(showChk);
+    m_bound.push_back(&m_c.chkCumulDamages);
+    showChk();
+    connect(chk, &QCheckBox::toggled, this, [this](bool on) {
+        m_c.chkCumulDamages.setChecked(on);
+        emit cumulDamagesClicked();
+    });
+
+    auto bindLabel = [this](QLabel* label, PanelControl& control) {
+        auto show = [label, &control] {
+            label->setText(control.text());
+            label->setVisible(control.isVisible());
+        };
+        control.setChangeObserver(show);
+        m_bound.push_back(&control);
+        show();
+    };
+    auto* driver = new QHBoxLayout;
+    auto* numero = new QLabel(this);
+    auto* pseudo = new QLabel(this);
+    auto* carName = new QLabel(this);
+    driver->addWidget(numero);
+    driver->addWidget(pseudo);
+    driver->addWidget(carName);
+    grid->addLayout(driver, 10, 0, 1, 2);
+    bindLabel(numero, m_c.lblNumero);
+    bindLabel(pseudo, m_c.lblPseudo);
+    bindLabel(carName, m_c.lblCarName);
+
+    auto* side = new QVBoxLayout;
+    outer->addLayout(side);
+    auto* picture = new QLabel(this);
+    picture->setFixedSize(240, 135);
+    picture->setScaledContents(true);
+    side->addWidget(picture);
+    auto showPicture = [this, picture] {
+        const QPixmap pixmap(m_c.PicImage.text());
+        picture->setPixmap(pixmap);
+        picture->setVisible(m_c.PicImage.isVisible());
+    };
+    m_c.PicImage.setChangeObserver(showPicture);
+    m_bound.push_back(&m_c.PicImage);
+    showPicture();
+
+    auto* tools = new QHBoxLayout;
+    side->addLayout(tools);
+    struct Tool
+    {
+        const char* text;
+        PanelControl* control;
+        void (ChoicePanelView::*signal)();
+    };
+    const Tool toolButtons[] = {
+        {"Random", &m_c.cmdRandom, &ChoicePanelView::randomClicked},
+        {"Folder", &m_c.imgFolder, nullptr},
+        {"Picture", &m_c.cmdImg, &ChoicePanelView::imageClicked},
+        {"Camera", &m_c.cmdFOV, &ChoicePanelView::fovClicked},
+        {"INI", &m_c.cmdINI, nullptr},
+        {"Settings", &m_c.imgSettings, nullptr},
+        {"Send", &m_c.cmdSend, nullptr},
+    };
+    for (const Tool& tool : toolButtons) {
+        auto* button = new QPushButton(tr(tool.text), this);
+        tools->addWidget(button);
+        bindButton(button, *tool.control);
+        if (tool.signal != nullptr) {
+            connect(button, &QPushButton::clicked, this, tool.signal);
+        }
+    }
+
+    auto* starts = new QHBoxLayout;
+    side->addLayout(starts);
+    const std::pair<const char*, PanelControl*> startButtons[] = {{"GO package", &m_c.cmdTarvo},
+                                                                  {"Play", &m_c.cmdRBRPlay0},
+                                                                  {"Play night", &m_c.cmdRBRPlay1},
+                                                                  {"BTB / RX", &m_c.cmdBTB}};
+    for (const auto& [text, control] : startButtons) {
+        auto* button = new QPushButton(tr(text), this);
+        starts->addWidget(button);
+        bindButton(button, *control);
+    }
+
+    auto* progress = new QProgressBar(this);
+    progress->setRange(0, 100);
+    side->addWidget(progress);
+    auto showProgress = [this, progress] {
+        progress->setValue(m_c.ProgressBar1.value());
+        progress->setVisible(m_c.ProgressBar1.isVisible());
+    };
+    m_c.ProgressBar1.setChangeObserver(showProgress);
+    m_bound.push_back(&m_c.ProgressBar1);
+    showProgress();
+    side->addStretch();
+}
+
+ChoicePanelView::~ChoicePanelView()
+{
+    // The models outlive the window's widgets.
+    for (PanelControl* control : m_bound) {
+        control->setChangeObserver({});
+    }
+    for (ChoiceList* list : m_boundLists) {
+        list->setChangeObserver({});
+    }
+}
+
+void ChoicePanelView::bindList(int row, const QString& caption, ChoiceList& list, PanelControl& twin)
+{
+    auto* grid = static_cast<QGridLayout*>(static_cast<QHBoxLayout*>(layout())->itemAt(0)->layout());
+    grid->addWidget(new QLabel(caption, this), row, 0);
+    auto* stack = new QStackedWidget(this);
+    auto* combo = new QComboBox(stack);
+    combo->setMinimumWidth(200);
+    auto* text = new QLineEdit(stack);
+    text->setReadOnly(true);
+    stack->addWidget(combo);
+    stack->addWidget(text);
+    stack->setFixedHeight(combo->sizeHint().height());
+    grid->addWidget(stack, row, 1);
+
+    list.setChangeObserver([&list, combo, stack] { showList(list, combo, stack); });
+    m_boundLists.push_back(&list);
+    showList(list, combo, stack);
+    connect(combo, &QComboBox::activated, this, [&list](int index) { list.setCurrentIndex(index); });
+
+    auto showTwin = [&twin, text] { text->setText(twin.text()); };
+    twin.setChangeObserver(showTwin);
+    m_bound.push_back(&twin);
+    showTwin();
+
+    m_lists.push_back(Binding{&list, combo});
+}
+
+void ChoicePanelView::bindButton(QPushButton* button, PanelControl& control)
+{
+    auto show = [button, &control] {
+        button->setEnabled(control.isEnabled());
+        button->setVisible(control.isVisible());
+    };
+    control.setChangeObserver(show);
+    m_bound.push_back(&control);
+    show();
+}
+
+QComboBox* ChoicePanelView::combo(const ChoiceList& list) const
+{
+    for (const Binding& binding : m_lists) {
+        if (binding.list == &list) {
+            return binding.combo;
+        }
+    }
+    return nullptr;
+}
+
+void ChoicePanelView::connectPanel(ChoicePanel& panel, FractionSource fraction)
+{
+    connect(this, &ChoicePanelView::randomClicked, this,
+            [this, fraction = std::move(fraction)] { cmdRandom_Click(m_c, fraction); });
+    connect(this, &ChoicePanelView::imageClicked, this, [&panel] { panel.cmdImg_Click(); });
+    connect(this, &ChoicePanelView::fovClicked, this, [&panel] { panel.cmdFOV_Click(); });
+    connect(this, &ChoicePanelView::cumulDamagesClicked, this, [&panel] { panel.chkCumulDamages_Click(); });
+}
+
+} // namespace pb

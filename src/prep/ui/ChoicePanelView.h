@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include <QWidget>
+
+#include "prep/RandomChoice.h"
+
+class QComboBox;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace pb {
+
+class ChoiceList;
+class ChoicePanel;
+class PanelControl;
+struct ChoicePanelControls;
+
+// Whether the file is a picture this platform can show.
+bool canLoadPictureFile(const QString& path);
+
+// The choice panel's widgets, bound to the panel's models: a pick in a combo box sets the
+// model's position (which runs the panel's handlers), and every change of a model is shown again
+// in its widget. A list hidden by a rule or by the freeze gives its place to its read-only twin.
+class ChoicePanelView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ChoicePanelView(ChoicePanelControls& controls, QWidget* parent = nullptr);
+    ~ChoicePanelView() override;
+
+    // Connects the buttons and the check box to the panel's handlers.
+    void connectPanel(ChoicePanel& panel, FractionSource fraction);
+
+    QComboBox* combo(const ChoiceList& list) const;
+
+signals:
+    void randomClicked();
+    void imageClicked();
+    void fovClicked();
+    void cumulDamagesClicked();
+
+private:
+    void bindList(int row, const QString& caption, ChoiceList& list, PanelControl& twin);
+    void bindButton(QPushButton* button, PanelControl& control);
+
+    ChoicePanelControls& m_c;
+    struct Binding
+    {
+        ChoiceList* list;
+        QComboBox* combo;
+    };
+    std::vector<Binding> m_lists;
+    std::vector<PanelControl*> m_bound;
+    std::vector<ChoiceList*> m_boundLists;
+};
+
+} // namespace pb
