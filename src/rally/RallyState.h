@@ -56,7 +56,6 @@ struct RallyState
     QString RallyId;              // as the server lists it; sent as rallye=
     QString PagePrefix;           // "" official (and play alone), "public_" public session
     QString InfoReport;           // anomaly items sent with the close report
-    int DamageMode = 0;           // 2 cumulative damage, anything else off
     SessionRecord Session;
 
     // The start in progress and the run.
