@@ -119,43 +119,26 @@ bool RallyFlowServices::terminateById()
 
 void RallyFlowServices::CloseGameProcess()
 {
+    // Way 0 ends the game by its window title, way 1 by its process id. The remembered way goes
+    // first; while the game still shows its end-of-stage menu the other way is tried, then the
+    // first once more, and the way that was used last is remembered for the next close. Any
+    // other remembered value tries the id, then the title.
+    const auto closeBy = [this](int way) {
+        (void)(way == 0 ? killByTitle() : terminateById());
+        m_closeMode = way;
+    };
     const auto wait = [this] { m_waiter.sleep(std::chrono::milliseconds(m_pauseMode)); };
-    switch (m_closeMode) {
-    case 0:
-        (void)killByTitle();
-        if (stillAtEndMenu()) {
-            wait();
-            (void)terminateById();
-            m_closeMode = 1;
-            if (stillAtEndMenu()) {
-                wait();
-                (void)killByTitle();
-                m_closeMode = 0;
+    const bool known = m_closeMode == 0 || m_closeMode == 1;
+    const int first = known ? m_closeMode : 1;
+    const int tries = known ? 3 : 2;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (attempt > 0) {
+            if (!stillAtEndMenu()) {
+                return;
             }
-        }
-        break;
-    case 1:
-        (void)terminateById();
-        if (stillAtEndMenu()) {
             wait();
-            (void)killByTitle();
-            m_closeMode = 0;
-            if (stillAtEndMenu()) {
-                wait();
-                (void)terminateById();
-                m_closeMode = 1;
-            }
         }
-        break;
-    default:
-        (void)terminateById();
-        m_closeMode = 1;
-        if (stillAtEndMenu()) {
-            wait();
-            (void)killByTitle();
-            m_closeMode = 0;
-        }
-        break;
+        closeBy(attempt % 2 == 0 ? first : 1 - first);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/GameProcess.h"
+#include "platform/MachineIdentity.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -42,5 +43,10 @@ int main()
         (void)pb::platform::terminateProcess(0, "");
     }
     std::printf("game window: %d, read: %d, own read: %d\n", present, readOk, selfRead);
+    const auto machine = pb::platform::makeSystemMachineIdentity();
+    const auto name = machine->computerName();
+    std::printf("machine identity: %s, mac %s, volume %s, disk %s\n", name ? name->c_str() : "?",
+                machine->macAddress() ? "yes" : "no", machine->volumeSerial() ? "yes" : "no",
+                machine->firstDisk() ? "yes" : "no");
     return 0;
 }
