@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/PageFetcher.h"
+
+namespace pb {
+
+class HttpTransfer;
+
+// The page fetcher on the HTTP transport: every value of a query is encoded by the transport's
+// form, so a login name holding "&" or "=" reaches the server as one value.
+class TransferPageFetcher final : public PageFetcher
+{
+public:
+    explicit TransferPageFetcher(HttpTransfer& transfer) : m_transfer(transfer) {}
+
+    QString getPage(const QString& base, const QString& page, const QueryItems& query,
+                    int timeoutSeconds) override;
+    QString getUrl(const QString& url, int timeoutSeconds) override;
+    void cancel() override;
+
+private:
+    HttpTransfer& m_transfer;
+};
+
+} // namespace pb
