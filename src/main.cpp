@@ -11,33 +11,10 @@
 #include "app/ui/QtPrompter.h"
 #include "app/ui/QtShellOpener.h"
 #include "app/ui/SplashWindow.h"
-#include "core/HttpTransfer.h"
 #include "core/MachineId.h"
 #include "core/Waiter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
-
-namespace {
-
-// A fetcher that owns its transfer: each window gets its own.
-class OwnedTransferFetcher final : public pb::PageFetcher
-{
-public:
-    OwnedTransferFetcher() : m_transfer(pb::defaultWaiter()), m_fetcher(m_transfer) {}
-    QString getPage(const QString& base, const QString& page, const pb::QueryItems& query,
-                    int timeout) override
-    {
-        return m_fetcher.getPage(base, page, query, timeout);
-    }
-    QString getUrl(const QString& url, int timeout) override { return m_fetcher.getUrl(url, timeout); }
-    void cancel() override { m_fetcher.cancel(); }
-
-private:
-    pb::QtHttpTransfer m_transfer;
-    pb::TransferPageFetcher m_fetcher;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -78,7 +55,7 @@ int main(int argc, char** argv)
 
     pb::LoginServices services{
         *store, prompter, pb::defaultWaiter(), shell, settings, connection, pb::loadServerAddresses(*store)};
-    services.makeFetcher = [] { return std::make_unique<OwnedTransferFetcher>(); };
+    services.makeFetcher = [] { return pb::makeTransferPageFetcher(pb::defaultWaiter()); };
     services.machineId = [] { return pb::BuildMachineId(); };
     services.initApplication = [&] {
         pb::LoadSettings(*store, settings, programFolder);

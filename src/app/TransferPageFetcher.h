@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "app/PageFetcher.h"
 
 namespace pb {
 
 class HttpTransfer;
+class Waiter;
 
 // The page fetcher on the HTTP transport: every value of a query is encoded by the transport's
 // form, so a login name holding "&" or "=" reaches the server as one value.
@@ -21,5 +24,8 @@ public:
 private:
     HttpTransfer& m_transfer;
 };
+
+// A fetcher with a transfer of its own, for a window that talks to the server.
+std::unique_ptr<PageFetcher> makeTransferPageFetcher(Waiter& waiter);
 
 } // namespace pb

@@ -16,12 +16,29 @@ static void registerSplashResources()
 
 namespace pb {
 
-QBitmap opaqueMask(const QImage& picture, const QColor& key)
+QRegion opaqueRegion(const QImage& picture, const QColor& key)
 {
-    // MaskOutColor: the key colour is what the mask leaves out.
-    const QImage mask =
-        picture.convertToFormat(QImage::Format_RGB32).createMaskFromColor(key.rgb(), Qt::MaskOutColor);
-    return QBitmap::fromImage(mask);
+    // Runs of drawn pixels, row by row.
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb keyRgb = key.rgb() & 0x00FFFFFF;
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width()) {
+            while (x < image.width() && (line[x] & 0x00FFFFFF) == keyRgb) {
+                ++x;
+            }
+            const int start = x;
+            while (x < image.width() && (line[x] & 0x00FFFFFF) != keyRgb) {
+                ++x;
+            }
+            if (x > start) {
+                region += QRect(start, y, x - start, 1);
+            }
+        }
+    }
+    return region;
 }
 
 SplashWindow::SplashWindow(QWidget* parent)
@@ -45,7 +62,7 @@ bool SplashWindow::MakeTransparent(const QColor& key)
     if (m_picture.isNull()) {
         return false;
     }
-    setMask(opaqueMask(m_picture, key));
+    setMask(opaqueRegion(m_picture, key));
     return true;
 }
 

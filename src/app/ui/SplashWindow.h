@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QBitmap>
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 namespace pb {
@@ -11,7 +11,7 @@ namespace pb {
 inline const QColor kSplashKeyColour(24, 28, 30);
 
 // The drawn part of a picture: every pixel except those of exactly the key colour.
-QBitmap opaqueMask(const QImage& picture, const QColor& key);
+QRegion opaqueRegion(const QImage& picture, const QColor& key);
 
 // The splash window shown while the login window loads: a frameless picture whose key-coloured
 // pixels are cut out of the window, fully opaque elsewhere.
