@@ -632,7 +632,7 @@ wait changed 0x4001FC
     ASSERT_TRUE(map.SetGameListEntryA(10, 82, 4, 0, 0, 0, 0, 0, true));
     ASSERT_TRUE(map.PressEnterKey());
     EXPECT_TRUE(waitUntil([&] { return map.FindCurrentEntryA() == 2; }));
-    EXPECT_EQ(stateValue("menuA.line"), "10") << "the car line the driver chose";
+    EXPECT_TRUE(waitState("menuA.line", "10")) << "the car line the driver chose";
     ASSERT_TRUE(map.PressEnterKey());
     EXPECT_TRUE(waitUntil([&] { return map.FindCurrentEntryA() == 11; }));
     ASSERT_TRUE(map.SetGameListEntryA(11, 12, 4, -1, -1, -1, -1, -1, false));
