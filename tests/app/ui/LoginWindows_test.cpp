@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "app/ProfileSettings.h"
 #include "app/TransferPageFetcher.h"
@@ -403,6 +404,32 @@ TEST_F(LoginWindowFixture, Screenshots)
     signUp->findChild<QLineEdit*>(QStringLiteral("txtInsMdp2"))->setText(QStringLiteral("secret"));
     signUp->findChild<QLineEdit*>(QStringLiteral("txtEmail"))->setText(QStringLiteral("new@example.org"));
     EXPECT_TRUE(signUp->grab().save(QDir(folder).filePath(QStringLiteral("signup-window.png"))));
+}
+
+} // namespace
+} // namespace pb
+
+namespace pb {
+namespace {
+
+TEST_F(LoginWindowFixture, CaptionsComeFromTheLanguageFile)
+{
+    QTemporaryDir game;
+    ASSERT_TRUE(QDir(game.path()).mkpath(QStringLiteral("Eyoda7698/lang")));
+    QFile lang(game.filePath(QStringLiteral("Eyoda7698/lang/FR.lang")));
+    ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
+    lang.write("[Index]\r\nlblNumber=Num\xe9ro\r\ncmdInscription=Inscription\r\ncmdProfile=Profil\r\n"
+               "cmdRBR(0)=Seul\r\n");
+    lang.close();
+    settings.GamePath = game.path();
+    settings.Language = QStringLiteral("FR");
+    start();
+    EXPECT_EQ(child<QLabel>("lblNumber")->text(), QStringLiteral("Num\u00e9ro"));
+    EXPECT_EQ(child<QPushButton>("cmdInscription")->text(), "Inscription TarvoLive2010");
+    EXPECT_EQ(child<QPushButton>("cmdProfile")->text(), "TarvoLive2010 Profil");
+    EXPECT_EQ(child<QPushButton>("cmdRBR(0)")->text(), "Seul");
+    // A key the file lacks gives an empty caption.
+    EXPECT_EQ(child<QPushButton>("cmdRBR(1)")->text(), "");
 }
 
 } // namespace
