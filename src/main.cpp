@@ -1,9 +1,18 @@
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 
+#include "app/LoginState.h"
 #include "app/Main.h"
+#include "app/ProfileSettings.h"
+#include "app/TransferPageFetcher.h"
 #include "app/ui/IndexForm.h"
+#include "app/ui/MainWindowFrame.h"
 #include "app/ui/QtPrompter.h"
+#include "app/ui/QtShellOpener.h"
+#include "app/ui/SplashWindow.h"
+#include "core/MachineId.h"
+#include "core/Waiter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 
@@ -27,7 +36,48 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    pb::IndexForm index;
+    // A restart comes back with an argument and shows no splash.
+    QPointer<pb::SplashWindow> splash;
+    if (options.commandLine.isEmpty()) {
+        splash = new pb::SplashWindow;
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->show();
+        QCoreApplication::processEvents();
+    }
+
+    pb::ProfileSettings settings;
+    pb::ConnectionState connection;
+    pb::QtShellOpener shell;
+    QString configVersion;
+    pb::IndexForm* indexPointer = nullptr;
+    QPointer<pb::MainWindowFrame> mainWindow;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+
+    pb::LoginServices services{
+        *store, prompter, pb::defaultWaiter(), shell, settings, connection, pb::loadServerAddresses(*store)};
+    services.makeFetcher = [] { return pb::makeTransferPageFetcher(pb::defaultWaiter()); };
+    services.machineId = [] { return pb::BuildMachineId(); };
+    services.initApplication = [&] {
+        pb::LoadSettings(*store, settings, programFolder);
+        return configVersion;
+    };
+    services.openMainWindow = [&] {
+        if (mainWindow == nullptr) {
+            mainWindow = new pb::MainWindowFrame(indexPointer->flow().programVersion(), configVersion);
+            mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        mainWindow->show();
+        indexPointer->closeForMainWindow();
+    };
+    services.releaseInstance = [&] { instance->release(); };
+    services.endProgram = [] { QCoreApplication::quit(); };
+
+    pb::IndexForm index(services);
+    indexPointer = &index;
+    index.load(options.executableName);
+    if (splash != nullptr) {
+        splash->close();
+    }
     index.show();
     const int code = app.exec();
     instance->release();

@@ -1,0 +1,55 @@
+#include "app/LiveServerDiscovery.h"
+
+#include "app/LoginState.h"
+#include "app/PageFetcher.h"
+
+namespace pb {
+namespace {
+
+bool answersOk(PageFetcher& fetcher, const QString& base, int timeoutSeconds)
+{
+    // Exactly "ok": a server that says anything else (an error page, "OK") is not usable.
+    return fetcher.getPage(base, QStringLiteral("connexion_site.asp"), {}, timeoutSeconds) ==
+           QLatin1String("ok");
+}
+
+} // namespace
+
+QString pointerFileFor(int connectionMode)
+{
+    switch (connectionMode) {
+    case kModeChampionship:
+        return QStringLiteral("live_serverx.txt");
+    case kModePublic:
+        return QStringLiteral("live_publicx.txt");
+    default:
+        return {};
+    }
+}
+
+LiveServerFind findLiveServer(PageFetcher& fetcher, const QString& liveSite, const QString& fixedServer,
+                              int pointerMode, const DiscoveryTimeouts& timeouts)
+{
+    if (!liveSite.isEmpty()) {
+        const QString base = withTrailingSlash(liveSite);
+        if (answersOk(fetcher, base, timeouts.liveSiteSeconds)) {
+            return {LiveServerSource::LiveSite, base};
+        }
+    }
+    const QString pointer = pointerFileFor(pointerMode);
+    if (pointer.isEmpty()) {
+        return {};
+    }
+    const QString address =
+        withoutTrailingLineBreak(fetcher.getUrl(fixedServer + pointer, timeouts.pointerSeconds));
+    if (!address.startsWith(QLatin1String("http://"))) {
+        return {};
+    }
+    const QString candidate = withTrailingSlash(address);
+    if (answersOk(fetcher, candidate, timeouts.candidateSeconds)) {
+        return {LiveServerSource::Pointer, candidate};
+    }
+    return {};
+}
+
+} // namespace pb

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+#include "app/LoginState.h"
+
+class QWidget;
+
+namespace pb {
+
+class PageFetcher;
+class Prompter;
+class ShellOpener;
+class Waiter;
+struct ProfileSettings;
+
+namespace platform {
+class SettingsStore;
+}
+
+// What the login, sign-up and version-notice windows share: the program's services, its loaded
+// settings and connection, and the hooks into the rest of the program.
+struct LoginServices
+{
+    platform::SettingsStore& store;
+    Prompter& prompter;
+    Waiter& waiter;
+    ShellOpener& shell;
+    ProfileSettings& settings;
+    ConnectionState& connection;
+    ServerAddresses addresses;
+
+    // Each window talks to the server through its own transfer.
+    std::function<std::unique_ptr<PageFetcher>()> makeFetcher;
+    // The machine identity text sent with the login and the sign-up.
+    std::function<QString()> machineId;
+    // The application start-up; returns the configuration version for the window title.
+    std::function<QString()> initApplication;
+    // A login succeeded or the driver plays alone.
+    std::function<void()> openMainWindow;
+    // The user closed the login window: the instance lock is let go and the program ends.
+    std::function<void()> releaseInstance;
+    std::function<void()> endProgram;
+};
+
+// Sets each named control's caption from the window's section of the language file, when a
+// language is set and its file exists. format turns the value into the caption.
+void applyCaptions(QWidget& window, const QString& gamePath, const QString& language, const QString& section,
+                   const QStringList& controlNames,
+                   const std::function<QString(const QString& name, const QString& value)>& format = {});
+
+} // namespace pb

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "app/ui/LoginServices.h"
+
+class QLabel;
+
+namespace pb {
+
+class ClickableLabel;
+class PageFetcher;
+class SoftwareUpdateLogic;
+
+// The version notice: the notice's title and the link to the download page.
+class SoftwareUpdateForm final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SoftwareUpdateForm(LoginServices& services, QWidget* owner);
+    ~SoftwareUpdateForm() override;
+
+    // Shows the window and reads the notice from the association's web site.
+    void open();
+    void linkClicked();
+
+private:
+    void ApplyLanguage(const QString& language);
+
+    LoginServices& m_services;
+    std::unique_ptr<PageFetcher> m_fetcher;
+    std::unique_ptr<SoftwareUpdateLogic> m_logic;
+    QLabel* m_lblTitle = nullptr;
+    ClickableLabel* m_lblLink = nullptr;
+};
+
+} // namespace pb
