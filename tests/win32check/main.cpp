@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/ProcessIdentity.h"
+#include "platform/RegistryReader.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 
@@ -17,5 +18,9 @@ int main()
 
     const auto instance = pb::platform::createSingleInstance();
     std::printf("another copy running: %d\n", instance->otherCopyRunning() ? 1 : 0);
+    const auto registry = pb::platform::createRegistryReader("");
+    const auto packVersion =
+        registry->readMachineString("Software\\SCi Games\\Richard Burns Rally\\Eyoda7698\\Packs", "PackA");
+    std::printf("pack version: %s\n", packVersion ? packVersion->c_str() : "(none)");
     return 0;
 }
