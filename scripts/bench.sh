@@ -9,6 +9,7 @@ cmake --build build -j "$(nproc)"
 shopt -s nullglob
 status=0
 for bench in build/bench/*/bench-*; do
+    [ -f "$bench" ] || continue
     [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
     if [ -z "${DISPLAY:-}" ]; then

@@ -30,7 +30,7 @@ if [ -z "${PB_SKIP_FUZZ:-}" ]; then
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPB_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build-fuzz -j "$jobs"
     for fuzzer in build-fuzz/fuzz/fuzz_*; do
-        [ -x "$fuzzer" ] || continue
+        [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
         name=$(basename "$fuzzer")
         corpus="build-fuzz/corpus/$name"
         mkdir -p "$corpus"

@@ -1,10 +1,14 @@
 // Links the platform backend; each seam adds a call here so that its Win32 symbols must exist.
+#include <cstdint>
 #include <cstdio>
 
+#include "platform/GameProcess.h"
+#include "platform/MachineIdentity.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/RegistryReader.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/ProcessMemory.h"
 
 int main()
 {
@@ -18,6 +22,33 @@ int main()
 
     const auto instance = pb::platform::createSingleInstance();
     std::printf("another copy running: %d\n", instance->otherCopyRunning() ? 1 : 0);
+    // Game process seam: nothing is written or ended here, the calls only have to link.
+    auto game = pb::platform::createGameProcess(path ? *path : std::string());
+    game->attachGameWindow();
+    std::uint8_t word[4]{};
+    const bool present = game->isGameWindowPresent();
+    const bool readOk = game->read(0x165FC68, word);
+    const bool front = game->isGameForeground();
+    const auto owner = pb::platform::findWindowProcessIdByTitle(pb::platform::GameWindowTitle);
+    std::uint8_t own[4]{};
+    const bool selfRead = pb::platform::readProcessMemory(self, reinterpret_cast<std::uintptr_t>(&word),
+                                                          std::span<std::uint8_t>(own));
+    if (present && front && owner && *owner == 0) {
+        // Never taken: keeps the writing calls linked without running them.
+        (void)game->write(0, word);
+        (void)game->pressKey(pb::platform::GameKey::Enter);
+        (void)game->setCloseCommandEnabled(true);
+        (void)game->terminateGameProcess();
+        (void)game->terminateByWindowTitle("");
+        (void)pb::platform::writeProcessMemory(self, "", 0, word);
+        (void)pb::platform::terminateProcess(0, "");
+    }
+    std::printf("game window: %d, read: %d, own read: %d\n", present, readOk, selfRead);
+    const auto machine = pb::platform::makeSystemMachineIdentity();
+    const auto name = machine->computerName();
+    std::printf("machine identity: %s, mac %s, volume %s, disk %s\n", name ? name->c_str() : "?",
+                machine->macAddress() ? "yes" : "no", machine->volumeSerial() ? "yes" : "no",
+                machine->firstDisk() ? "yes" : "no");
     const auto registry = pb::platform::createRegistryReader("");
     const auto packVersion =
         registry->readMachineString("Software\\SCi Games\\Richard Burns Rally\\Eyoda7698\\Packs", "PackA");

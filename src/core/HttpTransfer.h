@@ -1,0 +1,113 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "core/HttpForm.h"
+#include "core/Result.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace pb {
+
+class Waiter;
+
+// How the driver is connected: alone (nothing is sent), to a public session or to the official
+// championship.
+enum class ConnectionMode : std::uint8_t
+{
+    PlayAlone = 0,
+    Public = 1,
+    Championship = 2,
+};
+
+// Codes of the Status values that the transport returns.
+enum HttpErrorCode : int
+{
+    HttpPlayAlone = 1,   // a POST in play-alone mode: deliberately not sent
+    HttpBusy = 2,        // an earlier request of the same transfer did not end in time
+    HttpTimeout = 3,     // no complete answer within the time-out
+    HttpNetworkError = 4,
+    HttpStatusError = 5, // the server answered with an error status
+    HttpCancelled = 6,
+    HttpBadUrl = 7,
+};
+
+// One transfer: one request at a time, owned by the window that talks to the server. Every wait
+// lets window events run, so a timer handler may start a request on the same transfer while
+// another waits; it then waits for the transfer to be idle first, up to its own time-out.
+class HttpTransfer
+{
+public:
+    virtual ~HttpTransfer() = default;
+
+    // A GET; the whole answer body as bytes. A connection failure, a time-out, a cancel or an
+    // error status (4xx, 5xx) is a failure.
+    virtual Result<QByteArray> get(const HttpUrl& url, std::chrono::milliseconds timeout) = 0;
+
+    // A form POST with the header "Content-Type: application/x-www-form-urlencoded"; the answer is
+    // not read. Succeeds when the server took the request (a 2xx status).
+    virtual Status post(const HttpUrl& url, const QByteArray& body, std::chrono::milliseconds timeout) = 0;
+
+    // Whether a request of this transfer is running.
+    virtual bool isBusy() const = 0;
+
+    // Ends the running request; its caller sees a failure at once.
+    virtual void cancel() = 0;
+
+    // Lets events run at least once, then until the transfer is idle or the time of its last
+    // request's time-out has passed. Returns whether it is idle.
+    virtual bool waitIdle() = 0;
+};
+
+// The transfer on Qt Network. Time-outs run on the waiter's monotonic clock.
+class QtHttpTransfer final : public QObject, public HttpTransfer
+{
+    Q_OBJECT
+public:
+    explicit QtHttpTransfer(Waiter& waiter, QObject* parent = nullptr);
+    explicit QtHttpTransfer(QObject* parent = nullptr);
+    ~QtHttpTransfer() override;
+
+    Result<QByteArray> get(const HttpUrl& url, std::chrono::milliseconds timeout) override;
+    Status post(const HttpUrl& url, const QByteArray& body, std::chrono::milliseconds timeout) override;
+    bool isBusy() const override;
+    void cancel() override;
+    bool waitIdle() override;
+
+private:
+    enum class Method
+    {
+        Get,
+        Post,
+    };
+    Result<QByteArray> run(Method method, const HttpUrl& url, const QByteArray& body,
+                           std::chrono::milliseconds timeout);
+
+    Waiter& m_waiter;
+    QNetworkAccessManager* m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    std::chrono::milliseconds m_timeout{5000};
+};
+
+// The program's three transport routines, under their own names.
+
+// Waits for the transfer to be idle, letting events run (at most its last time-out).
+void WaitForInet(HttpTransfer& transfer);
+
+// A GET whose whole answer comes back as text (Windows-1252); the empty text on any failure.
+// The connection mode is not looked at: a GET goes out in every mode.
+QString InetOpenUrl(HttpTransfer& transfer, const HttpUrl& url, int timeoutSeconds);
+
+// A form POST whose answer is not read. In play-alone mode nothing is sent (code HttpPlayAlone).
+// The body's values are encoded by the form, a blank going out as "§".
+Status InetPostForm(HttpTransfer& transfer, ConnectionMode mode, const HttpUrl& url, const HttpForm& body,
+                    int timeoutSeconds = 5);
+
+} // namespace pb

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/ProcessIdentity.h"
+
+namespace pb::platform {
+
+// An address inside the game process (the game is a 32-bit program).
+using GameAddress = std::uint32_t;
+
+// A top-level window: an X11 window id or a Win32 window handle; 0 means none.
+using WindowHandle = std::uint64_t;
+
+enum class GameKey
+{
+    Enter,
+    Up,
+};
+
+// The game's main window, as the game names it.
+inline constexpr const char* GameWindowTitle = "Richard Burns Rally - DirectX9";
+inline constexpr const char* GameWindowClass = "D3D Window";
+
+// The running game seen from outside: its window, its process and its memory.
+//
+// Each memory access opens the process, transfers, and closes it again, so nothing stays open
+// while the game is gone. Writes and terminations are refused unless the process runs the game's
+// executable (the path given to the backend), so that a reused process id or another program's
+// window is never touched; reads are harmless and not checked.
+class GameProcess
+{
+public:
+    virtual ~GameProcess() = default;
+
+    // Whether a top-level game window exists now. Touches no state.
+    virtual bool isGameWindowPresent() = 0;
+
+    // Looks the game window up and records it and the id of the process that owns it; both are 0
+    // when there is no game window. They are kept until the next attach, even when the game ends.
+    virtual void attachGameWindow() = 0;
+    virtual WindowHandle gameWindowHandle() const = 0;
+    virtual ProcessId gameProcessId() const = 0;
+
+    // Whether the recorded game window is the one in front (the one that receives key presses).
+    virtual bool isGameForeground() = 0;
+
+    // Reads exactly out.size() bytes at the address of the recorded process; false when the
+    // process is gone, the range is not mapped or fewer bytes came back.
+    [[nodiscard]] virtual bool read(GameAddress address, std::span<std::uint8_t> out) = 0;
+
+    // Writes all the bytes at the address, making the range writable first (a range of code
+    // keeps its execute right). False when refused, when the process is gone, or when fewer
+    // bytes were written.
+    [[nodiscard]] virtual bool write(GameAddress address, std::span<const std::uint8_t> bytes) = 0;
+
+    // Presses and releases the key; it goes to whatever window has the keyboard focus, so the
+    // caller checks isGameForeground() first.
+    [[nodiscard]] virtual bool pressKey(GameKey key) = 0;
+
+    // Ends the recorded process when its id is set, the recorded window still exists and the
+    // process runs the game's executable. True when the process was told to end.
+    [[nodiscard]] virtual bool terminateGameProcess() = 0;
+
+    // Ends the process owning the top-level window with exactly this title, when it runs the
+    // game's executable. False when there is no such window or the process was left alone.
+    [[nodiscard]] virtual bool terminateByWindowTitle(const std::string& title) = 0;
+
+    // Removes (enabled false) or gives back (enabled true) the recorded window's Close command.
+    [[nodiscard]] virtual bool setCloseCommandEnabled(bool enabled) = 0;
+};
+
+// The backend of this system. expectedExecutable is the program the game process must run
+// before it may be written to or ended: the game's executable, or what the launcher setting
+// starts in its place (the stand-in game, or the Windows loader on Linux).
+std::unique_ptr<GameProcess> createGameProcess(std::string expectedExecutable);
+
+// The id of the process owning the top-level window with exactly this title (on X11 its
+// _NET_WM_PID); nothing when no such window exists or its owner cannot be told.
+std::optional<ProcessId> findWindowProcessIdByTitle(const std::string& title);
+
+} // namespace pb::platform

@@ -1,0 +1,118 @@
+#include "platform/ProcessMemory.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace pb::platform {
+namespace {
+
+// An open file descriptor, closed on every path out.
+class Fd
+{
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+std::string memPath(ProcessId pid)
+{
+    return "/proc/" + std::to_string(pid) + "/mem";
+}
+
+bool offsetFits(std::uint64_t address, std::size_t size)
+{
+    // pread/pwrite take a signed offset; addresses above that cannot be reached.
+    constexpr std::uint64_t limit = static_cast<std::uint64_t>(INT64_MAX);
+    return address <= limit && size <= limit - address;
+}
+
+} // namespace
+
+bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+{
+    if (pid == 0 || out.empty() || !offsetFits(address, out.size())) {
+        return false;
+    }
+    Fd fd(::open(memPath(pid).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n =
+            ::pread(fd.get(), out.data() + done, out.size() - done, static_cast<off_t>(address + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, std::uint64_t address,
+                        std::span<const std::uint8_t> bytes)
+{
+    if (pid == 0 || bytes.empty() || !offsetFits(address, bytes.size())) {
+        return false;
+    }
+    // Open first, then check: the descriptor stays bound to the process it was opened on, so a
+    // process id reused after the check cannot receive the bytes.
+    Fd fd(::open(memPath(pid).c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd.valid() || !processRuns(pid, expectedExecutable)) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(address + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool terminateProcess(ProcessId pid, const std::string& expectedExecutable)
+{
+    if (pid == 0 || pid == currentProcessId()) {
+        return false;
+    }
+#ifdef SYS_pidfd_open
+    // A pidfd names this very process, so the check and the signal cannot fall on a reused id.
+    Fd fd(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
+    if (fd.valid()) {
+        if (!processRuns(pid, expectedExecutable)) {
+            return false;
+        }
+        return ::syscall(SYS_pidfd_send_signal, fd.get(), SIGKILL, nullptr, 0) == 0;
+    }
+#endif
+    if (!processRuns(pid, expectedExecutable)) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+}
+
+} // namespace pb::platform

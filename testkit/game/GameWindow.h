@@ -1,0 +1,41 @@
+#pragma once
+
+// The stand-in game's X11 window: the title and class the client looks for, the owner's process
+// id in _NET_WM_PID, and the Enter and Up key presses it receives.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pb::standin {
+
+inline constexpr const char* kWindowTitle = "Richard Burns Rally - DirectX9";
+inline constexpr const char* kWindowClass = "D3D Window";
+
+enum class WindowEvent { Enter, Up, Closed, FocusGained, FocusLost };
+
+class GameWindow
+{
+public:
+    // Opens the window on $DISPLAY; on failure, the reason.
+    static std::unique_ptr<GameWindow> open(std::string& error);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // The connection's file descriptor, to wait on.
+    int fd() const;
+    unsigned long id() const;
+    // Every event that arrived since the last call.
+    std::vector<WindowEvent> poll();
+    // Takes the keyboard focus (the game in front).
+    void focus();
+
+private:
+    struct Impl;
+    explicit GameWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace pb::standin

@@ -1,0 +1,74 @@
+#pragma once
+
+// The stand-in game itself: plays a scenario step by step, moves through its menus on the Enter
+// and Up keys it receives, shows the texts the client writes into it, and reports what it shows
+// in a state file.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameImage.h"
+#include "GameWindow.h"
+#include "Scenario.h"
+
+namespace pb::standin {
+
+class StandinGame
+{
+public:
+    StandinGame(GameImage& image, Scenario scenario, std::string statePath);
+
+    // One turn of the game at `now` (seconds since the start): the window's events, the steps
+    // that are due, the texts shown. Returns an exit code once the game ends.
+    std::optional<int> tick(double now, const std::vector<WindowEvent>& events);
+
+    // The state report as written to the state file.
+    std::string stateText(double now) const;
+    // Writes the state file when its content changed (or always with force).
+    void writeState(double now, bool force);
+
+    void setWindowId(unsigned long id) { m_windowId = id; }
+    bool wantsFocus() { return std::exchange(m_focusRequested, false); }
+    const std::string& failure() const { return m_failure; }
+
+private:
+    void onEnter(double now);
+    void onUp(double now);
+    // Runs the current step; true when it is complete. Sets m_failure on a step that fails.
+    bool runStep(const Step& step, double now);
+    void beginStep(const Step& step);
+    void newRunAtStart();
+    void showMessages(double now);
+    void log(double now, const std::string& line) const;
+
+    GameImage& m_image;
+    Scenario m_scenario;
+    std::string m_statePath;
+    std::string m_lastWritten;
+    std::string m_failure;
+
+    std::size_t m_stepIndex = 0;
+    bool m_stepBegun = false;
+    double m_stepStart = 0;
+    double m_driveFrom = 0;
+    std::optional<std::uint32_t> m_watchValue;
+    int m_keySnapshot = 0;
+
+    int m_enterCount = 0;
+    int m_upCount = 0;
+    bool m_focused = false;
+    bool m_focusRequested = false;
+    unsigned long m_windowId = 0;
+    std::map<std::pair<char, int>, int> m_enterOverrides;
+    std::vector<std::pair<double, GameAddress>> m_pendingRemaps;
+
+    int m_messagesShown = 0;
+    std::string m_lastMessage;
+    double m_messageVisibleUntil = -1;
+};
+
+} // namespace pb::standin

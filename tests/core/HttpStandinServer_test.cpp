@@ -1,0 +1,106 @@
+// The stand-in association server, asked through the client's own transport: what the other
+// subsystems' tests and the demo rely on.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "core/HttpTransfer.h"
+#include "core/Waiter.h"
+#include "server/StandinServerProcess.h"
+
+namespace pb {
+namespace {
+
+const QString kSep = QStringLiteral("\u00a7");
+
+class StandinServerTest : public ::testing::Test
+{
+protected:
+    QString get(const QString& page, const HttpForm& query = {})
+    {
+        return InetOpenUrl(m_transfer, HttpUrl(m_server.baseUrl(), page, query), 5);
+    }
+
+    standin::StandinServerProcess m_server;
+    QtHttpTransfer m_transfer{defaultWaiter()};
+};
+
+TEST_F(StandinServerTest, DefaultScenarioListsAndInstallsItsRallyAndSession)
+{
+    ASSERT_TRUE(m_server.startWithFile(QStringLiteral(PB_TEST_DATA_DIR "/../../../testkit/server/scenarios/default.scn")));
+
+    const QStringList official = get(QStringLiteral("official_session_active.asp"),
+                                     HttpForm().add("autorisation", 1).add("version", "1.0.0"))
+                                     .split(QLatin1Char('|'));
+    ASSERT_EQ(official.size(), 2); // one row, then the empty text after the last "|"
+    const QStringList rally = official[0].split(kSep);
+    ASSERT_GE(rally.size(), 7);
+    EXPECT_EQ(rally[2], QStringLiteral("3"));
+
+    const QStringList itinerary =
+        get(QStringLiteral("installation.asp"), HttpForm().add("rallye", rally[0]).add("nbr_es", 3)).split('|');
+    ASSERT_EQ(itinerary.size(), 4); // a header row and one row per stage
+    EXPECT_GE(itinerary[1].split(kSep).size(), 11);
+
+    const QStringList session = get(QStringLiteral("public_session_active.asp")).split('|')[0].split(kSep);
+    ASSERT_GE(session.size(), 7);
+    const QStringList publicItinerary =
+        get(QStringLiteral("public_installation.asp"), HttpForm().add("rallye", session[0])).split('|');
+    ASSERT_EQ(publicItinerary.size(), 2);
+    EXPECT_GE(publicItinerary[0].split(kSep).size(), 9);
+
+    // The server clock is a date and a time: DD/MM/YYYY HH:MM:SS.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(get(QStringLiteral("date_heure.asp")))
+                    .hasMatch());
+    EXPECT_TRUE(get(QStringLiteral("live_serverx.txt")).startsWith(QStringLiteral("http://")));
+}
+
+TEST_F(StandinServerTest, LoginAndSignUpFollowTheAccounts)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[server]\nnumbers = 501, 502\nnationalities = France, Belgium\n"
+                                              "[account 7]\npseudo = Ann\nmdp = pw\nemail = ann@example.org\n")));
+    auto login = [this](const QString& page, const QString& numero, const QString& pseudo, const QString& mdp) {
+        return get(page, HttpForm().add("numero", numero).add("pseudo", pseudo).add("mdp", mdp).add("infoPC", "-"));
+    };
+    EXPECT_EQ(login(QStringLiteral("login_live.asp"), "7", "Ann", "pw"), QStringLiteral("ok"));
+    EXPECT_NE(login(QStringLiteral("login_live.asp"), "7", "Ann", "PW"), QStringLiteral("ok"));
+    // The public login carries a blank after the password.
+    EXPECT_EQ(login(QStringLiteral("public_login_live.asp"), "7", "Ann", "pw "), QStringLiteral("ok"));
+
+    EXPECT_EQ(get(QStringLiteral("inscription_liste.asp")),
+              QStringLiteral("501") + kSep + "502" + kSep + "|France" + kSep + "Belgium" + kSep);
+    auto signUp = [this](const QString& numero, const QString& pseudo, const QString& email) {
+        return get(QStringLiteral("inscription_valid.asp"), HttpForm()
+                                                                .add("numero", numero)
+                                                                .add("pseudo", pseudo)
+                                                                .add("mdp", "x")
+                                                                .add("email", email));
+    };
+    EXPECT_EQ(signUp("501", "ann", "new@example.org"), QStringLiteral("pseudo"));
+    EXPECT_EQ(signUp("501", "Bob", "ann@example.org"), QStringLiteral("email"));
+    EXPECT_EQ(signUp("501", "Bob", "bob@example.org"), QStringLiteral("ok"));
+    EXPECT_EQ(signUp("501", "Cid", "cid@example.org"), QStringLiteral("numero")); // taken now
+}
+
+TEST_F(StandinServerTest, DirectivesApplyToBothPageNamesAndLivePagesShowThePostedTimes)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[page post_split.asp]\nanswer = P1|+0.00\n"
+                                              "[page public_post_time.asp]\nstatus = 503\n")));
+    EXPECT_EQ(get(QStringLiteral("public_post_split.asp")), QStringLiteral("P1|+0.00"));
+    EXPECT_EQ(get(QStringLiteral("public_post_time.asp")), QString());
+    EXPECT_EQ(get(QStringLiteral("post_time.asp")), QStringLiteral("ok"));
+
+    HttpForm finish;
+    finish.add("pseudo", "<b>Ann</b>").add("rallye", "Spring_Cup").add("ES", 2).add("statut", 1).add("temps", "03:21.45");
+    ASSERT_TRUE(InetPostForm(m_transfer, ConnectionMode::Championship,
+                             HttpUrl(m_server.baseUrl(), QStringLiteral("post_end.asp")), finish)
+                    .ok());
+    const QString live = get(QStringLiteral("live.asp"), HttpForm().add("rallye", "Spring_Cup").add("ES", 2));
+    EXPECT_TRUE(live.contains(QStringLiteral("03:21.45")));
+    EXPECT_TRUE(live.contains(QStringLiteral("&lt;b&gt;Ann&lt;/b&gt;")));
+    EXPECT_FALSE(live.contains(QStringLiteral("<b>Ann")));
+}
+
+} // namespace
+} // namespace pb

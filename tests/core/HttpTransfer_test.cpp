@@ -1,0 +1,191 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "core/HttpTransfer.h"
+#include "core/Waiter.h"
+#include "server/StandinServerProcess.h"
+
+namespace pb {
+namespace {
+
+// Pages that answer late, with an error status, empty, or with Windows-1252 text.
+const char* const kScenario = R"(
+[server]
+open-login = yes
+
+[page slow.asp]
+delay = 3000
+answer = late
+
+[page broken.asp]
+status = 500
+answer = Internal error
+
+[page blank.asp]
+empty = yes
+
+[page accents.asp]
+answer = Élan § café
+
+[page slowpost.asp]
+delay = 3000
+)";
+
+class HttpTransferTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new standin::StandinServerProcess;
+        ASSERT_TRUE(s_server->start(QString::fromUtf8(kScenario))) << "standin-server did not start";
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    static QString base() { return s_server->baseUrl(); }
+    static std::vector<standin::LoggedRequest> log() { return s_server->requests(); }
+
+    QtHttpTransfer m_transfer{defaultWaiter()};
+    static standin::StandinServerProcess* s_server;
+};
+
+standin::StandinServerProcess* HttpTransferTest::s_server = nullptr;
+
+TEST_F(HttpTransferTest, GetSendsEveryValueEncodedAndReturnsTheWholeAnswer)
+{
+    HttpForm query;
+    query.add(QStringLiteral("numero"), 7)
+        .add(QStringLiteral("pseudo"), QStringLiteral("A&B=C"))
+        .add(QStringLiteral("mdp"), QStringLiteral("\u00e9 %+#"))
+        .add(QStringLiteral("infoPC"), QStringLiteral("0*1A|-5|M*S*F|PC"));
+    const QString answer = InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("login_live.asp"), query), 5);
+
+    EXPECT_EQ(answer, QStringLiteral("ok"));
+    const auto requests = log();
+    ASSERT_FALSE(requests.empty());
+    const auto& sent = requests.back();
+    EXPECT_EQ(sent.method, "GET");
+    EXPECT_EQ(sent.page, "login_live.asp");
+    EXPECT_EQ(sent.target, "/login_live.asp?numero=7&pseudo=A%26B%3DC&mdp=%E9%20%25%2B%23&infoPC=0*1A%7C-5%7CM*S*F%7CPC");
+}
+
+TEST_F(HttpTransferTest, PostSendsTheFormWithSectionSignsForBlanks)
+{
+    HttpForm body;
+    body.add(QStringLiteral("rallye"), QStringLiteral("Spring Cup"))
+        .add(QStringLiteral("pseudo"), QStringLiteral("A&B"))
+        .add(QStringLiteral("PM"), QStringLiteral("\u00e9t\u00e9 - Pack 1"));
+    const Status sent = InetPostForm(m_transfer, ConnectionMode::Public,
+                                     HttpUrl(base(), QStringLiteral("public_post_start.asp")), body, 5);
+
+    EXPECT_TRUE(sent.ok()) << sent.message().toStdString();
+    const auto requests = log();
+    ASSERT_FALSE(requests.empty());
+    const auto& posted = requests.back();
+    EXPECT_EQ(posted.method, "POST");
+    EXPECT_EQ(posted.page, "public_post_start.asp");
+    EXPECT_EQ(posted.body, "rallye=Spring\xA7" "Cup&pseudo=A%26B&PM=%E9t%E9\xA7-\xA7Pack\xA7" "1");
+    EXPECT_EQ(posted.header("Content-Type"), std::optional<std::string>("application/x-www-form-urlencoded"));
+}
+
+TEST_F(HttpTransferTest, PlayAloneSendsNothing)
+{
+    const auto before = log().size();
+    HttpForm body;
+    body.add(QStringLiteral("pseudo"), QStringLiteral("x"));
+    const Status sent = InetPostForm(m_transfer, ConnectionMode::PlayAlone,
+                                     HttpUrl(base(), QStringLiteral("post_close.asp")), body, 5);
+
+    EXPECT_FALSE(sent.ok());
+    EXPECT_EQ(sent.code(), HttpPlayAlone);
+    EXPECT_EQ(log().size(), before);
+}
+
+TEST_F(HttpTransferTest, EveryFailureGivesTheEmptyAnswer)
+{
+    struct Case
+    {
+        const char* page;
+        int timeoutSeconds;
+        int code;
+    };
+    const Case cases[] = {
+        {"slow.asp", 1, HttpTimeout},        // the page answers after the time-out
+        {"broken.asp", 5, HttpStatusError},  // a 500 with a text must not pass as an answer
+        {"missing.asp", 5, HttpStatusError}, // 404
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const HttpUrl url(base(), QString::fromLatin1(c.page));
+        auto result = m_transfer.get(url, std::chrono::seconds(c.timeoutSeconds));
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.status().code(), c.code);
+        EXPECT_FALSE(m_transfer.isBusy());
+        EXPECT_EQ(InetOpenUrl(m_transfer, url, c.timeoutSeconds), QString());
+    }
+
+    // Nobody listens on the port once the server that held it is gone.
+    standin::StandinServerProcess gone;
+    ASSERT_TRUE(gone.start(QStringLiteral("[server]\n")));
+    const QString closedBase = gone.baseUrl();
+    gone.stop();
+    auto refused = m_transfer.get(HttpUrl(closedBase, QStringLiteral("connexion_site.asp")), std::chrono::seconds(5));
+    EXPECT_EQ(refused.status().code(), HttpNetworkError);
+
+    auto notHttp = m_transfer.get(HttpUrl::fromText(QStringLiteral("file:///etc/passwd")), std::chrono::seconds(5));
+    EXPECT_EQ(notHttp.status().code(), HttpBadUrl);
+}
+
+TEST_F(HttpTransferTest, AnswersAreReadAsWindows1252AndAnEmptyPageIsAnEmptyAnswer)
+{
+    EXPECT_EQ(InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("accents.asp")), 5),
+              QStringLiteral("\u00c9lan \u00a7 caf\u00e9"));
+    auto blank = m_transfer.get(HttpUrl(base(), QStringLiteral("blank.asp")), std::chrono::seconds(5));
+    ASSERT_TRUE(blank.ok());
+    EXPECT_TRUE(blank->isEmpty());
+}
+
+TEST_F(HttpTransferTest, APostThatIsNotTakenInTimeIsReportedAsNotSent)
+{
+    const Status sent = InetPostForm(m_transfer, ConnectionMode::Championship,
+                                     HttpUrl(base(), QStringLiteral("slowpost.asp")), HttpForm().add("a", "b"), 1);
+    EXPECT_EQ(sent.code(), HttpTimeout);
+    EXPECT_FALSE(m_transfer.isBusy());
+}
+
+TEST_F(HttpTransferTest, CancelEndsTheRunningRequestAtOnce)
+{
+    QTimer::singleShot(100, [this] { m_transfer.cancel(); });
+    auto result = m_transfer.get(HttpUrl(base(), QStringLiteral("slow.asp")), std::chrono::seconds(10));
+    EXPECT_EQ(result.status().code(), HttpCancelled);
+    EXPECT_FALSE(m_transfer.isBusy());
+}
+
+// A timer tick that posts while a GET of the same transfer waits must neither take the GET's
+// answer nor lose its own post.
+TEST_F(HttpTransferTest, ARequestStartedDuringAnotherWaitsAndBothComplete)
+{
+    Status nested = Status::failure(QStringLiteral("not run"));
+    QTimer::singleShot(100, [this, &nested] {
+        nested = InetPostForm(m_transfer, ConnectionMode::Championship, HttpUrl(base(), QStringLiteral("post_close.asp")),
+                              HttpForm().add("pseudo", "tick"), 5);
+    });
+    const QString answer = InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("slow.asp")), 5);
+
+    EXPECT_EQ(answer, QStringLiteral("late"));
+    EXPECT_TRUE(nested.ok()) << nested.message().toStdString();
+    const auto requests = log();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[requests.size() - 2].page, "slow.asp");
+    EXPECT_EQ(requests.back().page, "post_close.asp");
+    EXPECT_EQ(requests.back().body, "pseudo=tick");
+}
+
+} // namespace
+} // namespace pb

@@ -1,0 +1,244 @@
+#include "platform/GameProcess.h"
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Before the X11 headers, whose macros (None, Bool, Status) would break its templates.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace pb::platform {
+namespace {
+
+volatile std::uint8_t g_childWord[4] = {0x11, 0x22, 0x33, 0x44};
+
+// A private X server for the test (Xvfb picks a free display and says which once it is ready),
+// and a child process that plays the game's process: it waits until it is killed.
+class GameProcessX11Test : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return;
+        }
+        s_server = ::fork();
+        if (s_server == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     "640x480x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        char buffer[32] = {};
+        std::size_t used = 0;
+        while (used + 1 < sizeof buffer) {
+            const ssize_t n = ::read(fds[0], buffer + used, 1);
+            if (n <= 0 || buffer[used] == '\n') {
+                break;
+            }
+            ++used;
+        }
+        ::close(fds[0]);
+        if (used > 0) {
+            const char* old = std::getenv("DISPLAY");
+            s_oldDisplay = old != nullptr ? old : "";
+            s_display = ":" + std::string(buffer, used);
+            ::setenv("DISPLAY", s_display.c_str(), 1);
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_server > 0) {
+            ::kill(s_server, SIGTERM);
+            ::waitpid(s_server, nullptr, 0);
+        }
+        if (!s_display.empty()) {
+            if (s_oldDisplay.empty()) {
+                ::unsetenv("DISPLAY");
+            } else {
+                ::setenv("DISPLAY", s_oldDisplay.c_str(), 1);
+            }
+        }
+    }
+
+    void SetUp() override
+    {
+        if (s_display.empty() || (m_x = ::XOpenDisplay(s_display.c_str())) == nullptr) {
+            GTEST_SKIP() << "no Xvfb to open a window on";
+        }
+        m_child = ::fork();
+        if (m_child == 0) {
+            for (;;) {
+                ::pause();
+            }
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_x != nullptr) {
+            ::XCloseDisplay(m_x);
+        }
+    }
+
+    // A top-level window owned (by its _NET_WM_PID) by the child.
+    Window openWindow(const char* title, const char* className)
+    {
+        const Window window = ::XCreateSimpleWindow(m_x, DefaultRootWindow(m_x), 0, 0, 100, 100, 0, 0, 0);
+        if (title != nullptr) {
+            ::XStoreName(m_x, window, title);
+        }
+        if (className != nullptr) {
+            XClassHint hint{const_cast<char*>("game"), const_cast<char*>(className)};
+            ::XSetClassHint(m_x, window, &hint);
+        }
+        const unsigned long pid = static_cast<unsigned long>(m_child);
+        ::XChangeProperty(m_x, window, ::XInternAtom(m_x, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                          PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+        ::XSelectInput(m_x, window, KeyPressMask | KeyReleaseMask);
+        ::XMapWindow(m_x, window);
+        ::XSync(m_x, False);
+        return window;
+    }
+
+    // The next key press that reaches the test's windows; waits while events trickle in.
+    KeySym nextKeyPress()
+    {
+        for (int round = 0; round < 50; ++round) {
+            while (::XPending(m_x) > 0) {
+                XEvent event{};
+                ::XNextEvent(m_x, &event);
+                if (event.type == KeyPress) {
+                    return ::XLookupKeysym(&event.xkey, 0);
+                }
+            }
+            pollfd pfd{ConnectionNumber(m_x), POLLIN, 0};
+            ::poll(&pfd, 1, 100);
+        }
+        return NoSymbol;
+    }
+
+    static std::string selfExecutable() { return processExecutablePath(currentProcessId()).value_or(""); }
+
+    static inline pid_t s_server = -1;
+    static inline std::string s_display;
+    static inline std::string s_oldDisplay;
+    Display* m_x = nullptr;
+    pid_t m_child = -1;
+};
+
+TEST_F(GameProcessX11Test, FindsTheGameWindowByTitleOrClass)
+{
+    auto game = createGameProcess(selfExecutable());
+    EXPECT_FALSE(game->isGameWindowPresent());
+
+    const std::pair<const char*, const char*> windows[] = {
+        {GameWindowTitle, nullptr},
+        {"Another program", GameWindowClass},
+    };
+    for (const auto& [title, className] : windows) {
+        SCOPED_TRACE(title);
+        const Window window = openWindow(title, className);
+        EXPECT_TRUE(game->isGameWindowPresent());
+        game->attachGameWindow();
+        EXPECT_EQ(game->gameWindowHandle(), window);
+        EXPECT_EQ(game->gameProcessId(), static_cast<ProcessId>(m_child));
+        ::XDestroyWindow(m_x, window);
+        ::XSync(m_x, False);
+    }
+    EXPECT_FALSE(game->isGameWindowPresent());
+    // Attach keeps its last window until the next attach finds none.
+    game->attachGameWindow();
+    EXPECT_EQ(game->gameWindowHandle(), 0u);
+}
+
+TEST_F(GameProcessX11Test, OwnerByTitleMemoryKeysCloseCommandAndEnding)
+{
+    const Window window = openWindow(GameWindowTitle, GameWindowClass);
+    EXPECT_EQ(findWindowProcessIdByTitle(GameWindowTitle), static_cast<ProcessId>(m_child));
+    EXPECT_EQ(findWindowProcessIdByTitle("No such window"), std::nullopt);
+
+    auto game = createGameProcess(selfExecutable());
+    game->attachGameWindow();
+    ASSERT_EQ(game->gameWindowHandle(), window);
+
+    // The child's memory, through the window's owner. The word's address is the same in the
+    // child; the test is a 64-bit program, so only addresses below 4 GiB can be named this way.
+    const auto address = reinterpret_cast<std::uintptr_t>(&g_childWord[0]);
+    if (address <= UINT32_MAX) {
+        std::array<std::uint8_t, 4> word{};
+        ASSERT_TRUE(game->read(static_cast<GameAddress>(address), word));
+        EXPECT_EQ(word, (std::array<std::uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
+    }
+
+    // In front: the keys go to the window.
+    ::XSetInputFocus(m_x, window, RevertToParent, CurrentTime);
+    ::XSync(m_x, False);
+    EXPECT_TRUE(game->isGameForeground());
+    ASSERT_TRUE(game->pressKey(GameKey::Enter));
+    EXPECT_EQ(nextKeyPress(), static_cast<KeySym>(XK_Return));
+    ASSERT_TRUE(game->pressKey(GameKey::Up));
+    EXPECT_EQ(nextKeyPress(), static_cast<KeySym>(XK_Up));
+
+    // Another window in front.
+    const Window other = openWindow("Another program", nullptr);
+    ::XSetInputFocus(m_x, other, RevertToParent, CurrentTime);
+    ::XSync(m_x, False);
+    EXPECT_FALSE(game->isGameForeground());
+
+    // The Close command goes through the window manager hints and comes back.
+    const Atom hints = ::XInternAtom(m_x, "_MOTIF_WM_HINTS", False);
+    ASSERT_TRUE(game->setCloseCommandEnabled(false));
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(
+        ::XGetWindowProperty(m_x, window, hints, 0, 5, False, hints, &type, &format, &count, &after, &data),
+        Success);
+    ASSERT_EQ(count, 5u);
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    EXPECT_EQ(values[0], 1u);       // functions given
+    EXPECT_EQ(values[1], 1u | 32u); // all but Close
+    ::XFree(data);
+    ASSERT_TRUE(game->setCloseCommandEnabled(true));
+    data = nullptr;
+    ::XGetWindowProperty(m_x, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data);
+    EXPECT_EQ(type, static_cast<Atom>(None));
+    if (data != nullptr) {
+        ::XFree(data);
+    }
+
+    // Ending: refused for another executable, done for the game's.
+    auto stranger = createGameProcess("/bin/sh");
+    stranger->attachGameWindow();
+    EXPECT_FALSE(stranger->terminateGameProcess());
+    EXPECT_FALSE(stranger->terminateByWindowTitle(GameWindowTitle));
+    ASSERT_TRUE(game->terminateGameProcess());
+    int status = 0;
+    ASSERT_EQ(::waitpid(m_child, &status, 0), m_child);
+    m_child = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+} // namespace
+} // namespace pb::platform

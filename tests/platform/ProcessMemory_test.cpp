@@ -1,0 +1,179 @@
+#include "platform/ProcessMemory.h"
+
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/GameProcess.h"
+#include "platform/ProcessIdentity.h"
+
+namespace pb::platform {
+namespace {
+
+// The child inherits this buffer at the same address, which is what lets the parent name it.
+volatile std::uint8_t g_shared[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// A forked copy of this test program that waits until it is told to report or is killed.
+class Child
+{
+public:
+    Child()
+    {
+        int toChild[2];
+        int toParent[2];
+        if (::pipe(toChild) != 0 || ::pipe(toParent) != 0) {
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toChild[1]);
+            ::close(toParent[0]);
+            char command = 0;
+            // Wait for the parent; then send back the buffer as the child sees it.
+            if (::read(toChild[0], &command, 1) == 1) {
+                std::uint8_t copy[16];
+                for (int i = 0; i < 16; ++i) {
+                    copy[i] = g_shared[i];
+                }
+                (void)!::write(toParent[1], copy, sizeof copy);
+            }
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(toParent[1]);
+        m_toChild = toChild[1];
+        m_fromChild = toParent[0];
+    }
+    ~Child()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_toChild);
+        ::close(m_fromChild);
+    }
+
+    ProcessId pid() const { return static_cast<ProcessId>(m_pid); }
+
+    std::array<std::uint8_t, 16> report()
+    {
+        std::array<std::uint8_t, 16> seen{};
+        const char go = 'r';
+        if (::write(m_toChild, &go, 1) == 1) {
+            std::size_t done = 0;
+            while (done < seen.size()) {
+                const ssize_t n = ::read(m_fromChild, seen.data() + done, seen.size() - done);
+                if (n <= 0) {
+                    break;
+                }
+                done += static_cast<std::size_t>(n);
+            }
+        }
+        return seen;
+    }
+
+    // Waits for the end; true when a SIGKILL ended it.
+    bool killed()
+    {
+        int status = 0;
+        const pid_t done = ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return done > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_toChild = -1;
+    int m_fromChild = -1;
+};
+
+std::string selfExecutable()
+{
+    return processExecutablePath(currentProcessId()).value_or("");
+}
+
+std::uint64_t sharedAddress()
+{
+    return reinterpret_cast<std::uintptr_t>(&g_shared[0]);
+}
+
+TEST(ProcessMemoryLinux, ReadsAndWritesAChildsMemory)
+{
+    Child child;
+    ASSERT_GT(child.pid(), 0u);
+
+    std::array<std::uint8_t, 4> word{};
+    ASSERT_TRUE(readProcessMemory(child.pid(), sharedAddress() + 4, word));
+    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{5, 6, 7, 8}));
+
+    const std::array<std::uint8_t, 3> bytes{0xB1, 0x03, 0x90};
+    ASSERT_TRUE(writeProcessMemory(child.pid(), selfExecutable(), sharedAddress() + 2, bytes));
+
+    const auto seen = child.report();
+    EXPECT_EQ(seen[1], 2);
+    EXPECT_EQ(seen[2], 0xB1);
+    EXPECT_EQ(seen[3], 0x03);
+    EXPECT_EQ(seen[4], 0x90);
+    EXPECT_EQ(seen[5], 6);
+    // The parent's own copy is untouched: the write went into the other process.
+    EXPECT_EQ(g_shared[2], 3);
+}
+
+TEST(ProcessMemoryLinux, RefusesWritesAndKillsWhenTheExecutableDiffers)
+{
+    Child child;
+    ASSERT_GT(child.pid(), 0u);
+    const std::array<std::uint8_t, 2> bytes{0x90, 0x90};
+    EXPECT_FALSE(writeProcessMemory(child.pid(), "/bin/sh", sharedAddress(), bytes));
+    EXPECT_FALSE(writeProcessMemory(child.pid(), "", sharedAddress(), bytes));
+    EXPECT_FALSE(terminateProcess(child.pid(), "/bin/sh"));
+
+    const auto seen = child.report();
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 2);
+}
+
+TEST(ProcessMemoryLinux, UnmappedAddressesAndMissingProcessesFail)
+{
+    Child child;
+    std::array<std::uint8_t, 4> word{};
+    EXPECT_FALSE(readProcessMemory(child.pid(), 0x620, word)); // a null pointer plus an offset
+    EXPECT_FALSE(readProcessMemory(0, sharedAddress(), word));
+    EXPECT_FALSE(writeProcessMemory(child.pid(), selfExecutable(), 0x620, word));
+}
+
+TEST(ProcessMemoryLinux, TerminatesAChildRunningTheExpectedExecutable)
+{
+    Child child;
+    ASSERT_GT(child.pid(), 0u);
+    ASSERT_TRUE(terminateProcess(child.pid(), selfExecutable()));
+    EXPECT_TRUE(child.killed());
+    // Never this process itself.
+    EXPECT_FALSE(terminateProcess(currentProcessId(), selfExecutable()));
+}
+
+TEST(GameProcessLinux, WithoutAGameWindowNothingIsAttachedOrWritten)
+{
+    // No display, or a display without the game: the same answer either way.
+    auto game = createGameProcess(selfExecutable());
+    if (game->isGameWindowPresent()) {
+        GTEST_SKIP() << "a game window is open on this display";
+    }
+    game->attachGameWindow();
+    EXPECT_EQ(game->gameWindowHandle(), 0u);
+    EXPECT_EQ(game->gameProcessId(), 0u);
+    EXPECT_FALSE(game->isGameForeground());
+    std::array<std::uint8_t, 4> word{};
+    EXPECT_FALSE(game->read(0x165FC68, word));
+    EXPECT_FALSE(game->write(0x165FC68, word));
+    EXPECT_FALSE(game->terminateGameProcess());
+}
+
+} // namespace
+} // namespace pb::platform
