@@ -5,6 +5,7 @@
 #include "platform/GameProcess.h"
 #include "platform/MachineIdentity.h"
 #include "platform/ProcessIdentity.h"
+#include "platform/RegistryReader.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/ProcessMemory.h"
@@ -48,5 +49,9 @@ int main()
     std::printf("machine identity: %s, mac %s, volume %s, disk %s\n", name ? name->c_str() : "?",
                 machine->macAddress() ? "yes" : "no", machine->volumeSerial() ? "yes" : "no",
                 machine->firstDisk() ? "yes" : "no");
+    const auto registry = pb::platform::createRegistryReader("");
+    const auto packVersion =
+        registry->readMachineString("Software\\SCi Games\\Richard Burns Rally\\Eyoda7698\\Packs", "PackA");
+    std::printf("pack version: %s\n", packVersion ? packVersion->c_str() : "(none)");
     return 0;
 }
