@@ -51,11 +51,6 @@ QString CarTable::field(int slot, int column) const
     }
 }
 
-QString packConfigPath(const QString& gamePath)
-{
-    return gameFile(gamePath, QStringLiteral("Eyoda7698\\Config_P.ini"));
-}
-
 QString containedRelativePath(const QString& field)
 {
     if (field.isEmpty()) {

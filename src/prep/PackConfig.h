@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "core/PackVersions.h"
 #include "core/Result.h"
 #include "prep/ChoiceList.h"
 
@@ -48,9 +49,6 @@ struct CarTable
 using PackVersionCheck = std::function<bool(const QString& configPath, const QString& packName)>;
 // Ends the program over a broken installation, with a detail line naming the cause.
 using InstallationFailure = std::function<void(const QString& detail)>;
-
-// Eyoda7698\Config_P.ini of the game folder.
-QString packConfigPath(const QString& gamePath);
 
 // The value of a path field, or empty when it is not a plain relative path inside its folder.
 QString containedRelativePath(const QString& field);
