@@ -20,11 +20,6 @@ if [ -n "${PB_DEMO_RESET:-}" ]; then
 fi
 mkdir -p "$demo"
 
-# The stand-in game folder, made once (its archives use the generator's test passwords).
-if [ ! -d "$demo/game/RBR" ]; then
-    build/testkit/gamefolder/standin-gamefolder --out "$demo/game" --records-db >/dev/null
-fi
-
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do
@@ -67,19 +62,27 @@ Number=1001
 [Demo Driver Settings]
 Numero=1001
 Pseudo=Demo Driver
-GamePath=$demo/game/RBR
 EOF
 fi
+# The stand-in game folder, made once; its archives use the generator's test passwords, which it
+# also stores (enciphered) in the demo's settings.
+if [ ! -d "$demo/game/RBR" ]; then
+    build/testkit/gamefolder/standin-gamefolder --out "$demo/game" --records-db --store-passwords >/dev/null
+fi
+
 # The server's port changes from run to run: the program's addresses are written anew each time
-# (the [Program] section is the demo's own, so it is replaced whole).
+# (the [Program] section is the demo's own, so it is replaced whole, keeping the stored passwords).
 tmp=$(mktemp "$PB_CONFIG_DIR/.settings.XXXXXX")
 awk '/^\[/ { skip = ($0 == "[Program]") } !skip { print }' "$settings" >"$tmp"
+echo "[Program]" >>"$tmp"
+grep -E '^(PackagePassword|ContainerPassword)=' "$settings" >>"$tmp" || true
 cat >>"$tmp" <<EOF
-[Program]
 FixedServer=$server
 WebSite=$server
 UploadServer=$server
 LocalTestServer=$server
+GamePath=$demo/game/RBR
+WineRegistry=$demo/game/prefix/system.reg
 EOF
 mv "$tmp" "$settings"
 chmod 600 "$settings"

@@ -1,7 +1,11 @@
+#include <optional>
+#include <string>
+
 #include <QApplication>
 #include <QPointer>
 #include <QStringList>
 
+#include "app/AppStartup.h"
 #include "app/LoginState.h"
 #include "app/Main.h"
 #include "app/ProfileSettings.h"
@@ -11,7 +15,9 @@
 #include "app/ui/QtPrompter.h"
 #include "app/ui/QtShellOpener.h"
 #include "app/ui/SplashWindow.h"
+#include "core/InstallErrors.h"
 #include "core/MachineId.h"
+#include "core/Processes.h"
 #include "core/Waiter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -45,25 +51,38 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
 
-    pb::ProfileSettings settings;
+    // Start-up state and the services it needs live as long as the program.
+    // The program lives in the game folder. An install that keeps it elsewhere (a Wine prefix on
+    // Linux, the demo) names the game folder in the setting "Program"/"GamePath".
+    const std::optional<std::string> configuredGameFolder =
+        store->readValue("Pitboard2010", "Program", "GamePath");
+    const QString programFolder = configuredGameFolder && !configuredGameFolder->empty()
+                                      ? QString::fromStdString(*configuredGameFolder)
+                                      : QCoreApplication::applicationDirPath();
+    pb::StartupState startup;
+    pb::InstallErrors installErrors;
+    pb::QtProcessRunner processRunner(pb::defaultWaiter());
+    pb::Processes processes(processRunner, pb::defaultWaiter(), installErrors);
+    pb::StartupServices startupServices{*store, processes, prompter, pb::defaultWaiter(), installErrors, {}, {},
+                                        programFolder};
+    pb::ProfileSettings& settings = startup.settings;
     pb::ConnectionState connection;
     pb::QtShellOpener shell;
-    QString configVersion;
     pb::IndexForm* indexPointer = nullptr;
     QPointer<pb::MainWindowFrame> mainWindow;
-    const QString programFolder = QCoreApplication::applicationDirPath();
 
     pb::LoginServices services{
         *store, prompter, pb::defaultWaiter(), shell, settings, connection, pb::loadServerAddresses(*store)};
     services.makeFetcher = [] { return pb::makeTransferPageFetcher(pb::defaultWaiter()); };
     services.machineId = [] { return pb::BuildMachineId(); };
     services.initApplication = [&] {
-        pb::LoadSettings(*store, settings, programFolder);
-        return configVersion;
+        // A broken installation has ended the program inside; anything else goes on.
+        (void)pb::InitApplication(startupServices, startup);
+        return startup.ConfigVersion;
     };
     services.openMainWindow = [&] {
         if (mainWindow == nullptr) {
-            mainWindow = new pb::MainWindowFrame(indexPointer->flow().programVersion(), configVersion);
+            mainWindow = new pb::MainWindowFrame(indexPointer->flow().programVersion(), startup.ConfigVersion);
             mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         }
         mainWindow->show();

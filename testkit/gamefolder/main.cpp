@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 
 #include "Generator.h"
+#include "platform/SettingsStore.h"
+#include "prep/ArchivePasswords.h"
 
 int main(int argc, char* argv[])
 {
@@ -39,7 +41,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption archiver(
         QStringLiteral("archiver"),
         QStringLiteral("7-Zip console archiver to use (default: 7zz, 7za or 7z)."), QStringLiteral("path"));
-    parser.addOptions({out, container, inner, btb, pad, seed, records, archiver});
+    const QCommandLineOption storePasswords(
+        QStringLiteral("store-passwords"),
+        QStringLiteral("Also store the container and package passwords in the client's settings (the demo;"
+                       " the settings folder follows PB_CONFIG_DIR)."));
+    parser.addOptions({out, container, inner, btb, pad, seed, records, archiver, storePasswords});
     parser.process(app);
 
     standin::GeneratorOptions options;
@@ -70,6 +76,17 @@ int main(int argc, char* argv[])
     if (!status) {
         std::fprintf(stderr, "standin-gamefolder: %s\n", qPrintable(status.message()));
         return 1;
+    }
+    if (parser.isSet(storePasswords)) {
+        const auto store = pb::platform::createSettingsStore();
+        for (const pb::Status& stored :
+             {pb::StoreArchivePassword(*store, pb::ArchivePasswordKind::Container, options.containerPassword),
+              pb::StoreArchivePassword(*store, pb::ArchivePasswordKind::Package, options.innerPassword)}) {
+            if (!stored) {
+                std::fprintf(stderr, "standin-gamefolder: %s\n", qPrintable(stored.message()));
+                return 1;
+            }
+        }
     }
     return 0;
 }
