@@ -1,5 +1,8 @@
-// Shows the choice panel over a generated game folder (pack configuration and car pictures) and
-// saves a picture of it: panel-screenshot <out.png>.
+// Shows the choice panel over a game folder and saves a picture of it:
+//   panel-screenshot <out.png> [game-folder]
+// Without a game folder it writes a small one of its own (pack configuration and one car picture);
+// with one (the stand-in game folder after start-up has unpacked its pack configuration) it shows
+// that folder's packs and cars.
 
 #include <cstdio>
 
@@ -80,11 +83,12 @@ bool writeCarPicture(const QString& path, const QColor& colour, const QString& n
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: panel-screenshot <out.png>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: panel-screenshot <out.png> [game-folder]\n");
         return 2;
     }
     QTemporaryDir game;
+    const QString gamePath = argc == 3 ? QString::fromLocal8Bit(argv[2]) : game.path();
     const QByteArray config = "[Nbre_Packs]\r\nnbre=1\r\n[Packs]\r\npack1=Group B Legends\r\n"
                               "[Group B Legends]\r\nversion=1\r\n"
                               "slot0=Lancia 037:Lancia 037:037:l.cam:lancia.png:::\r\n"
@@ -95,9 +99,9 @@ int main(int argc, char** argv)
                               "slot5=MG Metro 6R4:MG Metro:6R4:m.cam:metro.png:::\r\n"
                               "slot6=Lancia Delta S4:Lancia Delta:S4:d.cam:delta.png:::\r\n"
                               "slot7=Citroen BX 4TC:Citroen BX:4TC:b.cam:bx.png:::\r\n";
-    if (!writeFile(game.filePath("Eyoda7698/Config_P.ini"), config) ||
+    if (argc == 2 && (!writeFile(game.filePath("Eyoda7698/Config_P.ini"), config) ||
         !writeCarPicture(game.filePath("Eyoda7698/CarImages/quattro.png"), QColor(230, 230, 225),
-                         "Audi Quattro S1")) {
+                         "Audi Quattro S1"))) {
         std::fprintf(stderr, "cannot write the demo game folder\n");
         return 1;
     }
@@ -112,7 +116,7 @@ int main(int argc, char** argv)
     state.WeatherIndex = 1;
     pb::StageTable stages;
     pb::CarTable cars;
-    DemoHost host(game.path());
+    DemoHost host(gamePath);
     pb::testkit::FakeRecordsPanel records;
     pb::testkit::FakePrompter prompter;
     pb::ChoicePanel panel(controls, state, stages, cars, host, records, prompter, pb::defaultWaiter());
