@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "app/ProfileSettings.h"
 #include "core/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -11,7 +12,7 @@ namespace {
 
 QString developerExeName(platform::SettingsStore& store)
 {
-    const auto stored = store.readValue("Pitboard2010", kProgramSection, kDeveloperExeNameKey);
+    const auto stored = store.readValue(kSettingsApplication, kProgramSection, kDeveloperExeNameKey);
     if (!stored || stored->empty()) {
         return QString::fromLatin1(kDeveloperExeName);
     }

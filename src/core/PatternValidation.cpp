@@ -33,6 +33,9 @@ QString literalHyphenPattern(const QString& pattern)
             if (i + 1 < pattern.size() && pattern.at(i + 1) == QLatin1Char('^')) {
                 result += pattern.at(++i);
             }
+            if (i + 1 < pattern.size() && pattern.at(i + 1) == QLatin1Char(']')) {
+                result += pattern.at(++i);
+            }
             continue;
         }
         if (c == QLatin1Char(']') && inClass) {

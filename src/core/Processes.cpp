@@ -37,6 +37,15 @@ QString quotedArgument(const QString& argument)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+void prepare(QProcess& process, const ProcessCommand& command)
+{
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+    if (!command.workingDirectory.isEmpty()) {
+        process.setWorkingDirectory(command.workingDirectory);
+    }
+}
+
 #ifndef Q_OS_WIN
 // A process that has ended but not yet been reaped by its parent still answers kill(pid, 0).
 bool isZombie(ProcessId pid)
@@ -70,11 +79,7 @@ QtProcessRunner::QtProcessRunner(Waiter& waiter) : m_waiter(waiter) {}
 Result<ProcessOutcome> QtProcessRunner::runAndWait(const ProcessCommand& command)
 {
     QProcess process;
-    process.setProgram(command.program);
-    process.setArguments(command.arguments);
-    if (!command.workingDirectory.isEmpty()) {
-        process.setWorkingDirectory(command.workingDirectory);
-    }
+    prepare(process, command);
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         return Status::failure(
@@ -106,11 +111,7 @@ Result<ProcessOutcome> QtProcessRunner::runAndWait(const ProcessCommand& command
 Result<ProcessId> QtProcessRunner::start(const ProcessCommand& command)
 {
     QProcess process;
-    process.setProgram(command.program);
-    process.setArguments(command.arguments);
-    if (!command.workingDirectory.isEmpty()) {
-        process.setWorkingDirectory(command.workingDirectory);
-    }
+    prepare(process, command);
     qint64 pid = 0;
     if (!process.startDetached(&pid) || pid <= 0) {
         return Status::failure(

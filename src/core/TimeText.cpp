@@ -8,6 +8,7 @@ namespace pb {
 namespace {
 
 const QString kNoTime = QStringLiteral("--:--.--");
+constexpr double kLongestTime = 1e15; // seconds; far below where a count of minutes overflows
 
 QString twoDigits(qint64 value)
 {
@@ -23,7 +24,10 @@ QString FormatStageTime(const QString& secondsText)
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double x = text.toDouble(&ok);
-    if (!ok || !std::isfinite(x) || x < 0 || text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+    // A damaged game value can be as large as a float goes (3.4e38, written out in full); whole
+    // minutes beyond 64 bits cannot be counted, and no stage lasts anywhere near that long.
+    if (!ok || !std::isfinite(x) || x < 0 || x >= kLongestTime ||
+        text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
         return kNoTime;
     }
     // The hundredths are the characters after the integer digits and the separator, taken as

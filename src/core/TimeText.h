@@ -11,7 +11,8 @@ namespace pb {
 // The stage-time text mm:ss.cc of a number of seconds given as text ("65.43" gives "01:05.43",
 // "5.1" gives "00:05.10", "125" gives "02:05.00"): whole minutes with at least two digits, whole
 // seconds within the minute, and the first two decimal digits of the text as they stand, cut and
-// never rounded. A text that is not a non-negative number gives "--:--.--", the text of no time.
+// never rounded. A text that is not a non-negative number, or one too large to be a time
+// (1e15 seconds or more), gives "--:--.--", the text of no time.
 QString FormatStageTime(const QString& secondsText);
 
 // The same for a time read from the game: the float is first written as the game's platform

@@ -46,6 +46,8 @@ TEST(ValidatePattern, AcceptsMatchesAndShowsTheMessageOtherwise)
     // Why the rewrite exists: the engine refuses the class as written.
     EXPECT_FALSE(QRegularExpression(signUp).isValid());
     EXPECT_EQ(literalHyphenPattern(QStringLiteral("[\\s-]-[a\\-z]")), QStringLiteral("[\\s-]-[a\\-z]"));
+    // A "]" first in a class is one of its members, so the class goes on past it.
+    EXPECT_EQ(literalHyphenPattern(QStringLiteral("[]\\s-_]")), QStringLiteral("[]\\s\\-_]"));
 }
 
 TEST(SetListSubItem, ChangesOnlyTheLastRow)

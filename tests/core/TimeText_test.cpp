@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QLocale>
 
 #include "core/TimeText.h"
@@ -17,6 +19,8 @@ TEST(FormatStageTime, CutsTheDecimalsOfTheTextWithoutRounding)
         {"600", "10:00.00"},   {"3599.5", "59:59.50"}, {"0", "00:00.00"},     {"0.07", "00:00.07"},
         {"9.995", "00:09.99"}, {"65,43", "01:05.43"},  {"6000", "100:00.00"}, {"6012.3", "100:12.30"},
         {"abc", "--:--.--"},   {"", "--:--.--"},       {"-3", "--:--.--"},
+        // A damaged game float written out in full: no count of minutes holds it.
+        {"340282346638528859811704183484516925440", "--:--.--"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatStageTime(QString::fromLatin1(c.seconds)), QString::fromLatin1(c.text)) << c.seconds;
@@ -38,6 +42,7 @@ TEST(FormatStageTime, ReadsAGameFloatAsItsPlatformWritesIt)
         EXPECT_EQ(FormatStageTime(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
     }
     EXPECT_EQ(singleText(65.1f), QStringLiteral("65.1"));
+    EXPECT_EQ(FormatStageTime(std::numeric_limits<float>::max()), QStringLiteral("--:--.--"));
 }
 
 TEST(DateTimeText, ReadsAndWritesDayMonthYearWhateverTheLocale)
