@@ -1,5 +1,6 @@
 #include "prep/StageCatalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -206,7 +207,15 @@ void StageTable::InitStages(const QLocale& locale)
         info.StartProgress = raw.startProgress;
         group.push_back(std::move(info));
     }
-    m_groups = std::move(groups);
+    if (m_groups.empty()) {
+        m_groups = std::move(groups);
+        return;
+    }
+    // A refill writes the records where they are: readers may hold a record across a pick that
+    // refills the stage list, and the catalogue's shape never changes.
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::copy(groups[g].begin(), groups[g].end(), m_groups[g].begin());
+    }
 }
 
 const StageInfo& StageTable::at(int group, int stage) const

@@ -51,7 +51,8 @@ public:
     static constexpr int kGroupCount = 14;
 
     // Writes every record. Lengths are made with the given number format; running it again
-    // with the same format leaves the table as it was.
+    // with the same format leaves the table as it was. A refill writes the records in place, so
+    // a reference from at() stays valid for the table's life.
     void InitStages(const QLocale& locale = QLocale());
 
     const StageInfo& at(int group, int stage) const;

@@ -372,6 +372,31 @@ TEST(ChoicePanel, UnlockAfterARunKeepsTheStageRules)
     EXPECT_TRUE(r.c.cmbTyre.isEnabled());
 }
 
+// Unlocking shows and enables everything; the refresh that follows must not leave the country
+// list open under the Monte-Carlo Mod, nor the start buttons on for the BTB groups 1 to 4.
+TEST(ChoicePanel, UnlockAfterARunKeepsTheCountryAndStartButtonRules)
+{
+    PanelRig r;
+    r.c.cmbMod.setCurrentIndex(MonteCarloMod);
+    ASSERT_FALSE(r.c.cmbCountry.isVisible());
+    LockStageChoices(r.c);
+    UnlockStageChoices(r.c);
+    r.panel.RefreshDriverPanel();
+    EXPECT_FALSE(r.c.cmbCountry.isVisible());
+    EXPECT_EQ(r.c.txtCountry.text(), "France");
+
+    r.c.cmbMod.setCurrentIndex(NormalMod);
+    r.c.cmbCountry.setCurrentIndex(Btb34);
+    LockStageChoices(r.c);
+    UnlockStageChoices(r.c);
+    r.panel.RefreshDriverPanel();
+    EXPECT_TRUE(r.c.cmbCountry.isVisible());
+    EXPECT_FALSE(r.c.cmdTarvo.isEnabled());
+    EXPECT_FALSE(r.c.cmdRBRPlay0.isEnabled());
+    EXPECT_FALSE(r.c.cmdRBRPlay1.isEnabled());
+    EXPECT_TRUE(r.c.cmdBTB.isEnabled());
+}
+
 // Every pick on every stage settles, and the settled panel obeys the stage's record: the
 // handlers set one another's lists, and an endless cascade would show here as a crash.
 TEST(ChoicePanel, EveryStageSettlesUnderItsRules)

@@ -238,3 +238,16 @@ TEST(StageCatalogue, RecordsAgreeWithOneAnother)
         }
     }
 }
+
+// The stage list refills the catalogue on every country pick; a reader holding a record across
+// such a pick must still read that record, not freed memory.
+TEST(StageCatalogue, RefillKeepsRecordsWhereTheyAre)
+{
+    StageTable table;
+    table.InitStages(QLocale::c());
+    const StageInfo& held = table.at(5, 4);
+    table.InitStages(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(&held, &table.at(5, 4));
+    EXPECT_EQ(held.Name, QStringLiteral("Prospect Ridge II"));
+    EXPECT_EQ(held.LengthKm, QStringLiteral("7,9"));
+}
