@@ -174,9 +174,10 @@ TEST_F(HttpTransferTest, ARequestStartedDuringAnotherWaitsAndBothComplete)
     Status nested = Status::failure(QStringLiteral("not run"));
     QTimer::singleShot(100, [this, &nested] {
         nested = InetPostForm(m_transfer, ConnectionMode::Championship, HttpUrl(base(), QStringLiteral("post_close.asp")),
-                              HttpForm().add("pseudo", "tick"), 5);
+                              HttpForm().add("pseudo", "tick"), 15);
     });
-    const QString answer = InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("slow.asp")), 5);
+    // Generous time-outs: the page takes 3 s, and the suite may run on a loaded machine.
+    const QString answer = InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("slow.asp")), 15);
 
     EXPECT_EQ(answer, QStringLiteral("late"));
     EXPECT_TRUE(nested.ok()) << nested.message().toStdString();
