@@ -61,18 +61,21 @@ std::unique_ptr<GameWindow> GameWindow::open(std::string& error)
     }
     XSetIOErrorHandler(onIoError);
     XSetErrorHandler(onError);
-    Display* display = impl->display;
+    // Owned by the window from here on, so that every way out closes the connection.
+    std::unique_ptr<GameWindow> window(new GameWindow(std::move(impl)));
+    Impl* const self = window->m_impl.get();
+    Display* display = self->display;
     const int screen = DefaultScreen(display);
-    impl->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 640, 480, 0,
+    self->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 640, 480, 0,
                                        BlackPixel(display, screen), BlackPixel(display, screen));
-    if (impl->window == 0) {
+    if (self->window == 0) {
         error = "cannot create the game window";
         return nullptr;
     }
-    XStoreName(display, impl->window, kWindowTitle);
+    XStoreName(display, self->window, kWindowTitle);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const std::string title = kWindowTitle;
-    XChangeProperty(display, impl->window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
+    XChangeProperty(display, self->window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
                     static_cast<int>(title.size()));
 
@@ -84,19 +87,19 @@ std::unique_ptr<GameWindow> GameWindow::open(std::string& error)
     std::string className = kWindowClass;
     hint->res_name = className.data();
     hint->res_class = className.data();
-    XSetClassHint(display, impl->window, hint);
+    XSetClassHint(display, self->window, hint);
     XFree(hint);
 
     const unsigned long pid = static_cast<unsigned long>(getpid());
-    XChangeProperty(display, impl->window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+    XChangeProperty(display, self->window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 
-    impl->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, impl->window, &impl->deleteWindow, 1);
-    XSelectInput(display, impl->window, KeyPressMask | StructureNotifyMask | FocusChangeMask);
-    XMapRaised(display, impl->window);
+    self->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, self->window, &self->deleteWindow, 1);
+    XSelectInput(display, self->window, KeyPressMask | StructureNotifyMask | FocusChangeMask);
+    XMapRaised(display, self->window);
     XFlush(display);
-    return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
+    return window;
 }
 
 int GameWindow::fd() const { return ConnectionNumber(m_impl->display); }

@@ -225,11 +225,36 @@ TEST_F(GameMemoryMapTest, TextPatchWritesTheCaveBeforeTheJumpIntoIt)
     EXPECT_EQ(jumpTarget(game::TextCave, cave, 0x2A), game::TextJumpReturn);
     EXPECT_EQ(cave[0x34], 0xE9);
     EXPECT_EQ(jumpTarget(game::TextCave, cave, 0x34), game::TextJumpReturn);
-    // The substitute text's address (mov edi, 0x7FA740), the scratch word and the pointer read.
-    EXPECT_EQ(Bytes(cave.begin() + 0x2F, cave.begin() + 0x34), (Bytes{0xBF, 0x40, 0xA7, 0x7F, 0x00}));
-    EXPECT_EQ(Bytes(cave.begin() + 0x09, cave.begin() + 0x0D), (Bytes{0xFC, 0x01, 0x40, 0x00}));
-    EXPECT_EQ(Bytes(cave.begin() + 0x0F, cave.begin() + 0x13), (Bytes{0xD8, 0x35, 0x89, 0x00}));
-    EXPECT_EQ(Bytes(cave.begin() + 0x15, cave.begin() + 0x19), (Bytes{0x7C, 0x1B, 0x00, 0x00}));
+    // The cave instruction by instruction; one wrong byte and the game runs into garbage.
+    const struct
+    {
+        std::size_t offset;
+        Bytes code;
+        const char* what;
+    } instructions[] = {
+        {0x00, {0x8B, 0xBC, 0x24, 0xB8, 0x01, 0x00, 0x00}, "mov edi, [esp+0x1B8]"},
+        {0x07, {0x89, 0x3D, 0xFC, 0x01, 0x40, 0x00}, "mov [0x4001FC], edi"},
+        {0x0D, {0x8B, 0x3D, 0xD8, 0x35, 0x89, 0x00}, "mov edi, [0x8935D8]"},
+        {0x13, {0x81, 0xC7, 0x7C, 0x1B, 0x00, 0x00}, "add edi, 0x1B7C"},
+        {0x19, {0x8B, 0x3F}, "mov edi, [edi]"},
+        {0x1B, {0x3B, 0x3D, 0xFC, 0x01, 0x40, 0x00}, "cmp edi, [0x4001FC]"},
+        {0x21, {0x74, 0x0C}, "je +0x2F"},
+        {0x23, {0x8B, 0xBC, 0x24, 0xB8, 0x01, 0x00, 0x00}, "mov edi, [esp+0x1B8]"},
+        {0x2A, {0xE9, 0x0C, 0x1E, 0x1B, 0x00}, "jmp 0x5B203B"},
+        {0x2F, {0xBF, 0x40, 0xA7, 0x7F, 0x00}, "mov edi, 0x7FA740"},
+        {0x34, {0xE9, 0x02, 0x1E, 0x1B, 0x00}, "jmp 0x5B203B"},
+    };
+    std::size_t covered = 0;
+    for (const auto& instruction : instructions) {
+        EXPECT_EQ(instruction.offset, covered) << instruction.what;
+        EXPECT_EQ(Bytes(cave.begin() + static_cast<std::ptrdiff_t>(instruction.offset),
+                        cave.begin() + static_cast<std::ptrdiff_t>(instruction.offset + instruction.code.size())),
+                  instruction.code)
+            << instruction.what;
+        covered = instruction.offset + instruction.code.size();
+    }
+    EXPECT_EQ(covered, cave.size());
+    EXPECT_EQ(0x21 + 2 + cave[0x22], 0x2F) << "the short jump lands on the substitution";
 
     const std::pair<game::Address, std::uint32_t> constants[] = {
         {0x746884, 0x43CA8000}, {0x746880, 0x42960000}, {0x573870, 0x43B90000},

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 
 // Qt first: the X headers define macros (Status, Bool) that Qt's headers refuse to follow.
@@ -320,8 +321,11 @@ wait changed 0x4001FC
 
 TEST_F(StandinGameTest, EndsOnItsOwnWhenTheScenarioTimesOutOrOnSigterm)
 {
-    startGame("timeout 0.5\n", false);
-    EXPECT_EQ(m_game.waitExit(), kExitTimeout);
+    // Not through startGame: on a busy machine the half second may be over before the test
+    // looks, and a game that has already ended is what this case expects.
+    std::ofstream(path("scenario.txt")) << "timeout 0.5\n";
+    ASSERT_TRUE(m_game.start(kProgram, {"--no-window", "--scenario", path("scenario.txt")}, path("output.txt")));
+    EXPECT_EQ(m_game.waitExit(), kExitTimeout) << output();
 
     StandinProcess second;
     ASSERT_TRUE(second.start(kProgram, {"--no-window", "--timeout", "60", "--state", path("second-state.txt")},
@@ -610,18 +614,35 @@ wait changed 0x4001FC
     settings.damage = 3;
     settings.transmission = 1;
     ASSERT_TRUE(map.WriteGameRallySettings(settings, 0, 3, false));
-    EXPECT_TRUE(waitState("code.cave", std::string(pb::GameMemoryMap::TextCaveHex)));
+    // The game reports what it shows between two of its frames, which may fall amid the writes
+    // above: wait for the whole picture, then compare it field by field.
+    const std::map<std::string, std::string> patched{
+        {"code.cave", std::string(pb::GameMemoryMap::TextCaveHex)},
+        {"code.hook", std::string(pb::GameMemoryMap::TextJumpHex)},
+        {"code.split1", std::string(pb::GameMemoryMap::EightNopsHex)},
+        {"code.split2", std::string(pb::GameMemoryMap::EightNopsHex)},
+        {"code.tyre", "B10390908B"},
+        {"code.store", std::string(kOriginalStoreInstruction)},
+        {"settings.track", "14"},
+        {"settings.weather", "2"},
+        {"settings.car", "5"},
+        {"settings.damage", "3"},
+        {"settings.transmission", "1"},
+    };
+    const auto shows = [&](const std::map<std::string, std::string>& all) {
+        for (const auto& [key, value] : patched) {
+            const auto it = all.find(key);
+            if (it == all.end() || it->second != value) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil([&] { return shows(state()); }));
     const auto state = this->state();
-    EXPECT_EQ(state.at("code.hook"), pb::GameMemoryMap::TextJumpHex);
-    EXPECT_EQ(state.at("code.split1"), pb::GameMemoryMap::EightNopsHex);
-    EXPECT_EQ(state.at("code.split2"), pb::GameMemoryMap::EightNopsHex);
-    EXPECT_EQ(state.at("code.tyre"), "B10390908B");
-    EXPECT_EQ(state.at("code.store"), kOriginalStoreInstruction);
-    EXPECT_EQ(state.at("settings.track"), "14");
-    EXPECT_EQ(state.at("settings.weather"), "2");
-    EXPECT_EQ(state.at("settings.car"), "5");
-    EXPECT_EQ(state.at("settings.damage"), "3");
-    EXPECT_EQ(state.at("settings.transmission"), "1");
+    for (const auto& [key, value] : patched) {
+        EXPECT_EQ(state.count(key) != 0 ? state.at(key) : std::string("(missing)"), value) << key;
+    }
     EXPECT_EQ(memory.ReadGameSingle(kDisplayImm2), -100.0f);
 
     // The menus before a stage, driven as the menu driver drives them: write, then Enter.

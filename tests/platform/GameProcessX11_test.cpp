@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // Before the X11 headers, whose macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
@@ -205,28 +206,41 @@ TEST_F(GameProcessX11Test, OwnerByTitleMemoryKeysCloseCommandAndEnding)
 
     // The Close command goes through the window manager hints and comes back.
     const Atom hints = ::XInternAtom(m_x, "_MOTIF_WM_HINTS", False);
-    ASSERT_TRUE(game->setCloseCommandEnabled(false));
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    ASSERT_EQ(
-        ::XGetWindowProperty(m_x, window, hints, 0, 5, False, hints, &type, &format, &count, &after, &data),
-        Success);
-    ASSERT_EQ(count, 5u);
-    const auto* values = reinterpret_cast<const unsigned long*>(data);
-    EXPECT_EQ(values[0], 1u);       // functions given
-    EXPECT_EQ(values[1], 1u | 32u); // all but Close
-    ::XFree(data);
+    const auto readHints = [&] {
+        std::vector<unsigned long> values;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (::XGetWindowProperty(m_x, window, hints, 0, 5, False, hints, &type, &format, &count, &after,
+                                 &data) == Success &&
+            data != nullptr) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            values.assign(items, items + count);
+            ::XFree(data);
+        }
+        return values;
+    };
+    using Hints = std::vector<unsigned long>;
+    // flags, functions, decorations, input mode, status
     ASSERT_TRUE(game->setCloseCommandEnabled(true));
-    data = nullptr;
-    ::XGetWindowProperty(m_x, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
-                         &data);
-    EXPECT_EQ(type, static_cast<Atom>(None));
-    if (data != nullptr) {
-        ::XFree(data);
-    }
+    EXPECT_EQ(readHints(), Hints{}) << "nothing to give back, nothing written";
+    ASSERT_TRUE(game->setCloseCommandEnabled(false));
+    EXPECT_EQ(readHints(), (Hints{1, 1 | 32, 0, 0, 0})) << "all functions but Close";
+    ASSERT_TRUE(game->setCloseCommandEnabled(true));
+    EXPECT_EQ(readHints(), (Hints{1, 1, 0, 0, 0}));
+
+    // A borderless window keeps its decorations hint; functions listed one by one lose and
+    // regain Close alone.
+    const unsigned long borderless[5] = {1 | 2, 2 | 4 | 32, 0, 0, 0}; // move, resize, close; no frame
+    ::XChangeProperty(m_x, window, hints, hints, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(borderless), 5);
+    ::XSync(m_x, False);
+    ASSERT_TRUE(game->setCloseCommandEnabled(false));
+    EXPECT_EQ(readHints(), (Hints{1 | 2, 2 | 4, 0, 0, 0}));
+    ASSERT_TRUE(game->setCloseCommandEnabled(true));
+    EXPECT_EQ(readHints(), (Hints{1 | 2, 2 | 4 | 32, 0, 0, 0}));
 
     // Ending: refused for another executable, done for the game's.
     auto stranger = createGameProcess("/bin/sh");

@@ -41,6 +41,26 @@ bool offsetFits(std::uint64_t address, std::size_t size)
     return address <= limit && size <= limit - address;
 }
 
+// Moves the whole range with pread or pwrite, going on after short transfers and interruptions;
+// false when any part cannot be moved.
+template <typename Byte, typename Transfer>
+bool transferAll(int fd, std::uint64_t address, std::span<Byte> bytes, Transfer transfer)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            transfer(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(address + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
 bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
@@ -52,19 +72,7 @@ bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint
     if (!fd.valid()) {
         return false;
     }
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n =
-            ::pread(fd.get(), out.data() + done, out.size() - done, static_cast<off_t>(address + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return transferAll(fd.get(), address, out, ::pread);
 }
 
 bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, std::uint64_t address,
@@ -79,19 +87,7 @@ bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, st
     if (!fd.valid() || !processRuns(pid, expectedExecutable)) {
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(address + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return transferAll(fd.get(), address, bytes, ::pwrite);
 }
 
 bool terminateProcess(ProcessId pid, const std::string& expectedExecutable)

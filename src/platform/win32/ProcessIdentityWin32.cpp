@@ -15,6 +15,33 @@ std::string lowered(std::string text)
     return text;
 }
 
+struct FileIdentity
+{
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The volume and index of a file: the same for every name it can be reached by (long or short
+// 8.3 form, another letter case, a substituted drive).
+std::optional<FileIdentity> fileIdentity(const std::string& path)
+{
+    const HANDLE file = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = ::GetFileInformationByHandle(file, &info);
+    ::CloseHandle(file);
+    if (ok == 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
 } // namespace
 
 std::optional<std::string> processExecutablePath(ProcessId pid)
@@ -41,6 +68,13 @@ bool processRuns(ProcessId pid, const std::string& executablePath)
     const auto running = processExecutablePath(pid);
     if (!running) {
         return false;
+    }
+    // Compare the files themselves, so that a short or otherwise spelt path of the executable
+    // still names it; the paths are compared only where a file cannot be asked.
+    const auto runningFile = fileIdentity(*running);
+    const auto expectedFile = fileIdentity(executablePath);
+    if (runningFile && expectedFile) {
+        return *runningFile == *expectedFile;
     }
     char full[MAX_PATH * 4];
     const DWORD length = ::GetFullPathNameA(executablePath.c_str(), sizeof full, full, nullptr);
