@@ -7,44 +7,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/WideText.h"
+
 namespace pb::platform {
 namespace {
 
-std::wstring widen(const std::string& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int length =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    if (::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length) !=
-        length) {
-        return {};
-    }
-    return out;
-}
-
-std::string narrow(const std::wstring& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                             0, nullptr, nullptr);
-    if (length <= 0) {
-        return {};
-    }
-    std::string out(static_cast<std::size_t>(length), '\0');
-    if (::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
-                              nullptr, nullptr) != length) {
-        return {};
-    }
-    return out;
-}
+using win32::narrow;
+using win32::widen;
 
 class Win32RegistryReader final : public RegistryReader
 {

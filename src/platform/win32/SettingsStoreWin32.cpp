@@ -8,41 +8,15 @@
 
 #include <vector>
 
+#include "platform/win32/WideText.h"
+
 namespace pb::platform {
 namespace {
 
+using win32::narrow;
+using win32::widen;
+
 constexpr const wchar_t* kRoot = L"Software\\VB and VBA Program Settings\\";
-
-std::wstring widen(const std::string& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int length =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-    return out;
-}
-
-std::string narrow(const std::wstring& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                             0, nullptr, nullptr);
-    if (length <= 0) {
-        return {};
-    }
-    std::string out(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr,
-                          nullptr);
-    return out;
-}
 
 std::wstring keyPath(const std::string& application, const std::string& section)
 {
