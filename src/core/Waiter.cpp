@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 namespace pb {
 namespace {
@@ -44,19 +45,29 @@ void EventLoopWaiter::sleep(std::chrono::milliseconds duration)
 bool EventLoopWaiter::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     QDeadlineTimer deadline(timeout.count());
-    while (true) {
-        if (condition()) {
-            return true;
+    if (QCoreApplication::instance() == nullptr) {
+        // No event loop to run: just poll the condition until the deadline.
+        while (!condition()) {
+            if (deadline.hasExpired()) {
+                return false;
+            }
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kSliceMs, deadline.remainingTime())));
         }
+        return true;
+    }
+    // Sleep in the event loop until something happens (a reply, a timer, a window event), so an
+    // answer is seen at once; the heartbeat makes sure the condition and the deadline are looked
+    // at every slice even when nothing happens.
+    QTimer heartbeat;
+    heartbeat.setInterval(kSliceMs);
+    heartbeat.start();
+    while (!condition()) {
         if (deadline.hasExpired()) {
             return false;
         }
-        const int slice = static_cast<int>(std::min<qint64>(kSliceMs, deadline.remainingTime()));
-        if (QCoreApplication::instance() != nullptr) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, slice);
-        }
-        QThread::msleep(static_cast<unsigned long>(std::max(1, slice / 2)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+    return true;
 }
 
 Waiter& defaultWaiter()
