@@ -1,5 +1,5 @@
-// bench-md5-tool md5 FILE...      digests each file once, prints bytes and seconds
-// bench-md5-tool startup GAMEDIR  runs the start-up on a stand-in game folder, prints milliseconds
+// md5-bench-tool md5 FILE...      digests each file once, prints bytes and seconds
+// md5-bench-tool startup GAMEDIR  runs the start-up on a stand-in game folder, prints milliseconds
 // Without arguments it only says how it is used (scripts/bench.sh runs every bench-* program).
 #include <chrono>
 #include <cstdio>
@@ -86,6 +86,6 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[0] == QLatin1String("startup")) {
         return startup(args[1]);
     }
-    std::printf("bench-md5-tool: helper of bench/md5/run.sh (md5 FILE... | startup GAMEDIR)\n");
+    std::printf("md5-bench-tool: helper of bench/md5/run.sh (md5 FILE... | startup GAMEDIR)\n");
     return 0;
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${PB_BUILD_DIR:-build}
-tool=$build/bench/md5/bench-md5-tool
+tool=$build/bench/md5/md5-bench-tool
 generator=$build/testkit/gamefolder/standin-gamefolder
 pad=${PB_BENCH_PAD_MB:-500}
 work=$(mktemp -d)
