@@ -182,6 +182,10 @@ std::string Pages::expand(const std::string& text, const Params& params) const
             out += clockText(m_started + static_cast<std::time_t>(std::atoll(name.c_str() + 5)));
         } else if (name.rfind("q:", 0) == 0) {
             out += params.get(name.substr(2));
+        } else if (name == "cr") {
+            out += '\r';
+        } else if (name == "lf") {
+            out += '\n';
         } else {
             out += text.substr(open, close - open + 1);
         }

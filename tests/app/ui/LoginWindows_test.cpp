@@ -192,6 +192,7 @@ TEST_F(LoginWindowFixture, AnythingButExactlyOkRefusesTheLogin)
     const Case cases[] = {
         {"wrong password", QString()},
         {"upper case", QStringLiteral("[answers]\nlogin_live.asp = OK\n")},
+        {"trailing line break", QStringLiteral("[answers]\nlogin_live.asp = ok{cr}{lf}\n")},
         {"empty", QStringLiteral("[page login_live.asp]\nempty = yes\n")},
         {"error status", QStringLiteral("[page login_live.asp]\nstatus = 500\nanswer = ok\n")},
     };
