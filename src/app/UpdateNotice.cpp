@@ -4,6 +4,7 @@
 
 #include "app/LoginState.h"
 #include "app/PageFetcher.h"
+#include "core/HttpForm.h"
 #include "core/Processes.h"
 #include "core/Prompter.h"
 
@@ -52,7 +53,9 @@ void SoftwareUpdateLogic::linkClicked(const QString& caption)
 
 QString newsPageUrl(const QString& serverBaseUrl, const QString& accountNumber)
 {
-    return serverBaseUrl + QStringLiteral("mod_news_pitboard.asp?numero=") + accountNumber;
+    return HttpUrl(serverBaseUrl, QStringLiteral("mod_news_pitboard.asp"),
+                   HttpForm().add(QStringLiteral("numero"), accountNumber))
+        .toString();
 }
 
 } // namespace pb
