@@ -131,6 +131,15 @@ Params parseParams(const std::string& encoded, bool formBody)
 
 Pages::Pages(Scenario scenario, std::string base) : m_scenario(std::move(scenario)), m_base(std::move(base))
 {
+    // Requests arrive in Windows-1252 and answers leave in it: hold the scenario in it too, so that
+    // names and passwords compare byte for byte and request values go into answers unchanged.
+    for (auto& section : m_scenario.sections) {
+        section.name = toWin1252(section.name);
+        for (auto& [key, value] : section.entries) {
+            key = toWin1252(key);
+            value = toWin1252(value);
+        }
+    }
     m_started = std::time(nullptr);
     const Section* server = m_scenario.section("server");
     const std::string clock = server != nullptr ? server->get("clock", "now") : "now";
@@ -193,108 +202,203 @@ std::string Pages::expand(const std::string& text, const Params& params) const
     }
 }
 
+// The pages of the association's servers by the name the client asks for. `both`: the page is
+// also asked with the "public_" prefix that a public session puts before its per-session pages;
+// the others exist under their one name only (several of which begin with "public_" themselves).
+namespace {
+
+enum class Kind
+{
+    Connexion,
+    Login,
+    SignUpList,
+    SignUp,
+    News,
+    Clock,
+    OfficialList,
+    CarChoice,
+    Tarmac,
+    OfficialInstall,
+    PublicList,
+    PublicInstall,
+    Report,
+    Live,
+    Info,
+};
+
+struct PageEntry
+{
+    const char* name;
+    Kind kind;
+    bool both;
+};
+
+constexpr PageEntry kPages[] = {
+    {"connexion_site.asp", Kind::Connexion, false},
+    {"login_live.asp", Kind::Login, true},
+    {"inscription_liste.asp", Kind::SignUpList, false},
+    {"inscription_valid.asp", Kind::SignUp, false},
+    {"post_news.asp", Kind::News, false},
+    {"date_heure.asp", Kind::Clock, false},
+    {"official_session_active.asp", Kind::OfficialList, false},
+    {"test_car_choice.asp", Kind::CarChoice, false},
+    {"test_asphalte.asp", Kind::Tarmac, false},
+    {"installation.asp", Kind::OfficialInstall, false},
+    {"public_session_active.asp", Kind::PublicList, false},
+    {"public_installation.asp", Kind::PublicInstall, false},
+    {"first_start.asp", Kind::Report, true},
+    {"post_another.asp", Kind::Report, true},
+    {"post_start.asp", Kind::Report, true},
+    {"post_split.asp", Kind::Report, true},
+    {"post_end.asp", Kind::Report, true},
+    {"post_retry.asp", Kind::Report, true},
+    {"post_time.asp", Kind::Report, true},
+    {"post_all_times.asp", Kind::Report, true},
+    {"post_session.asp", Kind::Report, true},
+    {"post_session1.asp", Kind::Report, true},
+    {"post_close_session.asp", Kind::Report, true},
+    {"post_close.asp", Kind::Report, true},
+    {"post_restart.asp", Kind::Report, false},
+    {"post_info.asp", Kind::Report, false},
+    {"index_live.asp", Kind::Live, true},
+    {"live.asp", Kind::Live, true},
+    {"classement_live.asp", Kind::Live, true},
+    {"pilotes_en_ligne.asp", Kind::Live, true},
+    {"profil_edit_P1.asp", Kind::Info, false},
+    {"mod_news_pitboard.asp", Kind::Info, false},
+    {"public_moment.asp", Kind::Info, false},
+    {"live_week.asp", Kind::Info, false},
+    {"public_accueil.asp", Kind::Info, false},
+    {"aide_logiciel.asp", Kind::Info, false},
+    {"temps_forfaitaires.asp", Kind::Info, false},
+    {"download.html", Kind::Info, false},
+};
+
+// The page asked for, or nothing for a page the association's servers do not have.
+const PageEntry* findPage(const std::string& name)
+{
+    for (const auto& entry : kPages) {
+        if (name == entry.name || (entry.both && name == kPublic + entry.name)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The name whose directives and answers also serve this page: the page without "public_" when
+// the page is served under both names, or when neither name is a page of the server.
+std::string Pages::sharedName(const std::string& name) const
+{
+    if (name.rfind(kPublic, 0) != 0) {
+        return {};
+    }
+    const std::string bare = name.substr(kPublic.size());
+    if (const PageEntry* entry = findPage(name)) {
+        return entry->both ? bare : std::string();
+    }
+    // "public_" before a page that exists under its one name only is still no page.
+    return findPage(bare) == nullptr ? bare : std::string();
+}
+
 const Section* Pages::directive(const std::string& name) const
 {
     if (const Section* s = m_scenario.section("page", name)) {
         return s;
     }
-    if (name.rfind(kPublic, 0) == 0) {
-        return m_scenario.section("page", name.substr(kPublic.size()));
-    }
-    return nullptr;
+    const std::string shared = sharedName(name);
+    return shared.empty() ? nullptr : m_scenario.section("page", shared);
 }
 
-std::string Pages::answerText(const std::string& name, const std::string& logical, const Params& params,
-                              const std::string& fallback) const
+std::optional<std::string> Pages::fixedAnswer(const std::string& name, const Params& params) const
 {
+    const Section* d = directive(name);
+    if (d != nullptr && yes(d->get("empty"))) {
+        return std::string();
+    }
+    if (d != nullptr && d->find("answer")) {
+        return expand(*d->find("answer"), params);
+    }
     if (const Section* answers = m_scenario.section("answers")) {
         if (auto text = answers->find(name)) {
-            return toWin1252(expand(*text, params));
+            return expand(*text, params);
         }
-        if (auto text = answers->find(logical)) {
-            return toWin1252(expand(*text, params));
+        const std::string shared = sharedName(name);
+        if (auto text = shared.empty() ? std::nullopt : answers->find(shared)) {
+            return expand(*text, params);
         }
     }
-    return fallback;
+    return std::nullopt;
 }
 
 Answer Pages::answer(const std::string& method, const std::string& name, const Params& params)
 {
     Answer result;
-    const bool isPublic = name.rfind(kPublic, 0) == 0;
-    const std::string logical = isPublic ? name.substr(kPublic.size()) : name;
-
+    const Section* d = directive(name);
+    const std::optional<std::string> fixed = fixedAnswer(name, params);
     const Section* files = m_scenario.section("files");
+    const Section* server = m_scenario.section("server");
+    const PageEntry* entry = findPage(name);
+    const std::string logical = entry != nullptr ? entry->name : name;
+
     if (files != nullptr && files->find(name)) {
-        result.body = toWin1252(expand(*files->find(name), params));
+        result.body = expand(*files->find(name), params);
     } else if (name == "live_serverx.txt" || name == "live_publicx.txt") {
         result.body = m_base;
-    } else if (logical == "connexion_site.asp") {
-        result.body = answerText(name, logical, params, "ok");
-    } else if (logical == "login_live.asp") {
-        result.body = answerText(name, logical, params, login(params));
-    } else if (name == "inscription_liste.asp") {
-        result.body = answerText(name, logical, params, signUpList());
-    } else if (name == "inscription_valid.asp") {
-        result.body = answerText(name, logical, params, signUp(params));
-    } else if (name == "date_heure.asp") {
-        result.body = clockText(std::time(nullptr));
-    } else if (name == "official_session_active.asp") {
-        result.body = answerText(name, logical, params, officialList(params));
-    } else if (name == "public_session_active.asp") {
-        result.body = answerText(name, logical, params, publicList());
-    } else if (name == "test_car_choice.asp") {
-        const Section* rally = m_scenario.section("rally", params.get("rallye"));
-        result.body = answerText(name, logical, params, rally != nullptr ? rally->get("carchoice", "0") : "0");
-    } else if (name == "test_asphalte.asp") {
-        const Section* server = m_scenario.section("server");
-        result.body = answerText(name, logical, params, toWin1252(server != nullptr ? server->get("tarmac") : ""));
-    } else if (name == "installation.asp") {
-        result.body = answerText(name, logical, params, officialInstall(params));
-    } else if (name == "public_installation.asp") {
-        result.body = answerText(name, logical, params, publicInstall(params));
-    } else if (logical == "post_news.asp") {
-        const Section* server = m_scenario.section("server");
-        result.body = answerText(name, logical, params, server != nullptr ? server->get("news") : "");
-    } else if (logical.rfind("post_", 0) == 0 || logical == "first_start.asp") {
-        recordReport(logical, params);
-        std::string fallback;
-        if (logical == "post_split.asp") {
-            fallback = toWin1252(expand("Split {q:split} : {q:temps}|Stage {q:ES}", params));
-        } else if (logical == "post_end.asp" && method == "GET") {
-            fallback = toWin1252(expand("Finish : {q:temps}|Stage {q:ES}", params));
-        } else if (logical == "post_time.asp" || logical == "post_all_times.asp") {
-            fallback = "ok";
-        } else if (logical == "post_session.asp") {
-            fallback = "2";
+    } else if (entry == nullptr) {
+        if (!fixed && d == nullptr) {
+            result.status = 404;
+            result.body = "not found";
         }
-        result.body = answerText(name, logical, params, fallback);
-    } else if (logical == "live.asp" || logical == "classement_live.asp" || logical == "index_live.asp" ||
-               logical == "pilotes_en_ligne.asp") {
-        result.body = livePage(logical, params);
-        result.contentType = "text/html; charset=windows-1252";
-    } else if (logical == "profil_edit_P1.asp" || logical == "mod_news_pitboard.asp" || logical == "moment.asp" ||
-               logical == "live_week.asp" || logical == "accueil.asp" || logical == "aide_logiciel.asp" ||
-               logical == "temps_forfaitaires.asp" || logical == "download.html") {
-        result.body = infoPage(name);
-        result.contentType = "text/html; charset=windows-1252";
-    } else if (const Section* answers = m_scenario.section("answers"); answers != nullptr && answers->find(name)) {
-        result.body = toWin1252(expand(*answers->find(name), params));
-    } else if (directive(name) != nullptr) {
-        // A page that only the scenario knows: its directive gives the answer below.
+        // Otherwise a page that only the scenario knows: its directive or answer gives the answer.
     } else {
-        result.status = 404;
-        result.body = "not found";
+        switch (entry->kind) {
+        case Kind::Connexion: result.body = "ok"; break;
+        case Kind::Login: result.body = fixed ? std::string() : login(params); break;
+        case Kind::SignUpList: result.body = signUpList(); break;
+        case Kind::SignUp: result.body = fixed ? std::string() : signUp(params); break;
+        case Kind::News: result.body = server != nullptr ? server->get("news") : ""; break;
+        case Kind::Clock: result.body = clockText(std::time(nullptr)); break;
+        case Kind::OfficialList: result.body = officialList(params); break;
+        case Kind::CarChoice: {
+            const Section* rally = m_scenario.section("rally", params.get("rallye"));
+            result.body = rally != nullptr ? rally->get("carchoice", "0") : "0";
+            break;
+        }
+        case Kind::Tarmac: result.body = server != nullptr ? server->get("tarmac") : ""; break;
+        case Kind::OfficialInstall: result.body = officialInstall(params); break;
+        case Kind::PublicList: result.body = publicList(); break;
+        case Kind::PublicInstall: result.body = publicInstall(params); break;
+        case Kind::Report:
+            // The server keeps what a run reports whatever it answers.
+            recordReport(logical, params);
+            if (logical == "post_split.asp") {
+                result.body = expand("Split {q:split} : {q:temps}|Stage {q:ES}", params);
+            } else if (logical == "post_end.asp" && method == "GET") {
+                result.body = expand("Finish : {q:temps}|Stage {q:ES}", params);
+            } else if (logical == "post_time.asp" || logical == "post_all_times.asp") {
+                result.body = "ok";
+            } else if (logical == "post_session.asp") {
+                result.body = "2";
+            }
+            break;
+        case Kind::Live:
+            result.body = livePage(logical, params);
+            result.contentType = "text/html; charset=windows-1252";
+            break;
+        case Kind::Info:
+            result.body = infoPage(name);
+            result.contentType = "text/html; charset=windows-1252";
+            break;
+        }
     }
 
-    if (const Section* d = directive(name)) {
+    if (fixed) {
+        result.body = *fixed;
+    }
+    if (d != nullptr) {
         result.delayMs = std::atoi(d->get("delay", "0").c_str());
-        if (auto text = d->find("answer")) {
-            result.body = toWin1252(expand(*text, params));
-        }
-        if (yes(d->get("empty"))) {
-            result.body.clear();
-        }
         if (auto status = d->find("status")) {
             result.status = std::atoi(status->c_str());
         }
@@ -333,7 +437,7 @@ std::string Pages::signUpList() const
     }
     std::string row1;
     for (const auto& nationality : splitList(server != nullptr ? server->get("nationalities") : "", ',')) {
-        row1 += toWin1252(nationality) + kSection;
+        row1 += nationality + kSection;
     }
     return row0 + "|" + row1;
 }
@@ -369,8 +473,8 @@ std::string Pages::officialList(const Params& params) const
     std::string out;
     for (const Section* rally : m_scenario.sectionsOf("rally")) {
         const auto stages = rally->all("stage");
-        out += toWin1252(rally->name) + kSection + "-" + kSection + rally->get("stages", std::to_string(stages.size())) +
-               kSection + "-" + kSection + toWin1252(expand(rally->get("next"), params)) + kSection +
+        out += rally->name + kSection + "-" + kSection + rally->get("stages", std::to_string(stages.size())) +
+               kSection + "-" + kSection + expand(rally->get("next"), params) + kSection +
                rally->get("damage", "0") + kSection + rally->get("mode", "0") + "|";
     }
     return out;
@@ -381,9 +485,9 @@ std::string Pages::publicList() const
     std::string out;
     for (const Section* session : m_scenario.sectionsOf("session")) {
         const auto stages = session->all("stage");
-        out += toWin1252(session->name) + kSection + toWin1252(session->get("password")) + kSection + "-" + kSection +
+        out += session->name + kSection + session->get("password") + kSection + "-" + kSection +
                session->get("stages", std::to_string(stages.size())) + kSection +
-               toWin1252(expand(session->get("label"), {})) + kSection + session->get("damage", "0") + kSection +
+               expand(session->get("label"), {}) + kSection + session->get("damage", "0") + kSection +
                session->get("carchange", "0") + "|";
     }
     return out;
@@ -396,11 +500,11 @@ std::string Pages::officialInstall(const Params& params) const
         return "none";
     }
     if (auto fixed = rally->find("install")) {
-        return toWin1252(expand(*fixed, params));
+        return expand(*fixed, params);
     }
-    std::string out = toWin1252(rally->get("header", rally->name));
+    std::string out = rally->get("header", rally->name);
     for (const auto& stage : rally->all("stage")) {
-        out += "|" + toWin1252(expand(stage, params));
+        out += "|" + expand(stage, params);
     }
     return out;
 }
@@ -413,7 +517,7 @@ std::string Pages::publicInstall(const Params& params) const
     }
     std::string out;
     for (const auto& stage : session->all("stage")) {
-        out += (out.empty() ? "" : "|") + toWin1252(expand(stage, params));
+        out += (out.empty() ? "" : "|") + expand(stage, params);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,9 +54,11 @@ private:
     };
 
     std::string expand(const std::string& text, const Params& params) const;
+    std::string sharedName(const std::string& page) const;
     const Section* directive(const std::string& page) const;
-    std::string answerText(const std::string& page, const std::string& logical, const Params& params,
-                           const std::string& fallback) const;
+    // The answer that the scenario fixes for the page (a directive's answer or emptiness, or an
+    // [answers] entry), expanded; nothing when the page answers by itself.
+    std::optional<std::string> fixedAnswer(const std::string& page, const Params& params) const;
 
     std::string login(const Params& params);
     std::string signUpList() const;

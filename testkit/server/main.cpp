@@ -98,11 +98,14 @@ int main(int argc, char** argv)
         const std::string body = request.method == "POST" ? request.body : std::string();
         log.record(request.method, page, request.target, headers, body);
 
+        // A page reads its keys from the query and then from a posted form, as the association's
+        // pages do: a key of the query comes first.
         const auto q = request.target.find('?');
-        const bool isPost = request.method == "POST";
-        const auto params = isPost ? standin::parseParams(request.body, true)
-                                   : standin::parseParams(q == std::string::npos ? "" : request.target.substr(q + 1),
-                                                          false);
+        auto params = standin::parseParams(q == std::string::npos ? "" : request.target.substr(q + 1), false);
+        if (request.method == "POST") {
+            const auto form = standin::parseParams(request.body, true);
+            params.pairs.insert(params.pairs.end(), form.pairs.begin(), form.pairs.end());
+        }
         const standin::Answer answer = pages.answer(request.method, page, params);
         if (answer.delayMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));

@@ -20,6 +20,11 @@ protected:
     {
         return InetOpenUrl(m_transfer, HttpUrl(m_server.baseUrl(), page, query), 5);
     }
+    // Whether the page exists (any 2xx status), whatever it answers.
+    bool exists(const QString& page)
+    {
+        return m_transfer.get(HttpUrl(m_server.baseUrl(), page), std::chrono::seconds(5)).ok();
+    }
 
     standin::StandinServerProcess m_server;
     QtHttpTransfer m_transfer{defaultWaiter()};
@@ -100,6 +105,86 @@ TEST_F(StandinServerTest, DirectivesApplyToBothPageNamesAndLivePagesShowThePoste
     EXPECT_TRUE(live.contains(QStringLiteral("03:21.45")));
     EXPECT_TRUE(live.contains(QStringLiteral("&lt;b&gt;Ann&lt;/b&gt;")));
     EXPECT_FALSE(live.contains(QStringLiteral("<b>Ann")));
+}
+
+TEST_F(StandinServerTest, AccentedNamesMatchAndComeBackAsTheyWereSent)
+{
+    // Requests carry Windows-1252 bytes; the scenario is written in UTF-8.
+    ASSERT_TRUE(m_server.start(QStringLiteral("[account 7]\npseudo = Séb\nmdp = clé\n"
+                                              "[rally Coupe_Été]\ncarchoice = 4\nheader = Étape\n"
+                                              "stage = 0§0§0§0§{clock}§0§0§Pack é§-1§101§0\n"
+                                              "[answers]\npost_split.asp = {q:pseudo}|{q:PM}\n")));
+    EXPECT_EQ(get(QStringLiteral("login_live.asp"),
+                  HttpForm().add("numero", "7").add("pseudo", QStringLiteral("Séb")).add("mdp", QStringLiteral("clé"))),
+              QStringLiteral("ok"));
+    EXPECT_EQ(get(QStringLiteral("test_car_choice.asp"), HttpForm().add("rallye", QStringLiteral("Coupe_Été"))),
+              QStringLiteral("4"));
+    const QStringList itinerary =
+        get(QStringLiteral("installation.asp"), HttpForm().add("rallye", QStringLiteral("Coupe_Été"))).split('|');
+    ASSERT_EQ(itinerary.size(), 2);
+    EXPECT_EQ(itinerary[0], QStringLiteral("Étape"));
+    EXPECT_EQ(itinerary[1].split(kSep).value(7), QStringLiteral("Pack é"));
+    // A value of the request goes into the answer byte for byte, and the fields after it survive.
+    EXPECT_EQ(get(QStringLiteral("post_split.asp"),
+                  HttpForm().add("pseudo", QStringLiteral("Zoé")).add("PM", QStringLiteral("Mod - Pâck"))),
+              QStringLiteral("Zoé|Mod - Pâck"));
+}
+
+TEST_F(StandinServerTest, PagesExistUnderTheNamesTheClientAsks)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[server]\n")));
+    struct Case
+    {
+        const char* page;
+        bool exists;
+    };
+    const Case cases[] = {
+        // Per-session pages: both names.
+        {"post_split.asp", true},
+        {"public_post_split.asp", true},
+        {"post_close_session.asp", true},
+        {"public_post_close_session.asp", true},
+        {"public_login_live.asp", true},
+        {"public_live.asp", true},
+        {"public_pilotes_en_ligne.asp", true},
+        // Pages that never take the prefix.
+        {"post_restart.asp", true},
+        {"public_post_restart.asp", false},
+        {"public_post_info.asp", false},
+        {"public_date_heure.asp", false},
+        {"public_installation.asp", true},
+        {"public_public_installation.asp", false},
+        {"public_inscription_liste.asp", false},
+        // Pages whose own name begins with "public_".
+        {"public_moment.asp", true},
+        {"moment.asp", false},
+        {"public_accueil.asp", true},
+        {"accueil.asp", false},
+        {"live_week.asp", true},
+        {"unknown.asp", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(exists(QString::fromLatin1(c.page)), c.exists) << c.page;
+    }
+}
+
+TEST_F(StandinServerTest, ScenarioAnswersReplaceEveryPageAndPostsReadTheirQueryToo)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[answers]\ndate_heure.asp = 01/02/2010 10:11:12\n"
+                                              "classement_live.asp = closed\n")));
+    EXPECT_EQ(get(QStringLiteral("date_heure.asp")), QStringLiteral("01/02/2010 10:11:12"));
+    EXPECT_EQ(get(QStringLiteral("public_classement_live.asp")), QStringLiteral("closed"));
+
+    // A key in the address of a POST counts as one of its form.
+    HttpForm finish;
+    finish.add("pseudo", "Ann").add("ES", 1).add("statut", 0).add("temps", "02:03.04");
+    ASSERT_TRUE(InetPostForm(m_transfer, ConnectionMode::Championship,
+                             HttpUrl(m_server.baseUrl(), QStringLiteral("post_end.asp"),
+                                     HttpForm().add("rallye", "Spring_Cup")),
+                             finish)
+                    .ok());
+    EXPECT_TRUE(get(QStringLiteral("live.asp"), HttpForm().add("rallye", "Spring_Cup").add("ES", 1))
+                    .contains(QStringLiteral("02:03.04")));
 }
 
 } // namespace
