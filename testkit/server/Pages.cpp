@@ -46,6 +46,7 @@ std::string html(const std::string& text)
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
         default: out.push_back(c);
         }
     }
@@ -525,6 +526,10 @@ std::string Pages::publicInstall(const Params& params) const
 // Keeps the last report of each driver and stage for the live pages.
 void Pages::recordReport(const std::string& logical, const Params& params)
 {
+    if (logical == "post_all_times.asp") {
+        recordAllTimes(params);
+        return;
+    }
     const std::string rally = params.get("rallye");
     const std::string pseudo = params.get("pseudo");
     const int stage = std::atoi(params.get("ES").c_str());
@@ -537,6 +542,9 @@ void Pages::recordReport(const std::string& logical, const Params& params)
     r.rally = rally;
     r.pseudo = pseudo;
     r.stage = stage;
+    if (!params.get("numero").empty()) {
+        r.numero = params.get("numero");
+    }
     if (!params.get("auto").empty()) {
         r.car = params.get("auto");
     }
@@ -558,6 +566,51 @@ void Pages::recordReport(const std::string& logical, const Params& params)
         }
     } else if (logical == "post_retry.asp") {
         r.time = params.get("forfait");
+    }
+}
+
+// The whole table of a session's results: N (account), R (rally), then per stage i the keys
+// K1i, K2i (splits), Si (status) and Ti (time), the stage number written right after the letters.
+// The report names no driver: the one who reported under that account before, else the account's
+// login, else the number itself.
+void Pages::recordAllTimes(const Params& params)
+{
+    const std::string numero = params.get("N");
+    const std::string rally = params.get("R");
+    if (numero.empty() || rally.empty()) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    std::string pseudo;
+    for (const auto& [key, r] : m_results) {
+        if (r.numero == numero && !r.pseudo.empty()) {
+            pseudo = r.pseudo;
+        }
+    }
+    for (const auto& account : m_accounts) {
+        if (pseudo.empty() && account.numero == numero) {
+            pseudo = account.pseudo;
+        }
+    }
+    if (pseudo.empty()) {
+        pseudo = numero;
+    }
+    for (int stage = 1; stage <= 99; ++stage) {
+        const std::string i = std::to_string(stage);
+        const std::string statut = params.get("S" + i);
+        if (statut.empty()) {
+            continue;
+        }
+        Result& r = m_results[rally + "\n" + std::to_string(1000 + stage) + "\n" + pseudo];
+        r.rally = rally;
+        r.numero = numero;
+        r.pseudo = pseudo;
+        r.stage = stage;
+        r.statut = statut;
+        // Keys missing from the report (a split or time never driven) clear what was shown.
+        r.split1 = params.get("K1" + i);
+        r.split2 = params.get("K2" + i);
+        r.time = params.get("T" + i);
     }
 }
 

@@ -49,7 +49,7 @@ private:
     };
     struct Result
     {
-        std::string rally, pseudo, car, pm, statut, split1, split2, time;
+        std::string rally, numero, pseudo, car, pm, statut, split1, split2, time;
         int stage = 0;
     };
 
@@ -68,6 +68,7 @@ private:
     std::string officialInstall(const Params& params) const;
     std::string publicInstall(const Params& params) const;
     void recordReport(const std::string& logical, const Params& params);
+    void recordAllTimes(const Params& params);
     std::string livePage(const std::string& page, const Params& params) const;
     std::string infoPage(const std::string& page) const;
 

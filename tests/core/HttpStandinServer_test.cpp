@@ -187,5 +187,39 @@ TEST_F(StandinServerTest, ScenarioAnswersReplaceEveryPageAndPostsReadTheirQueryT
                     .contains(QStringLiteral("02:03.04")));
 }
 
+TEST_F(StandinServerTest, AllTimesReportFillsTheLivePagesUnderTheDriverOfItsAccount)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[account 12]\npseudo = Bob\nmdp = x\n")));
+    HttpForm start;
+    start.add("numero", 9).add("pseudo", "Ann O'Hara").add("rallye", "Spring_Cup").add("ES", 1).add("statut", 2);
+    ASSERT_TRUE(InetPostForm(m_transfer, ConnectionMode::Championship,
+                             HttpUrl(m_server.baseUrl(), QStringLiteral("first_start.asp")), start)
+                    .ok());
+    auto allTimes = [this](const QString& numero, const QString& time2) {
+        return get(QStringLiteral("post_all_times.asp"), HttpForm()
+                                                             .add("A", 2)
+                                                             .add("N", numero)
+                                                             .add("R", "Spring_Cup")
+                                                             .add("K11", "01:00.00")
+                                                             .add("S1", 0)
+                                                             .add("T1", "03:00.00")
+                                                             .add("S2", 1)
+                                                             .add("T2", time2));
+    };
+    EXPECT_EQ(allTimes("9", "05:00.00"), QStringLiteral("ok"));
+    EXPECT_EQ(allTimes("12", "06:00.00"), QStringLiteral("ok"));
+    EXPECT_EQ(allTimes("77", "07:00.00"), QStringLiteral("ok"));
+
+    const QString stage2 = get(QStringLiteral("live.asp"), HttpForm().add("rallye", "Spring_Cup").add("ES", 2));
+    // The driver who reported under account 9, the login of account 12, the bare number 77.
+    EXPECT_TRUE(stage2.contains(QStringLiteral("<td>Ann O&#39;Hara</td>"))) << stage2.toStdString();
+    EXPECT_TRUE(stage2.contains(QStringLiteral("<td>Bob</td>")));
+    EXPECT_TRUE(stage2.contains(QStringLiteral("<td>77</td>")));
+    EXPECT_TRUE(stage2.contains(QStringLiteral("05:00.00")) && stage2.contains(QStringLiteral("07:00.00")));
+    EXPECT_FALSE(stage2.contains(QStringLiteral("03:00.00"))); // stage 1 is another page
+    EXPECT_TRUE(get(QStringLiteral("classement_live.asp"), HttpForm().add("rallye", "Spring_Cup"))
+                    .contains(QStringLiteral("01:00.00")));
+}
+
 } // namespace
 } // namespace pb
