@@ -5,7 +5,7 @@
 // The log holds one record per request, in arrival order:
 //   request <n> <METHOD> <page>\n
 //   target <length>\n<raw request target: path and query, as sent>\n
-//   header <Name>: <value>\n          (one line per header)
+//   header <Name>: <value>\n          (one line per header, sorted by name)
 //   body <length>\n<raw body bytes>\n
 //   end\n
 // Lengths make the raw bytes (which may hold line breaks or bytes above 0x7F) safe to read back.

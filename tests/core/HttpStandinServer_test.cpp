@@ -221,5 +221,30 @@ TEST_F(StandinServerTest, AllTimesReportFillsTheLivePagesUnderTheDriverOfItsAcco
                     .contains(QStringLiteral("01:00.00")));
 }
 
+TEST_F(StandinServerTest, RequestLogKeepsEachRequestRawAndInOrder)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[page post_close.asp]\nstatus = 500\n")));
+    EXPECT_EQ(get(QStringLiteral("public_login_live.asp"),
+                  HttpForm().add("numero", 1).add("pseudo", QStringLiteral("Zoé")).add("mdp", "a b ")),
+              QStringLiteral("refused"));
+    HttpForm close;
+    close.add("pseudo", "Ann Lee").add("rallye", "Spring_Cup");
+    // Refused by its status, yet logged like every other request.
+    EXPECT_FALSE(InetPostForm(m_transfer, ConnectionMode::Championship,
+                              HttpUrl(m_server.baseUrl(), QStringLiteral("post_close.asp")), close)
+                     .ok());
+    get(QStringLiteral("nowhere.asp"));
+
+    const auto requests = m_server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].page, "public_login_live.asp");
+    EXPECT_EQ(requests[0].query(), "numero=1&pseudo=Zo%E9&mdp=a%20b%20");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].body, "pseudo=Ann\xA7Lee&rallye=Spring_Cup");
+    EXPECT_EQ(requests[1].header("Content-Type").value_or(""), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[2].page, "nowhere.asp");
+}
+
 } // namespace
 } // namespace pb
