@@ -132,14 +132,16 @@ Status PackageArchives::ExtractQXM()
 {
     m_services.waiter.processEvents();
     const QString archive = packageFile(QStringLiteral("QXM.7z"));
-    if (!fileExists(archive)) {
-        m_services.prompter.tell(QString::fromLatin1(kListAbsent));
-    }
     // A list left from an earlier start must not stand in for one that could not be unpacked.
     const QString list = md5ListPath();
     if (QFileInfo::exists(list) && !QFile::remove(list)) {
         m_services.prompter.tell(QString::fromLatin1(kListInvalid));
         return Status::failure(QString::fromLatin1(kListInvalid));
+    }
+    // One message for one problem: without the archive there is nothing for the archiver to fail on.
+    if (!fileExists(archive)) {
+        m_services.prompter.tell(QString::fromLatin1(kListAbsent));
+        return Status::failure(QString::fromLatin1(kListAbsent));
     }
     if (!run({Extract::WithFolders, archive, m_tempFolder, {}, false, false, false}) || !fileExists(list)) {
         m_services.prompter.tell(QString::fromLatin1(kListInvalid));
@@ -310,9 +312,11 @@ Status PackageArchives::ExtractGameFiles()
         return Status::failure(QStringLiteral("%1 absent").arg(kGameFilesArchive));
     }
     for (const char* name : {"RichardBurnsRally_SSE.exe", "Misc.rbz", "Scripts.rbz"}) {
+        // The archive is there (a game file in use, say, makes the archiver fail): nothing is
+        // recorded as absent, the caller learns it from the result.
         if (!run({Extract::Flat, archive, m_gamePath, {QString::fromLatin1(name)}, false, false, false})) {
-            recordAbsent(archive);
-            return Status::failure(QStringLiteral("%1 could not be unpacked").arg(kGameFilesArchive));
+            return Status::failure(QStringLiteral("%1 could not be unpacked from %2")
+                                       .arg(QString::fromLatin1(name), kGameFilesArchive));
         }
     }
     return Status::success();

@@ -84,7 +84,11 @@ pb::Status Archiver::pack(const QString& archivePath, const QString& sourceRoot,
         return pb::Status::failure(
             QStringLiteral("cannot write the archive list: %1").arg(listFile.errorString()));
     }
-    listFile.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
+    const QByteArray listText = files.join(QLatin1Char('\n')).toUtf8() + '\n';
+    if (listFile.write(listText) != listText.size() || !listFile.flush()) {
+        return pb::Status::failure(
+            QStringLiteral("cannot write the archive list: %1").arg(listFile.errorString()));
+    }
     listFile.close();
 
     QStringList args{
@@ -97,28 +101,6 @@ pb::Status Archiver::pack(const QString& archivePath, const QString& sourceRoot,
     }
     args << QLatin1Char('@') + listFile.fileName();
     return run(args, sourceRoot, options.password, nullptr);
-}
-
-pb::Result<QStringList> Archiver::list(const QString& archivePath, const QString& password) const
-{
-    QStringList args{QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"),
-                     QFileInfo(archivePath).absoluteFilePath()};
-    if (password.isEmpty()) {
-        // An empty password answers a prompt the archiver would otherwise wait for.
-        args << QStringLiteral("-p");
-    }
-    QByteArray out;
-    const pb::Status status = run(args, QFileInfo(archivePath).absolutePath(), password, &out);
-    if (!status) {
-        return status;
-    }
-    QStringList paths;
-    for (const QByteArray& line : out.split('\n')) {
-        if (line.startsWith("Path = ")) {
-            paths << QString::fromUtf8(line.mid(7)).trimmed();
-        }
-    }
-    return paths;
 }
 
 } // namespace standin

@@ -28,9 +28,6 @@ public:
     // gives the same archive (apart from the random salt of an encrypted one).
     pb::Status pack(const QString& archivePath, const QString& sourceRoot, const Options& options) const;
 
-    // Lists the paths inside an archive ('/'-separated), opening it with the password if given.
-    pb::Result<QStringList> list(const QString& archivePath, const QString& password) const;
-
 private:
     pb::Status run(const QStringList& arguments, const QString& workingFolder, const QString& password,
                    QByteArray* output) const;

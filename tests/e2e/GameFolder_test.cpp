@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "core/PackVersions.h"
 #include "core/Text1252.h"
 #include "prep/StageCatalogue.h"
 #include "prep/StageList.h"
@@ -160,15 +161,53 @@ QString value(const Ini& ini, const QString& section, const QString& key)
     return k == s->second.end() ? QString() : k->second;
 }
 
+// ctest runs every test in a process of its own, and a generation takes seconds: the folder the
+// tests only read is generated once per build of the generator, into the build folder, with a lock
+// so that tests running side by side wait for the one that generates. The key changes whenever
+// the generator or its arguments do; folders under other keys are left from older builds.
+ProgramRun sharedGeneration(const QStringList& extra, QString& outDir)
+{
+    const QFileInfo program(generatorPath());
+    QCryptographicHash key(QCryptographicHash::Sha1);
+    key.addData(QByteArray::number(program.size()));
+    key.addData(QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
+    key.addData(QStringList{kContainerPw, kInnerPw, kBtbPw}.join('\n').toUtf8());
+    key.addData(extra.join('\n').toUtf8());
+    const QString name = QString::fromLatin1(key.result().toHex().left(16));
+    const QDir root(QStringLiteral(PB_BINARY_DIR "/e2e-gamefolder"));
+    if (!QDir().mkpath(root.path())) {
+        return {};
+    }
+    outDir = root.filePath(name);
+    QLockFile lock(root.filePath(QStringLiteral(".lock")));
+    lock.setStaleLockTime(0); // stale only when its owner is gone
+    if (!lock.lock()) {
+        return {};
+    }
+    const QString done = root.filePath(name + QStringLiteral(".done"));
+    if (QFileInfo::exists(done) && QFileInfo(outDir).isDir()) {
+        return {0, {}};
+    }
+    for (const QFileInfo& old : root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (old.isDir()) {
+            QDir(old.filePath()).removeRecursively();
+        } else if (old.fileName().endsWith(QLatin1String(".done"))) {
+            QFile::remove(old.filePath());
+        }
+    }
+    ProgramRun run = generate(outDir, extra);
+    QFile mark(done);
+    if (run.exitCode == 0 && !mark.open(QIODevice::WriteOnly)) {
+        run.exitCode = -1;
+        run.output = "cannot mark the generated folder done";
+    }
+    return run;
+}
+
 class GameFolderTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<QTemporaryDir>();
-        s_run = generate(s_dir->filePath(QStringLiteral("one")), {QStringLiteral("--records-db")});
-    }
-    static void TearDownTestSuite() { s_dir.reset(); }
+    static void SetUpTestSuite() { s_run = sharedGeneration({QStringLiteral("--records-db")}, s_out); }
 
     void SetUp() override
     {
@@ -177,7 +216,8 @@ protected:
         ASSERT_TRUE(m_work.isValid());
     }
 
-    static QString out() { return s_dir->filePath(QStringLiteral("one")); }
+    // Shared with other test processes: read it, never write into it.
+    static QString out() { return s_out; }
     static QString game(const QString& relative = QString())
     {
         return QDir(out() + QStringLiteral("/RBR")).filePath(relative);
@@ -194,12 +234,12 @@ protected:
         return parseIni(readAll(pkg + QStringLiteral("/Config_P.ini")));
     }
 
-    static std::unique_ptr<QTemporaryDir> s_dir;
+    static QString s_out;
     static ProgramRun s_run;
     QTemporaryDir m_work;
 };
 
-std::unique_ptr<QTemporaryDir> GameFolderTest::s_dir;
+QString GameFolderTest::s_out;
 ProgramRun GameFolderTest::s_run;
 
 TEST_F(GameFolderTest, EveryListedDigestMatchesItsArchive)
@@ -333,7 +373,7 @@ TEST_F(GameFolderTest, RegistryHoldsInstalledVersionsOfThePacks)
             QStringLiteral("\"%1\"=\"([^\"]*)\"").arg(QRegularExpression::escape(pack)));
         const auto m = re.match(reg, packsAt);
         if (m.hasMatch() && m.capturedStart() < btbAt &&
-            m.captured(1).at(0) >= value(config, pack, QStringLiteral("version")).at(0)) {
+            pb::isVersionCurrent(m.captured(1), value(config, pack, QStringLiteral("version")))) {
             ++current;
         }
     }

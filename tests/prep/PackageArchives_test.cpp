@@ -125,6 +125,17 @@ TEST_F(PackageArchivesTest, ChangedAndMissingArchivesAreRecordedOnceOverSeveralP
                                                 QStringLiteral("Configuration File absent !")}));
 }
 
+TEST_F(PackageArchivesTest, MissingDigestListIsToldOnceAndEveryCheckThenRecordsItsKey)
+{
+    ASSERT_TRUE(QFile::remove(packageFile(QStringLiteral("QXM.7z"))));
+    PackageArchives package = archives();
+    package.CheckInstallation();
+    ASSERT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("Configuration file absent !"));
+    EXPECT_TRUE(exits.empty());
+    EXPECT_EQ(installErrors.text(), QStringLiteral("xyz.7z, "));
+}
+
 TEST_F(PackageArchivesTest, AMissingCheckedFileIsRecordedByItsPathOnly)
 {
     // The item names the file; a key that is part of an earlier item's text is still recorded on
@@ -375,6 +386,19 @@ TEST_F(ArchiverCommandsTest, NoPasswordReachesACommandLineOrTheProblemList)
         {"e", "-o" + QDir(game()).filePath("Maps"), "-aoa", "--", pkg + "/V.7z", "Maps/TrackSettings.ini"}));
     EXPECT_TRUE(ran({"x", "-r", "-aoa", "--", pkg + "/PV.7z"}));
     EXPECT_TRUE(ran({"x", "-o" + m_dir.filePath("tmp"), "-aoa", "--", pkg + "/QXM.7z"}));
+}
+
+TEST_F(ArchiverCommandsTest, AGameFileThatCannotBeUnpackedIsNoMissingArchive)
+{
+    ProcessOutcome ok;
+    ProcessOutcome failed;
+    failed.exitCode = 2;
+    runner.answerNext(ok);     // QXPS.7z from the container
+    runner.answerNext(failed); // the game executable, in use
+    PackageArchives package = archives();
+    EXPECT_FALSE(package.ExtractGameFiles().ok());
+    EXPECT_FALSE(installErrors.text().contains(QLatin1String("absent")));
+    EXPECT_TRUE(prompter.prompts().empty());
 }
 
 TEST_F(ArchiverCommandsTest, AnArchiverErrorCountsAsAMissingArchive)
