@@ -142,7 +142,8 @@ bool LoginFlow::FindLiveServer()
     case LiveServerSource::None:
         break;
     }
-    m_view.setButtonsEnabled(true);
+    // The buttons stay disabled: the version check still waits for the server, and a second
+    // mode click meanwhile would run a second login beside this one. The refusal gives them back.
     return false;
 }
 

@@ -129,6 +129,9 @@ std::optional<SignUpLists> SignUpFlow::loadLists()
     findLiveServer();
     m_waiter.processEvents();
     m_waiter.sleep(std::chrono::milliseconds(1000));
+    if (m_cancelled) {
+        return std::nullopt;
+    }
     const QString answer =
         m_fetcher.getPage(m_connection.ServerBaseUrl, QStringLiteral("inscription_liste.asp"), {}, 10);
     return parseSignUpLists(answer);
@@ -145,6 +148,9 @@ SignUpAnswer SignUpFlow::send(const SignUpValues& values, const MessageTexts& me
                            {QStringLiteral("infoPC"), m_machineId ? m_machineId() : QString()}};
     const SignUpAnswer answer = classifySignUpAnswer(
         m_fetcher.getPage(m_connection.ServerBaseUrl, QStringLiteral("inscription_valid.asp"), query, 5));
+    if (m_cancelled) {
+        return SignUpAnswer::Error;
+    }
     const QString crlf = QStringLiteral("\r\n");
     switch (answer) {
     case SignUpAnswer::Ok:
@@ -196,6 +202,7 @@ SignUpAnswer SignUpFlow::send(const SignUpValues& values, const MessageTexts& me
 
 void SignUpFlow::cancel()
 {
+    m_cancelled = true;
     m_fetcher.cancel();
 }
 

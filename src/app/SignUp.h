@@ -91,6 +91,7 @@ public:
     // Sends the values and tells the driver what the server answered.
     SignUpAnswer send(const SignUpValues& values, const MessageTexts& messages);
 
+    // The window goes: a running request ends, and nothing further is asked or told.
     void cancel();
 
 private:
@@ -104,6 +105,7 @@ private:
     QString m_fixedServer;
     std::function<QString()> m_machineId;
     QString m_publicCandidate;
+    bool m_cancelled = false;
 };
 
 inline constexpr const char* kSignUpListErrorText = "Error connection Server, Try again !";

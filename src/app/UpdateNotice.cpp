@@ -33,10 +33,16 @@ void SoftwareUpdateLogic::tellError()
 std::optional<UpdateNotice> SoftwareUpdateLogic::showUpdateInfo()
 {
     const auto notice = parseUpdateNotice(m_fetcher.getUrl(m_webSite + QStringLiteral("update.txt"), 5));
-    if (!notice) {
+    if (!notice && !m_cancelled) {
         tellError();
     }
     return notice;
+}
+
+void SoftwareUpdateLogic::cancel()
+{
+    m_cancelled = true;
+    m_fetcher.cancel();
 }
 
 void SoftwareUpdateLogic::linkClicked(const QString& caption)

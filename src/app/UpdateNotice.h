@@ -41,6 +41,9 @@ public:
     // The link was clicked with this caption. The window closes afterwards in every case.
     void linkClicked(const QString& caption);
 
+    // The window goes: a running request ends, and no message follows it.
+    void cancel();
+
 private:
     void tellError();
 
@@ -49,6 +52,7 @@ private:
     ShellOpener& m_shell;
     QString m_webSite;
     QString m_errorText;
+    bool m_cancelled = false;
 };
 
 // The news page of the driver on the live server.

@@ -189,6 +189,7 @@ TEST_F(LoginFixture, FailedDiscoveryRefusesWithoutSendingTheLogin)
         SCOPED_TRACE(c.name);
         fetcher.clear();
         prompter.clear();
+        view.states.clear();
         fetcher.setAnswer(kFixed + "live_serverx.txt", c.pointer);
         fetcher.setAnswer("https://live.test/x/connexion_site.asp", "ok");
         fetcher.setAnswer(kLive + "connexion_site.asp", c.connexion);
@@ -198,6 +199,8 @@ TEST_F(LoginFixture, FailedDiscoveryRefusesWithoutSendingTheLogin)
         EXPECT_FALSE(askedFor(kLive + "login_live.asp"));
         ASSERT_FALSE(prompter.prompts().empty());
         EXPECT_EQ(prompter.prompts().back().text, kRefusedText);
+        // Disabled through the version check, given back by the refusal alone.
+        EXPECT_EQ(view.states, (std::vector<bool>{false, true}));
     }
 }
 

@@ -201,15 +201,19 @@ void IndexForm::setButtonsEnabled(bool enabled)
 
 void IndexForm::showVersionNotice()
 {
-    if (m_notice == nullptr) {
-        m_notice = new SoftwareUpdateForm(m_services, this);
+    // A notice already on screen is shown as it is: reading it again would lengthen its title.
+    if (m_notice != nullptr && m_notice->isVisible()) {
+        m_notice->raise();
+        return;
     }
+    m_notice = new SoftwareUpdateForm(m_services, this);
     m_notice->open();
 }
 
 void IndexForm::openSignUp()
 {
-    if (m_signUp != nullptr) {
+    // A window closed while it still waits goes by itself; a new one takes its place.
+    if (m_signUp != nullptr && m_signUp->isVisible()) {
         m_signUp->raise();
         return;
     }

@@ -114,7 +114,11 @@ void InscriptionForm::open()
     m_txtInsMdp2->clear();
     m_txtEmail->clear();
     show();
+    WaitingWindow wait(*this);
     const auto lists = m_flow->loadLists();
+    if (wait.closed()) {
+        return;
+    }
     if (!lists) {
         hide();
         m_services.prompter.tell(QString::fromLatin1(kSignUpListErrorText), {}, PromptIcon::Critical);
@@ -147,8 +151,10 @@ void InscriptionForm::validate()
     entries.nationalityChosen = m_cmbNationality->currentIndex() > 0;
     entries.sex = m_cmbSex->currentText();
     const MessageTexts messages(m_services.settings.GamePath, m_services.settings.Language);
+    // The checks' message boxes wait too.
+    WaitingWindow wait(*this);
     const auto values = validateSignUp(entries, m_services.prompter, messages);
-    if (!values) {
+    if (!values || wait.closed()) {
         return;
     }
     if (signUpSucceeded(m_flow->send(*values, messages))) {
@@ -159,8 +165,14 @@ void InscriptionForm::validate()
 
 void InscriptionForm::cancel()
 {
-    m_flow->cancel();
     close();
+}
+
+void InscriptionForm::closeEvent(QCloseEvent* event)
+{
+    // Closing the window ends its request, whichever way it is closed.
+    m_flow->cancel();
+    QWidget::closeEvent(event);
 }
 
 } // namespace pb

@@ -37,6 +37,9 @@ signals:
     // The account was made or waits for validation: the checked values, as the server got them.
     void signedUp(const SignUpValues& values);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void ApplyLanguage(const QString& language);
 

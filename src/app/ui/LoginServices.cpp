@@ -10,6 +10,30 @@
 
 namespace pb {
 
+WaitingWindow::WaitingWindow(QWidget& window)
+    : m_window(window), m_deletesOnClose(window.testAttribute(Qt::WA_DeleteOnClose))
+{
+    m_window.setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+WaitingWindow::~WaitingWindow()
+{
+    // Only the outermost wait owns the deletion.
+    if (!m_deletesOnClose) {
+        return;
+    }
+    if (closed()) {
+        m_window.deleteLater();
+    } else {
+        m_window.setAttribute(Qt::WA_DeleteOnClose, true);
+    }
+}
+
+bool WaitingWindow::closed() const
+{
+    return !m_window.isVisible();
+}
+
 void applyCaptions(QWidget& window, const QString& gamePath, const QString& language, const QString& section,
                    const QStringList& controlNames,
                    const std::function<QString(const QString& name, const QString& value)>& format)

@@ -47,6 +47,25 @@ struct LoginServices
     std::function<void()> endProgram;
 };
 
+// Keeps a window that deletes itself on close alive while it waits (for the server, for a message
+// box) with events running: a close meanwhile only hides it, and it is deleted when the wait is
+// over, so the waiting code never runs on a deleted window. Waits may nest.
+class WaitingWindow
+{
+public:
+    explicit WaitingWindow(QWidget& window);
+    ~WaitingWindow();
+    WaitingWindow(const WaitingWindow&) = delete;
+    WaitingWindow& operator=(const WaitingWindow&) = delete;
+
+    // The window was closed during the wait: the caller leaves it alone from here on.
+    bool closed() const;
+
+private:
+    QWidget& m_window;
+    bool m_deletesOnClose;
+};
+
 // Sets each named control's caption from the window's section of the language file, when a
 // language is set and its file exists. format turns the value into the caption.
 void applyCaptions(QWidget& window, const QString& gamePath, const QString& language, const QString& section,

@@ -60,7 +60,9 @@ void SoftwareUpdateForm::open()
 {
     ApplyLanguage(m_services.settings.Language);
     show();
-    if (const auto notice = m_logic->showUpdateInfo()) {
+    WaitingWindow wait(*this);
+    const auto notice = m_logic->showUpdateInfo();
+    if (notice && !wait.closed()) {
         m_lblLink->setText(notice->downloadUrl);
         m_lblTitle->setText(m_lblTitle->text() + QLatin1Char(' ') + notice->title);
     }
@@ -68,9 +70,16 @@ void SoftwareUpdateForm::open()
 
 void SoftwareUpdateForm::linkClicked()
 {
+    WaitingWindow wait(*this);
     m_logic->linkClicked(m_lblLink->text());
     m_services.waiter.processEvents();
     close();
+}
+
+void SoftwareUpdateForm::closeEvent(QCloseEvent* event)
+{
+    m_logic->cancel();
+    QWidget::closeEvent(event);
 }
 
 } // namespace pb

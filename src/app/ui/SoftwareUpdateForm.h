@@ -27,6 +27,9 @@ public:
     void open();
     void linkClicked();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void ApplyLanguage(const QString& language);
 

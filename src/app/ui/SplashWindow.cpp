@@ -41,8 +41,10 @@ QRegion opaqueRegion(const QImage& picture, const QColor& key)
     return region;
 }
 
+// Not kept above other windows: the first start's settings dialog and the start-up's messages
+// appear while it is on screen, and must not open hidden behind it.
 SplashWindow::SplashWindow(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     registerSplashResources();

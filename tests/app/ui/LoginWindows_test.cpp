@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/ProfileSettings.h"
 #include "app/TransferPageFetcher.h"
@@ -237,6 +238,9 @@ TEST_F(LoginWindowFixture, NewerVersionOpensTheNoticeWithItsDownloadLink)
 
     SoftwareUpdateForm* notice = index->versionNotice();
     ASSERT_NE(notice, nullptr);
+    // The notice outlives the login window that opened it.
+    EXPECT_FALSE(index->isVisible());
+    EXPECT_TRUE(notice->isVisible());
     auto* link = notice->findChild<QLabel*>(QStringLiteral("lblLink"));
     EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
               "Eyoda7698 Software Update Build ten");
@@ -247,6 +251,20 @@ TEST_F(LoginWindowFixture, NewerVersionOpensTheNoticeWithItsDownloadLink)
     EXPECT_EQ(shell.opened()[0], QUrl(server.baseUrl() + "download.html"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(LoginWindowFixture, NoticeAskedForAgainIsTheOneOnScreen)
+{
+    start(QStringLiteral("[page update.txt]\nanswer = 0.7|Seven|{base}dl\n"));
+    type(QStringLiteral("1001"), QStringLiteral("Demo Driver"), QStringLiteral("wrong"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        prompter.answerNext(PromptAnswer::Yes);
+        click("cmdRBR(2)");
+    }
+    ASSERT_NE(index->versionNotice(), nullptr);
+    EXPECT_EQ(index->versionNotice()->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
+              "Eyoda7698 Software Update Seven");
+    EXPECT_EQ(index->findChildren<SoftwareUpdateForm*>().size(), 1);
 }
 
 TEST_F(LoginWindowFixture, NoticeWithTooFewFieldsKeepsItsLinkEmpty)
@@ -370,6 +388,57 @@ TEST_F(LoginWindowFixture, SignUpListsThatDoNotLoadCloseTheWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(index->signUpWindow(), nullptr);
     EXPECT_EQ(prompts(), std::vector<QString>{QString::fromLatin1(kSignUpListErrorText)});
+}
+
+// A window closed by the driver while it waits for the server goes once the wait is over, not
+// under the code that waits.
+TEST_F(LoginWindowFixture, WindowsClosedWhileTheyWaitGoSafely)
+{
+    struct Case
+    {
+        const char* name;
+        QString scenario;
+        std::function<void()> open;
+        std::function<QWidget*()> window;
+        QString closeButton;
+    };
+    const Case cases[] = {
+        {"sign-up lists", {}, [this] { click("cmdInscription"); }, [this] { return index->signUpWindow(); },
+         QStringLiteral("cmdCancel")},
+        {"version notice", QStringLiteral("[page update.txt]\ndelay = 1500\nanswer = 0.7|Seven|{base}dl\n"),
+         [this] {
+             prompter.answerNext(PromptAnswer::Yes);
+             type(QStringLiteral("1001"), QStringLiteral("Demo Driver"), QStringLiteral("demo pass"));
+             click("cmdRBR(2)");
+         },
+         [this] { return static_cast<QWidget*>(index->versionNotice()); }, QStringLiteral("cmdCancel")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.stop();
+        prompter.clear();
+        start(c.scenario);
+        QPointer<QWidget> seen;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* window = c.window();
+            if (window != nullptr && window->isVisible() && seen.isNull()) {
+                seen = window;
+                clickOn(window->findChild<QPushButton*>(c.closeButton));
+            }
+        });
+        closer.start();
+        c.open();
+        closer.stop();
+        ASSERT_FALSE(seen.isNull()) << "the window was not closed while it waited";
+        EXPECT_FALSE(seen->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(seen.isNull());
+        // A closed sign-up says nothing about lists it no longer loads.
+        const auto told = prompts();
+        EXPECT_EQ(std::count(told.begin(), told.end(), QString::fromLatin1(kSignUpListErrorText)), 0);
+    }
 }
 
 TEST(Splash, KeyColourIsCutOut)
