@@ -15,28 +15,11 @@
 #include "app/ProfileSettings.h"
 #include "app/ui/ClickableLabel.h"
 #include "app/ui/InscriptionForm.h"
+#include "app/ui/NamedWidget.h"
 #include "app/ui/SoftwareUpdateForm.h"
 #include "core/Waiter.h"
 
 namespace pb {
-namespace {
-
-QLabel* namedLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QLineEdit* namedBox(const char* name, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-} // namespace
-
 IndexForm::IndexForm(LoginServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_fetcher(m_services.makeFetcher())
 {
@@ -57,19 +40,19 @@ IndexForm::IndexForm(LoginServices services, QWidget* parent)
     banner->setFont(bannerFont);
     banner->setStyleSheet(QStringLiteral("color: #f0f0f0; background: #181c1e; padding: 12px;"));
 
-    m_txtNumero = namedBox("txtNumero", this);
-    m_txtPseudo = namedBox("txtPseudo", this);
-    m_txtMdp2 = namedBox("txtMdp2", this);
+    m_txtNumero = namedWidget<QLineEdit>("txtNumero", this);
+    m_txtPseudo = namedWidget<QLineEdit>("txtPseudo", this);
+    m_txtMdp2 = namedWidget<QLineEdit>("txtMdp2", this);
     m_txtMdp2->setEchoMode(QLineEdit::Password);
     m_txtNumero->installEventFilter(this);
     m_txtPseudo->installEventFilter(this);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(namedLabel("lblNumber", QStringLiteral("Number"), this), 0, 0);
+    fields->addWidget(namedWidget<QLabel>("lblNumber", QStringLiteral("Number"), this), 0, 0);
     fields->addWidget(m_txtNumero, 0, 1);
-    fields->addWidget(namedLabel("lblLogin", QStringLiteral("Login"), this), 1, 0);
+    fields->addWidget(namedWidget<QLabel>("lblLogin", QStringLiteral("Login"), this), 1, 0);
     fields->addWidget(m_txtPseudo, 1, 1);
-    fields->addWidget(namedLabel("lblPassword", QStringLiteral("Password"), this), 2, 0);
+    fields->addWidget(namedWidget<QLabel>("lblPassword", QStringLiteral("Password"), this), 2, 0);
     fields->addWidget(m_txtMdp2, 2, 1);
 
     const QString modeCaptions[] = {QStringLiteral("Play alone"), QStringLiteral("Public sessions"),

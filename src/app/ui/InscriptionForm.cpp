@@ -11,26 +11,13 @@
 
 #include "app/PageFetcher.h"
 #include "app/ProfileSettings.h"
+#include "app/ui/NamedWidget.h"
 #include "core/Messages.h"
 #include "core/Prompter.h"
 #include "platform/SettingsStore.h"
 
 namespace pb {
 namespace {
-
-QLabel* namedLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-template <typename T> T* named(const char* name, QWidget* parent)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 const QString kNoNationality = QStringLiteral("-- Choice --");
 
@@ -50,30 +37,30 @@ InscriptionForm::InscriptionForm(LoginServices& services, QWidget* owner)
                                           liveSite ? QString::fromStdString(*liveSite) : QString(),
                                           services.addresses.fixedServer, services.machineId);
 
-    m_lblLoad = namedLabel("lblLoad", QStringLiteral("Loading, please wait..."), this);
+    m_lblLoad = namedWidget<QLabel>("lblLoad", QStringLiteral("Loading, please wait..."), this);
     m_lblLoad->setAlignment(Qt::AlignCenter);
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("frameInscription"));
     m_frame = frame;
-    m_cmbNumero = named<QComboBox>("cmbNumero", frame);
-    m_txtInsPseudo = named<QLineEdit>("txtInsPseudo", frame);
-    m_txtInsMdp1 = named<QLineEdit>("txtInsMdp1", frame);
+    m_cmbNumero = namedWidget<QComboBox>("cmbNumero", frame);
+    m_txtInsPseudo = namedWidget<QLineEdit>("txtInsPseudo", frame);
+    m_txtInsMdp1 = namedWidget<QLineEdit>("txtInsMdp1", frame);
     m_txtInsMdp1->setEchoMode(QLineEdit::Password);
-    m_txtInsMdp2 = named<QLineEdit>("txtInsMdp2", frame);
+    m_txtInsMdp2 = namedWidget<QLineEdit>("txtInsMdp2", frame);
     m_txtInsMdp2->setEchoMode(QLineEdit::Password);
-    m_txtEmail = named<QLineEdit>("txtEmail", frame);
-    m_cmbNationality = named<QComboBox>("cmbNationality", frame);
-    m_cmbSex = named<QComboBox>("cmbSex", frame);
+    m_txtEmail = namedWidget<QLineEdit>("txtEmail", frame);
+    m_cmbNationality = namedWidget<QComboBox>("cmbNationality", frame);
+    m_cmbSex = namedWidget<QComboBox>("cmbSex", frame);
 
     auto* form = new QFormLayout(frame);
-    form->addRow(namedLabel("lblNumber", QStringLiteral("Number"), frame), m_cmbNumero);
-    form->addRow(namedLabel("lblLogin", QStringLiteral("LoginName"), frame), m_txtInsPseudo);
-    form->addRow(namedLabel("lblPassword", QStringLiteral("Password"), frame), m_txtInsMdp1);
-    form->addRow(namedLabel("lblPassword2", QStringLiteral("Confirm password"), frame), m_txtInsMdp2);
-    form->addRow(namedLabel("lblEmail", QStringLiteral("Email"), frame), m_txtEmail);
-    form->addRow(namedLabel("lblNationality", QStringLiteral("Nationality"), frame), m_cmbNationality);
-    form->addRow(namedLabel("lblSex", QStringLiteral("Sex"), frame), m_cmbSex);
+    form->addRow(namedWidget<QLabel>("lblNumber", QStringLiteral("Number"), frame), m_cmbNumero);
+    form->addRow(namedWidget<QLabel>("lblLogin", QStringLiteral("LoginName"), frame), m_txtInsPseudo);
+    form->addRow(namedWidget<QLabel>("lblPassword", QStringLiteral("Password"), frame), m_txtInsMdp1);
+    form->addRow(namedWidget<QLabel>("lblPassword2", QStringLiteral("Confirm password"), frame), m_txtInsMdp2);
+    form->addRow(namedWidget<QLabel>("lblEmail", QStringLiteral("Email"), frame), m_txtEmail);
+    form->addRow(namedWidget<QLabel>("lblNationality", QStringLiteral("Nationality"), frame), m_cmbNationality);
+    form->addRow(namedWidget<QLabel>("lblSex", QStringLiteral("Sex"), frame), m_cmbSex);
     frame->hide();
 
     auto* valid = new QPushButton(QStringLiteral("Validate"), this);
