@@ -51,14 +51,15 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
 
-    // Start-up state and the services it needs live as long as the program.
     // The program lives in the game folder. An install that keeps it elsewhere (a Wine prefix on
     // Linux, the demo) names the game folder in the setting "Program"/"GamePath".
     const std::optional<std::string> configuredGameFolder =
-        store->readValue("Pitboard2010", "Program", "GamePath");
+        store->readValue(pb::kSettingsApplication, "Program", "GamePath");
     const QString programFolder = configuredGameFolder && !configuredGameFolder->empty()
                                       ? QString::fromStdString(*configuredGameFolder)
                                       : QCoreApplication::applicationDirPath();
+
+    // Start-up state and the services it needs live as long as the program.
     pb::StartupState startup;
     pb::InstallErrors installErrors;
     pb::QtProcessRunner processRunner(pb::defaultWaiter());
