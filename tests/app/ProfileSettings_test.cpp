@@ -94,95 +94,53 @@ struct LoadCase
     std::function<double(const ProfileSettings&)> field;
 };
 
-double closeMode(const ProfileSettings& s)
+// The loaded value of a member, as a number (a flag reads as 0 or 1).
+template <typename T>
+std::function<double(const ProfileSettings&)> member(T ProfileSettings::*field)
 {
-    return s.CloseMode;
-}
-double pauseMode(const ProfileSettings& s)
-{
-    return s.PauseMode;
-}
-double top(const ProfileSettings& s)
-{
-    return s.WindowTop;
-}
-double left(const ProfileSettings& s)
-{
-    return s.WindowLeft;
-}
-double width(const ProfileSettings& s)
-{
-    return s.WindowWidth;
-}
-double onlineDelay(const ProfileSettings& s)
-{
-    return s.OnlineDelay;
-}
-double manualRatio(const ProfileSettings& s)
-{
-    return s.ManualRatio;
-}
-double weather(const ProfileSettings& s)
-{
-    return s.WeatherIndex;
-}
-double country(const ProfileSettings& s)
-{
-    return s.CountryIndex;
-}
-double playSound(const ProfileSettings& s)
-{
-    return s.PlaySound;
-}
-double firstStart(const ProfileSettings& s)
-{
-    return s.FirstStart ? 1 : 0;
-}
-double splits(const ProfileSettings& s)
-{
-    return s.ShowSplits;
+    return [field](const ProfileSettings& s) { return static_cast<double>(s.*field); };
 }
 
 TEST(ProfileSettingsLoad, StoredValuesAreConvertedClampedOrReplacedByTheDefault)
 {
     const std::vector<LoadCase> cases = {
         // clamps
-        {"CloseMode", "3", 1, closeMode},
-        {"CloseMode", "-1", 1, closeMode},
-        {"CloseMode", "2", 2, closeMode},
-        {"PauseMode", "249", 1000, pauseMode},
-        {"PauseMode", "2001", 1000, pauseMode},
-        {"PauseMode", "250", 250, pauseMode},
-        {"PauseMode", "2000", 2000, pauseMode},
-        {"Top", "-200", 0, top},
-        {"Left", "-0.5", 0, left},
-        {"Width", "50", 50, width}, // no lower bound
+        {"CloseMode", "3", 1, member(&ProfileSettings::CloseMode)},
+        {"CloseMode", "-1", 1, member(&ProfileSettings::CloseMode)},
+        {"CloseMode", "2", 2, member(&ProfileSettings::CloseMode)},
+        {"PauseMode", "249", 1000, member(&ProfileSettings::PauseMode)},
+        {"PauseMode", "2001", 1000, member(&ProfileSettings::PauseMode)},
+        {"PauseMode", "250", 250, member(&ProfileSettings::PauseMode)},
+        {"PauseMode", "2000", 2000, member(&ProfileSettings::PauseMode)},
+        {"Top", "-200", 0, member(&ProfileSettings::WindowTop)},
+        {"Left", "-0.5", 0, member(&ProfileSettings::WindowLeft)},
+        {"Width", "50", 50, member(&ProfileSettings::WindowWidth)}, // no lower bound
         // decimals with either separator
-        {"OnlineDelay", "2.5", 2.5, onlineDelay},
-        {"OnlineDelay", "2,5", 2.5, onlineDelay},
-        {"ManualRatio", " 0,125 ", 0.125, manualRatio},
-        {"Top", "1E3", 1000, top},
+        {"OnlineDelay", "2.5", 2.5, member(&ProfileSettings::OnlineDelay)},
+        {"OnlineDelay", "2,5", 2.5, member(&ProfileSettings::OnlineDelay)},
+        {"ManualRatio", " 0,125 ", 0.125, member(&ProfileSettings::ManualRatio)},
+        {"Top", "1E3", 1000, member(&ProfileSettings::WindowTop)},
         // whole numbers from decimals round half to even
-        {"Country", "2.5", 2, country},
-        {"Country", "3,5", 4, country},
+        {"Country", "2.5", 2, member(&ProfileSettings::CountryIndex)},
+        {"Country", "3,5", 4, member(&ProfileSettings::CountryIndex)},
         // values that do not convert take the default
-        {"Country", "abc", 0, country},
-        {"Country", "", 0, country},
-        {"Country", "12abc", 0, country},
-        {"Country", "1.2.3", 0, country},
-        {"Country", "2147483648", 0, country},
-        {"Weather", "40000", 0, weather}, // beyond 16 bits
-        {"PlaySound", "256", 1, playSound},
-        {"PlaySound", "-1", 1, playSound},
-        {"Split", "maybe", 1, splits},
-        {"OnlineDelay", "1e39", 5, onlineDelay}, // beyond a single
-        {"PauseMode", "fast", 1000, pauseMode},
+        {"Country", "abc", 0, member(&ProfileSettings::CountryIndex)},
+        {"Country", "", 0, member(&ProfileSettings::CountryIndex)},
+        {"Country", "12abc", 0, member(&ProfileSettings::CountryIndex)},
+        {"Country", "1.2.3", 0, member(&ProfileSettings::CountryIndex)},
+        {"Country", "2147483648", 0, member(&ProfileSettings::CountryIndex)},
+        {"Weather", "40000", 0, member(&ProfileSettings::WeatherIndex)}, // beyond 16 bits
+        {"PlaySound", "256", 1, member(&ProfileSettings::PlaySound)},
+        {"PlaySound", "-1", 1, member(&ProfileSettings::PlaySound)},
+        {"Split", "maybe", 1, member(&ProfileSettings::ShowSplits)},
+        {"OnlineDelay", "1e39", 5, member(&ProfileSettings::OnlineDelay)}, // beyond a single
+        {"PauseMode", "fast", 1000, member(&ProfileSettings::PauseMode)},
         // booleans as words or numbers
-        {"FirstStart", "0", 0, firstStart},
-        {"FirstStart", "False", 0, firstStart},
-        {"FirstStart", "true", 1, firstStart},
-        {"FirstStart", "-1", 1, firstStart},
-        {"FirstStart", "yes", 1, firstStart},
+        {"FirstStart", "0", 0, member(&ProfileSettings::FirstStart)},
+        {"FirstStart", "False", 0, member(&ProfileSettings::FirstStart)},
+        {"FirstStart", "true", 1, member(&ProfileSettings::FirstStart)},
+        {"FirstStart", "-1", 1, member(&ProfileSettings::FirstStart)},
+        {"FirstStart", "yes", 1, member(&ProfileSettings::FirstStart)},
     };
     for (const auto& c : cases) {
         FakeSettingsStore store;
