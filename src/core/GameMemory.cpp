@@ -1,5 +1,5 @@
 #include "core/GameMemory.h"
-#include "core/Hex.h"
+#include "platform/Hex.h"
 
 #include <array>
 #include <bit>

@@ -1,5 +1,5 @@
 #include "core/HttpForm.h"
-#include "core/Hex.h"
+#include "platform/Hex.h"
 
 #include "core/Text1252.h"
 

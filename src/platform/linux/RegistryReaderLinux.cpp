@@ -14,6 +14,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/Hex.h"
+
 namespace pb::platform {
 namespace {
 
@@ -41,20 +43,6 @@ void appendUtf8(std::string& out, char32_t code)
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Reads an escaped text from line[pos] up to the unescaped terminator; pos ends just after the
@@ -119,8 +107,8 @@ std::optional<std::string> readEscaped(const std::string& line, std::size_t& pos
         case 'x': {
             char32_t unit = 0;
             int digits = 0;
-            while (digits < 4 && pos < line.size() && hexDigit(line[pos]) >= 0) {
-                unit = unit * 16 + static_cast<char32_t>(hexDigit(line[pos++]));
+            while (digits < 4 && pos < line.size() && hexDigitValue(line[pos]) >= 0) {
+                unit = unit * 16 + static_cast<char32_t>(hexDigitValue(line[pos++]));
                 ++digits;
             }
             if (digits == 0) {

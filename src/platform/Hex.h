@@ -2,7 +2,8 @@
 
 namespace pb {
 
-// The value of one hexadecimal digit (either case), or -1 for any other character.
+// The value of one hexadecimal digit (either case), or -1 for any other character. Free of Qt,
+// so the platform backends use it too.
 constexpr int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9') {
