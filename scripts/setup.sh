@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxtst-dev xvfb xauth x11-utils
     g++-mingw-w64-x86-64
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     imagemagick qt6-qpa-plugins libqt6webenginecore6-bin fonts-dejavu-core
 )
 

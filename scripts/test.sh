@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite:
+#   0. the formatting of every C++ file against .clang-format,
 #   1. the Win32 backend cross-compiled with mingw-w64 (compile check),
 #   2. the decoders' fuzz targets, each for a short bounded time,
 #   3. the suite under AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -17,6 +18,9 @@ if [ -z "${PB_UNDER_XVFB:-}" ] && command -v xvfb-run >/dev/null; then
     export PB_UNDER_XVFB=1
     exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
+
+echo "== Formatting"
+scripts/check-format.sh
 
 if [ -z "${PB_SKIP_WIN32:-}" ]; then
     echo "== Win32 backend (mingw-w64 compile check)"

@@ -64,8 +64,8 @@ int main(int argc, char** argv)
     pb::InstallErrors installErrors;
     pb::QtProcessRunner processRunner(pb::defaultWaiter());
     pb::Processes processes(processRunner, pb::defaultWaiter(), installErrors);
-    pb::StartupServices startupServices{*store, processes, prompter, pb::defaultWaiter(), installErrors, {}, {},
-                                        programFolder};
+    pb::StartupServices startupServices{*store,        processes, prompter, pb::defaultWaiter(),
+                                        installErrors, {},        {},       programFolder};
     pb::ProfileSettings& settings = startup.settings;
     pb::ConnectionState connection;
     pb::QtShellOpener shell;
@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     };
     services.openMainWindow = [&] {
         if (mainWindow == nullptr) {
-            mainWindow = new pb::MainWindowFrame(indexPointer->flow().programVersion(), startup.ConfigVersion);
+            mainWindow =
+                new pb::MainWindowFrame(indexPointer->flow().programVersion(), startup.ConfigVersion);
             mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         }
         mainWindow->show();

@@ -49,8 +49,8 @@ Figures measure(int rounds, const std::function<void()>& work)
 
 void print(const char* what, int accesses, const Figures& f)
 {
-    std::printf("%-46s %4d access(es)  mean %8.1f us  median %8.1f us  p99 %8.1f us\n", what, accesses, f.mean,
-                f.median, f.p99);
+    std::printf("%-46s %4d access(es)  mean %8.1f us  median %8.1f us  p99 %8.1f us\n", what, accesses,
+                f.mean, f.median, f.p99);
 }
 
 } // namespace
@@ -124,7 +124,8 @@ int main(int argc, char** argv)
         });
         print("timing-loop tick", tickAccesses, tick);
         tickMedian = tick.median;
-        print("FindCurrentEntryA (menu driver)", 91, measure(rounds / 10, [&] { (void)map.FindCurrentEntryA(); }));
+        print("FindCurrentEntryA (menu driver)", 91,
+              measure(rounds / 10, [&] { (void)map.FindCurrentEntryA(); }));
     } else {
         print("raw read", 1, measure(rounds, [&] { (void)procReadU32(pid, kGameBasePtr); }));
         print("raw write (data)", 1, measure(rounds, [&] { (void)procWriteU32(pid, kSettingTrack, 14); }));

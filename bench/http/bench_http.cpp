@@ -17,9 +17,11 @@ namespace {
 void report(const char* name, std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
-    const auto at = [&samples](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1))]; };
-    std::printf("%-28s rounds %5zu  median %7.3f ms  p95 %7.3f ms  max %7.3f ms\n", name, samples.size(), at(0.5),
-                at(0.95), samples.back());
+    const auto at = [&samples](double q) {
+        return samples[static_cast<std::size_t>(q * (samples.size() - 1))];
+    };
+    std::printf("%-28s rounds %5zu  median %7.3f ms  p95 %7.3f ms  max %7.3f ms\n", name, samples.size(),
+                at(0.5), at(0.95), samples.back());
 }
 
 } // namespace
@@ -31,18 +33,27 @@ int main(int argc, char** argv)
 
     standin::StandinServerProcess server;
     if (!server.start(QStringLiteral("[server]\nopen-login = yes\n"))) {
-        std::fprintf(stderr, "bench-http: cannot start %s\n", qPrintable(standin::StandinServerProcess::program()));
+        std::fprintf(stderr, "bench-http: cannot start %s\n",
+                     qPrintable(standin::StandinServerProcess::program()));
         return 1;
     }
     pb::QtHttpTransfer transfer(pb::defaultWaiter());
     using Clock = std::chrono::steady_clock;
 
     pb::HttpForm query;
-    query.add("numero", 1001).add("pseudo", "Demo Driver").add("mdp", "demo").add("infoPC", "0*1A*2B*3*4D*5E|1|A*B*C|PC");
+    query.add("numero", 1001)
+        .add("pseudo", "Demo Driver")
+        .add("mdp", "demo")
+        .add("infoPC", "0*1A*2B*3*4D*5E|1|A*B*C|PC");
     const pb::HttpUrl login(server.baseUrl(), QStringLiteral("login_live.asp"), query);
     pb::HttpForm body;
-    body.add("numero", 1001).add("pseudo", "Demo Driver").add("rallye", "Demo_Spring_Rally").add("ES", 1)
-        .add("statut", 2).add("PM", "Mod - Pack 1").add("auto", "Car one");
+    body.add("numero", 1001)
+        .add("pseudo", "Demo Driver")
+        .add("rallye", "Demo_Spring_Rally")
+        .add("ES", 1)
+        .add("statut", 2)
+        .add("PM", "Mod - Pack 1")
+        .add("auto", "Car one");
     const pb::HttpUrl start(server.baseUrl(), QStringLiteral("post_start.asp"));
 
     std::vector<double> gets;

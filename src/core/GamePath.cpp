@@ -41,15 +41,19 @@ QString resolvePath(const QString& path)
     QString current = absolute ? QStringLiteral("/") : QString();
     bool searching = true;
     for (const QString& part : parts) {
-        QString next = current.isEmpty() ? part : (current.endsWith('/') ? current + part : current + '/' + part);
-        if (searching && !QFileInfo::exists(next) && part != QLatin1String("..") && part != QLatin1String(".")) {
+        QString next =
+            current.isEmpty() ? part : (current.endsWith('/') ? current + part : current + '/' + part);
+        if (searching && !QFileInfo::exists(next) && part != QLatin1String("..") &&
+            part != QLatin1String(".")) {
             const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
             const QStringList entries =
                 dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             bool found = false;
             for (const QString& entry : entries) {
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    next = current.isEmpty() ? entry : (current.endsWith('/') ? current + entry : current + '/' + entry);
+                    next = current.isEmpty()
+                               ? entry
+                               : (current.endsWith('/') ? current + entry : current + '/' + entry);
                     found = true;
                     break;
                 }

@@ -87,7 +87,8 @@ QString httpDecode(const QByteArray& bytes, HttpEncoding encoding)
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c == '%' && i + 2 < bytes.size() && hexDigitValue(bytes[i + 1]) >= 0 && hexDigitValue(bytes[i + 2]) >= 0) {
+        if (c == '%' && i + 2 < bytes.size() && hexDigitValue(bytes[i + 1]) >= 0 &&
+            hexDigitValue(bytes[i + 2]) >= 0) {
             out.append(static_cast<char>(hexDigitValue(bytes[i + 1]) * 16 + hexDigitValue(bytes[i + 2])));
             i += 2;
         } else if (encoding == HttpEncoding::FormBody &&

@@ -20,8 +20,7 @@ QString describe(const QNetworkReply& reply)
 
 QtHttpTransfer::QtHttpTransfer(Waiter& waiter, QObject* parent)
     : QObject(parent), m_waiter(waiter), m_manager(new QNetworkAccessManager(this))
-{
-}
+{}
 
 QtHttpTransfer::QtHttpTransfer(QObject* parent) : QtHttpTransfer(defaultWaiter(), parent) {}
 
@@ -83,7 +82,8 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, const 
     if (method == Method::Get) {
         started = m_manager->get(request);
     } else {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
         started = m_manager->post(request, body);
     }
     QPointer<QNetworkReply> reply(started);

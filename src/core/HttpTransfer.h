@@ -30,9 +30,9 @@ enum class ConnectionMode : std::uint8_t
 // Codes of the Status values that the transport returns.
 enum HttpErrorCode : int
 {
-    HttpPlayAlone = 1,   // a POST in play-alone mode: deliberately not sent
-    HttpBusy = 2,        // an earlier request of the same transfer did not end in time
-    HttpTimeout = 3,     // no complete answer within the time-out
+    HttpPlayAlone = 1, // a POST in play-alone mode: deliberately not sent
+    HttpBusy = 2,      // an earlier request of the same transfer did not end in time
+    HttpTimeout = 3,   // no complete answer within the time-out
     HttpNetworkError = 4,
     HttpStatusError = 5, // the server answered with an error status
     HttpCancelled = 6,

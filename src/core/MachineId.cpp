@@ -39,15 +39,16 @@ MachineIdParts machineIdParts(const platform::MachineIdentitySource& source)
                              QString::fromStdString(disk.firmware).trimmed();
     parts.disk = orDash(blanksToStars(diskText));
 
-    parts.computerName = orDash(blanksToStars(GetComputerNameText(source)).replace(QLatin1Char('&'), QLatin1Char('_')));
+    parts.computerName =
+        orDash(blanksToStars(GetComputerNameText(source)).replace(QLatin1Char('&'), QLatin1Char('_')));
     return parts;
 }
 
 QString BuildMachineId(const platform::MachineIdentitySource& source)
 {
     const MachineIdParts parts = machineIdParts(source);
-    return parts.mac + QLatin1Char('|') + parts.volumeSerial + QLatin1Char('|') + parts.disk + QLatin1Char('|') +
-           parts.computerName;
+    return parts.mac + QLatin1Char('|') + parts.volumeSerial + QLatin1Char('|') + parts.disk +
+           QLatin1Char('|') + parts.computerName;
 }
 
 QString BuildMachineId()

@@ -4,9 +4,30 @@
 
 namespace pb {
 
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class PromptIcon { None, Information, Exclamation, Critical, Question };
-enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
+enum class PromptButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel
+};
+enum class PromptIcon
+{
+    None,
+    Information,
+    Exclamation,
+    Critical,
+    Question
+};
+enum class PromptAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No,
+    Retry
+};
 
 // Message boxes and questions. Logic asks through this seam; the widget form shows a QMessageBox
 // and tests script the answers and read what was asked.

@@ -30,8 +30,7 @@ private:
 };
 
 // A value or the Status saying why there is none.
-template <typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(T value) : m_value(std::move(value)), m_status(Status::success()) {}

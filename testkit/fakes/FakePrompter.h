@@ -19,7 +19,8 @@ public:
         PromptIcon icon;
     };
 
-    PromptAnswer ask(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon) override
+    PromptAnswer ask(const QString& text, const QString& title, PromptButtons buttons,
+                     PromptIcon icon) override
     {
         m_prompts.push_back({text, title, buttons, icon});
         if (!m_answers.empty()) {

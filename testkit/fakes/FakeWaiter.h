@@ -44,7 +44,10 @@ public:
         fire();
     }
     // Runs the action once the clock reaches the time.
-    void at(std::int64_t timeMs, std::function<void()> action) { m_hooks.push_back({timeMs, std::move(action)}); }
+    void at(std::int64_t timeMs, std::function<void()> action)
+    {
+        m_hooks.push_back({timeMs, std::move(action)});
+    }
 
     int eventRuns() const { return m_eventRuns; }
     const std::vector<std::int64_t>& sleeps() const { return m_sleeps; }

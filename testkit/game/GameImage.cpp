@@ -13,9 +13,15 @@ namespace {
 
 constexpr GameAddress kPage = 0x1000;
 
-GameAddress pageOf(GameAddress address) { return address & ~(kPage - 1); }
+GameAddress pageOf(GameAddress address)
+{
+    return address & ~(kPage - 1);
+}
 
-void* hostPointer(GameAddress address) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)); }
+void* hostPointer(GameAddress address)
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address));
+}
 
 std::string hexAddress(GameAddress address)
 {
@@ -118,9 +124,9 @@ std::optional<std::string> GameImage::mapRange(GameAddress begin, GameAddress en
         if (got != MAP_FAILED) {
             munmap(got, end - begin); // an old kernel took the flag as a hint only
         }
-        return "cannot map " + hexAddress(begin) + "-" + hexAddress(end) + " (" + std::string(what) +
-               "): " + (got != MAP_FAILED || error == EEXIST ? "the range collides with an existing mapping"
-                                                             : std::string(std::strerror(error)));
+        return "cannot map " + hexAddress(begin) + "-" + hexAddress(end) + " (" + std::string(what) + "): " +
+               (got != MAP_FAILED || error == EEXIST ? "the range collides with an existing mapping"
+                                                     : std::string(std::strerror(error)));
     }
     m_ranges.push_back({begin, end, PROT_READ | PROT_WRITE});
     return std::nullopt;
@@ -262,7 +268,10 @@ bool GameImage::readable(GameAddress address, std::size_t count) const
     return true;
 }
 
-bool GameImage::pageMissing(GameAddress address) const { return m_missingPages.count(pageOf(address)) != 0; }
+bool GameImage::pageMissing(GameAddress address) const
+{
+    return m_missingPages.count(pageOf(address)) != 0;
+}
 
 std::optional<std::uint32_t> GameImage::u32(GameAddress address) const
 {
@@ -328,9 +337,15 @@ bool GameImage::putU32(GameAddress address, std::uint32_t value)
     return putBytes(address, bytes);
 }
 
-bool GameImage::putF32(GameAddress address, float value) { return putU32(address, floatBits(value)); }
+bool GameImage::putF32(GameAddress address, float value)
+{
+    return putU32(address, floatBits(value));
+}
 
-bool GameImage::putU8(GameAddress address, std::uint8_t value) { return putBytes(address, {value}); }
+bool GameImage::putU8(GameAddress address, std::uint8_t value)
+{
+    return putBytes(address, {value});
+}
 
 bool GameImage::putHex(GameAddress address, std::string_view hex)
 {

@@ -13,12 +13,12 @@ namespace pb::standin {
 using GameAddress = std::uint32_t;
 
 // Fixed pointers and values of the game.
-inline constexpr GameAddress kGameBasePtr = 0x165FC68;  // -> run structure (GameBase)
-inline constexpr GameAddress kListAPtr = 0x165FA48;     // -> menu list A
-inline constexpr GameAddress kListBPtr = 0x165FC48;     // -> menu list B
-inline constexpr GameAddress kTrackPtr = 0x1659184;     // -> track object, stage length at +0x75310
-inline constexpr GameAddress kCarHolderPtr = 0x8EF660;  // -> car holder, car block pointer at +0x620
-inline constexpr GameAddress kHudPtr = 0x8935D8;        // -> display object (+0x1B7C, +0x24DC)
+inline constexpr GameAddress kGameBasePtr = 0x165FC68; // -> run structure (GameBase)
+inline constexpr GameAddress kListAPtr = 0x165FA48;    // -> menu list A
+inline constexpr GameAddress kListBPtr = 0x165FC48;    // -> menu list B
+inline constexpr GameAddress kTrackPtr = 0x1659184;    // -> track object, stage length at +0x75310
+inline constexpr GameAddress kCarHolderPtr = 0x8EF660; // -> car holder, car block pointer at +0x620
+inline constexpr GameAddress kHudPtr = 0x8935D8;       // -> display object (+0x1B7C, +0x24DC)
 inline constexpr GameAddress kFloatE10 = 0x1660E10;
 inline constexpr GameAddress kFloatE14 = 0x1660E14;
 inline constexpr GameAddress kSettingTrack = 0x1660804;
@@ -49,7 +49,12 @@ inline constexpr GameAddress kSplitDisplay2 = 0x572E4E;
 
 // Page-aligned ranges mapped at their exact place, [begin, end). Code and constant pages are
 // not writable from inside, as in the game; the client's writes from outside still land.
-enum class PageKind { Data, Code, ReadOnly };
+enum class PageKind
+{
+    Data,
+    Code,
+    ReadOnly
+};
 
 struct FixedRange
 {
@@ -76,15 +81,15 @@ inline constexpr FixedRange kFixedRanges[] = {
 // Our objects, in one block below 4 GiB.
 inline constexpr GameAddress kHeapBase = 0x0A000000;
 inline constexpr GameAddress kHeapEnd = 0x0A100000;
-inline constexpr GameAddress kGameBase = 0x0A000000;    // run structure
+inline constexpr GameAddress kGameBase = 0x0A000000; // run structure
 inline constexpr GameAddress kListA = 0x0A001000;
 inline constexpr GameAddress kListB = 0x0A002000;
-inline constexpr GameAddress kHud = 0x0A003000;         // display object, 0x3000 bytes
+inline constexpr GameAddress kHud = 0x0A003000; // display object, 0x3000 bytes
 inline constexpr GameAddress kCarHolder = 0x0A006000;
 inline constexpr GameAddress kCarBlock = 0x0A007000;
 inline constexpr GameAddress kEntriesA = 0x0A010000;
 inline constexpr GameAddress kEntriesB = 0x0A020000;
-inline constexpr GameAddress kTrack = 0x0A080000;       // needs 0x75314 bytes
+inline constexpr GameAddress kTrack = 0x0A080000; // needs 0x75314 bytes
 inline constexpr GameAddress kEntrySize = 0x130;
 
 // Offsets inside the run structure.
@@ -107,7 +112,7 @@ inline constexpr GameAddress kOffStageLength = 0x75310;
 inline constexpr GameAddress kOffCarBlock = 0x620;
 inline constexpr GameAddress kOffHudText = 0x1B7C;
 inline constexpr GameAddress kOffHudRestartLabel = 0x24DC;
-inline constexpr GameAddress kHudOwnTexts = 0x2000;     // the game's own texts inside the display object
+inline constexpr GameAddress kHudOwnTexts = 0x2000; // the game's own texts inside the display object
 
 // Menu lists.
 inline constexpr GameAddress kOffListValue = 0x04;
@@ -116,9 +121,9 @@ inline constexpr GameAddress kOffListFloats = 0x48;
 inline constexpr GameAddress kOffListFlag70 = 0x70;
 inline constexpr GameAddress kOffTableA = 0x78;
 inline constexpr GameAddress kOffTableB = 0x80;
-inline constexpr int kEntryCountA = 133;                // 0..88 searched, 132 also used
+inline constexpr int kEntryCountA = 133; // 0..88 searched, 132 also used
 inline constexpr int kEntryCountB = 89;
-inline constexpr int kNotInMenus = 89;                  // what a search of 0..88 finds for "none"
+inline constexpr int kNotInMenus = 89; // what a search of 0..88 finds for "none"
 
 inline constexpr GameAddress kOffEntryValue = 0x04;
 inline constexpr GameAddress kOffEntryLink = 0x08;
@@ -128,19 +133,25 @@ inline constexpr GameAddress kOffEntryLine2 = 0x1C;
 inline constexpr GameAddress kOffEntryLine82 = 0x124;
 
 // The game's own code bytes at the patch places, before any patch.
-inline constexpr std::string_view kOriginalTyreSelector = "8A4C241C8B";          // mov cl,[esp+1C]; mov ...
+inline constexpr std::string_view kOriginalTyreSelector = "8A4C241C8B";           // mov cl,[esp+1C]; mov ...
 inline constexpr std::string_view kOriginalStoreInstruction = "F30F118640010000"; // movss [esi+140],xmm0
-inline constexpr std::string_view kOriginalTextHook = "8BBC24B8010000";          // mov edi,[esp+1B8]
-inline constexpr std::string_view kOriginalSplitDisplay = "E85C3A000083C408";    // call ...; add esp,8
+inline constexpr std::string_view kOriginalTextHook = "8BBC24B8010000";           // mov edi,[esp+1B8]
+inline constexpr std::string_view kOriginalSplitDisplay = "E85C3A000083C408";     // call ...; add esp,8
 
 // Exit codes of the standin-game program.
-inline constexpr int kExitEnded = 0;       // quit step, window closed or SIGTERM
-inline constexpr int kExitUsage = 1;       // bad command line or scenario
-inline constexpr int kExitSetup = 2;       // a range could not be mapped, or no display
-inline constexpr int kExitTimeout = 3;     // the scenario's time ran out
-inline constexpr int kExitStepFailed = 4;  // a step could not be carried out
+inline constexpr int kExitEnded = 0;      // quit step, window closed or SIGTERM
+inline constexpr int kExitUsage = 1;      // bad command line or scenario
+inline constexpr int kExitSetup = 2;      // a range could not be mapped, or no display
+inline constexpr int kExitTimeout = 3;    // the scenario's time ran out
+inline constexpr int kExitStepFailed = 4; // a step could not be carried out
 
-constexpr GameAddress entryAddressA(int index) { return kEntriesA + GameAddress(index) * kEntrySize; }
-constexpr GameAddress entryAddressB(int index) { return kEntriesB + GameAddress(index) * kEntrySize; }
+constexpr GameAddress entryAddressA(int index)
+{
+    return kEntriesA + GameAddress(index) * kEntrySize;
+}
+constexpr GameAddress entryAddressB(int index)
+{
+    return kEntriesB + GameAddress(index) * kEntrySize;
+}
 
 } // namespace pb::standin

@@ -5,10 +5,10 @@
 
 #include <unistd.h>
 
+#include <X11/keysym.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 namespace pb::standin {
 
@@ -102,9 +102,15 @@ std::unique_ptr<GameWindow> GameWindow::open(std::string& error)
     return window;
 }
 
-int GameWindow::fd() const { return ConnectionNumber(m_impl->display); }
+int GameWindow::fd() const
+{
+    return ConnectionNumber(m_impl->display);
+}
 
-unsigned long GameWindow::id() const { return m_impl->window; }
+unsigned long GameWindow::id() const
+{
+    return m_impl->window;
+}
 
 void GameWindow::focus()
 {

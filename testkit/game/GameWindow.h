@@ -13,7 +13,14 @@ namespace pb::standin {
 inline constexpr const char* kWindowTitle = "Richard Burns Rally - DirectX9";
 inline constexpr const char* kWindowClass = "D3D Window";
 
-enum class WindowEvent { Enter, Up, Closed, FocusGained, FocusLost };
+enum class WindowEvent
+{
+    Enter,
+    Up,
+    Closed,
+    FocusGained,
+    FocusLost
+};
 
 class GameWindow
 {

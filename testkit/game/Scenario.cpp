@@ -123,9 +123,9 @@ public:
     void count(std::size_t least, std::size_t most)
     {
         if (size() < least || size() > most) {
-            fail(least == most ? "expected " + std::to_string(least) + " argument(s)"
-                               : "expected " + std::to_string(least) + " to " + std::to_string(most) +
-                                     " arguments");
+            fail(least == most
+                     ? "expected " + std::to_string(least) + " argument(s)"
+                     : "expected " + std::to_string(least) + " to " + std::to_string(most) + " arguments");
         }
     }
     void fail(std::string message)
@@ -165,8 +165,8 @@ std::optional<ScenarioError> parseScenario(const std::string& text, Scenario& ou
         Step step;
         step.line = lineNumber;
         step.source = content.substr(content.find_first_not_of(" \t"));
-        while (!step.source.empty() && (step.source.back() == ' ' || step.source.back() == '\t' ||
-                                        step.source.back() == '\r')) {
+        while (!step.source.empty() &&
+               (step.source.back() == ' ' || step.source.back() == '\t' || step.source.back() == '\r')) {
             step.source.pop_back();
         }
         bool isStep = true;

@@ -12,7 +12,8 @@
 
 namespace pb::standin {
 
-enum class StepKind {
+enum class StepKind
+{
     Sleep,       // seconds
     WaitMenu,    // list, index
     WaitKey,     // word: enter | up
@@ -22,17 +23,17 @@ enum class StepKind {
     Length,      // integer
     Load,
     Go,
-    Distance,    // number
-    Drive,       // number (target), seconds
-    Split,       // integer (1 or 2), number (seconds)
-    Finish,      // number (seconds)
+    Distance, // number
+    Drive,    // number (target), seconds
+    Split,    // integer (1 or 2), number (seconds)
+    Finish,   // number (seconds)
     EndMenu,
     Restart,
-    OnEnter,     // list, index (from), integer (to, -1 = stay)
-    CarBlock,    // integer (1 on, 0 off)
-    Poke,        // address, word (i32 | f32 | u8), number
-    Unmap,       // address, seconds (0 = until remap)
-    Remap,       // address
+    OnEnter,  // list, index (from), integer (to, -1 = stay)
+    CarBlock, // integer (1 on, 0 off)
+    Poke,     // address, word (i32 | f32 | u8), number
+    Unmap,    // address, seconds (0 = until remap)
+    Remap,    // address
     Focus,
     Quit,
 };

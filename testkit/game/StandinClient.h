@@ -70,7 +70,8 @@ inline bool procWriteBytes(pid_t pid, GameAddress address, std::vector<std::uint
     return procMemTransfer(pid, address, bytes.data(), bytes.size(), true);
 }
 
-inline std::optional<std::vector<std::uint8_t>> procReadBytes(pid_t pid, GameAddress address, std::size_t count)
+inline std::optional<std::vector<std::uint8_t>> procReadBytes(pid_t pid, GameAddress address,
+                                                              std::size_t count)
 {
     std::vector<std::uint8_t> bytes(count);
     return procMemTransfer(pid, address, bytes.data(), count, false) ? std::optional(bytes) : std::nullopt;
@@ -131,7 +132,8 @@ public:
     }
 
     // Starts `program args...` with its standard output and error going to outputPath.
-    bool start(const std::string& program, const std::vector<std::string>& args, const std::string& outputPath)
+    bool start(const std::string& program, const std::vector<std::string>& args,
+               const std::string& outputPath)
     {
         posix_spawn_file_actions_t actions;
         if (posix_spawn_file_actions_init(&actions) != 0) {

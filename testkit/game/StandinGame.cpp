@@ -47,8 +47,7 @@ std::string number(double value)
     return buffer;
 }
 
-template <typename T>
-std::string optionalText(const std::optional<T>& value)
+template <typename T> std::string optionalText(const std::optional<T>& value)
 {
     if (!value) {
         return "?";
@@ -64,8 +63,7 @@ std::string optionalText(const std::optional<T>& value)
 
 StandinGame::StandinGame(GameImage& image, Scenario scenario, std::string statePath)
     : m_image(image), m_scenario(std::move(scenario)), m_statePath(std::move(statePath))
-{
-}
+{}
 
 void StandinGame::log(double now, const std::string& line) const
 {
@@ -151,8 +149,8 @@ void StandinGame::onEnter(double now)
         log(now, "key enter: menu " + std::string(1, list) + " stays at " + std::to_string(from));
         return;
     }
-    log(now, "key enter: menu " + std::string(1, list) + " " + std::to_string(from) + " -> " +
-                 std::to_string(to));
+    log(now,
+        "key enter: menu " + std::string(1, list) + " " + std::to_string(from) + " -> " + std::to_string(to));
 }
 
 void StandinGame::onUp(double now)
@@ -242,8 +240,8 @@ bool StandinGame::runStep(const Step& step, double now)
                fail("cannot write the split");
     }
     case StepKind::Finish: {
-        const float length = static_cast<float>(
-            static_cast<std::int32_t>(m_image.u32(kTrack + kOffStageLength).value_or(0)));
+        const float length =
+            static_cast<float>(static_cast<std::int32_t>(m_image.u32(kTrack + kOffStageLength).value_or(0)));
         m_image.putF32(kGameBase + kOffDistance, length);
         return (m_image.putF32(kGameBase + kOffFinalTime, static_cast<float>(step.number)) &&
                 m_image.putU32(kGameBase + kOffFinishFlag, 1)) ||
@@ -269,7 +267,8 @@ bool StandinGame::runStep(const Step& step, double now)
         if (step.word == "f32") {
             ok = m_image.putF32(step.address, static_cast<float>(step.number));
         } else if (step.word == "u8") {
-            ok = m_image.putU8(step.address, static_cast<std::uint8_t>(static_cast<std::int64_t>(step.number)));
+            ok = m_image.putU8(step.address,
+                               static_cast<std::uint8_t>(static_cast<std::int64_t>(step.number)));
         } else {
             ok = m_image.putU32(step.address,
                                 static_cast<std::uint32_t>(static_cast<std::int64_t>(step.number)));

@@ -24,7 +24,10 @@ using namespace pb::standin;
 
 std::atomic<int> g_signal{0};
 
-void onSignal(int number) { g_signal = number; }
+void onSignal(int number)
+{
+    g_signal = number;
+}
 
 constexpr double kDefaultTimeoutSeconds = 120;
 
@@ -82,7 +85,8 @@ int main(int argc, char** argv)
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return kExitUsage;
-        } else if (arg.rfind("--", 0) == 0 && (arg == "--scenario" || arg == "--state" || arg == "--timeout")) {
+        } else if (arg.rfind("--", 0) == 0 &&
+                   (arg == "--scenario" || arg == "--state" || arg == "--timeout")) {
             std::fprintf(stderr, "standin-game: %s needs a value\n", arg.c_str());
             return kExitUsage;
         }

@@ -100,8 +100,8 @@ int main(int argc, char** argv)
                               "slot6=Lancia Delta S4:Lancia Delta:S4:d.cam:delta.png:::\r\n"
                               "slot7=Citroen BX 4TC:Citroen BX:4TC:b.cam:bx.png:::\r\n";
     if (argc == 2 && (!writeFile(game.filePath("Eyoda7698/Config_P.ini"), config) ||
-        !writeCarPicture(game.filePath("Eyoda7698/CarImages/quattro.png"), QColor(230, 230, 225),
-                         "Audi Quattro S1"))) {
+                      !writeCarPicture(game.filePath("Eyoda7698/CarImages/quattro.png"),
+                                       QColor(230, 230, 225), "Audi Quattro S1"))) {
         std::fprintf(stderr, "cannot write the demo game folder\n");
         return 1;
     }

@@ -42,12 +42,23 @@ std::string html(const std::string& text)
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;
@@ -123,7 +134,8 @@ Params parseParams(const std::string& encoded, bool formBody)
         if (!pair.empty()) {
             const auto eq = pair.find('=');
             params.pairs.emplace_back(decode(pair.substr(0, eq), formBody),
-                                      eq == std::string::npos ? std::string() : decode(pair.substr(eq + 1), formBody));
+                                      eq == std::string::npos ? std::string()
+                                                              : decode(pair.substr(eq + 1), formBody));
         }
         start = end + 1;
     }
@@ -166,8 +178,8 @@ std::string Pages::clockText(std::time_t now) const
     std::tm tm{};
     gmtime_r(&shifted, &tm);
     char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1,
+                  tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return text;
 }
 
@@ -355,22 +367,44 @@ Answer Pages::answer(const std::string& method, const std::string& name, const P
         // Otherwise a page that only the scenario knows: its directive or answer gives the answer.
     } else {
         switch (entry->kind) {
-        case Kind::Connexion: result.body = "ok"; break;
-        case Kind::Login: result.body = fixed ? std::string() : login(params); break;
-        case Kind::SignUpList: result.body = signUpList(); break;
-        case Kind::SignUp: result.body = fixed ? std::string() : signUp(params); break;
-        case Kind::News: result.body = server != nullptr ? server->get("news") : ""; break;
-        case Kind::Clock: result.body = clockText(std::time(nullptr)); break;
-        case Kind::OfficialList: result.body = officialList(params); break;
+        case Kind::Connexion:
+            result.body = "ok";
+            break;
+        case Kind::Login:
+            result.body = fixed ? std::string() : login(params);
+            break;
+        case Kind::SignUpList:
+            result.body = signUpList();
+            break;
+        case Kind::SignUp:
+            result.body = fixed ? std::string() : signUp(params);
+            break;
+        case Kind::News:
+            result.body = server != nullptr ? server->get("news") : "";
+            break;
+        case Kind::Clock:
+            result.body = clockText(std::time(nullptr));
+            break;
+        case Kind::OfficialList:
+            result.body = officialList(params);
+            break;
         case Kind::CarChoice: {
             const Section* rally = m_scenario.section("rally", params.get("rallye"));
             result.body = rally != nullptr ? rally->get("carchoice", "0") : "0";
             break;
         }
-        case Kind::Tarmac: result.body = server != nullptr ? server->get("tarmac") : ""; break;
-        case Kind::OfficialInstall: result.body = officialInstall(params); break;
-        case Kind::PublicList: result.body = publicList(); break;
-        case Kind::PublicInstall: result.body = publicInstall(params); break;
+        case Kind::Tarmac:
+            result.body = server != nullptr ? server->get("tarmac") : "";
+            break;
+        case Kind::OfficialInstall:
+            result.body = officialInstall(params);
+            break;
+        case Kind::PublicList:
+            result.body = publicList();
+            break;
+        case Kind::PublicInstall:
+            result.body = publicInstall(params);
+            break;
         case Kind::Report:
             // The server keeps what a run reports whatever it answers.
             recordReport(logical, params);
@@ -627,18 +661,19 @@ std::string Pages::livePage(const std::string& logical, const Params& params) co
         }
         return page("Drivers online", content + "</ul>\n");
     }
-    content = "<p>Rally: " + html(rally) + "</p>\n<table border=\"1\">\n<tr><th>ES</th><th>Driver</th><th>Car</th>"
+    content = "<p>Rally: " + html(rally) +
+              "</p>\n<table border=\"1\">\n<tr><th>ES</th><th>Driver</th><th>Car</th>"
               "<th>Split 1</th><th>Split 2</th><th>Time</th><th>Status</th></tr>\n";
     for (const auto& [key, r] : m_results) {
         if ((!rally.empty() && r.rally != rally) || (only > 0 && r.stage != only)) {
             continue;
         }
-        content += "<tr><td>" + std::to_string(r.stage) + "</td><td>" + html(r.pseudo) + "</td><td>" + html(r.car) +
-                   "</td><td>" + html(r.split1) + "</td><td>" + html(r.split2) + "</td><td>" + html(r.time) +
-                   "</td><td>" + html(r.statut) + "</td></tr>\n";
+        content += "<tr><td>" + std::to_string(r.stage) + "</td><td>" + html(r.pseudo) + "</td><td>" +
+                   html(r.car) + "</td><td>" + html(r.split1) + "</td><td>" + html(r.split2) + "</td><td>" +
+                   html(r.time) + "</td><td>" + html(r.statut) + "</td></tr>\n";
     }
     content += "</table>\n";
-    const std::string title = logical == "index_live.asp"       ? "Live index"
+    const std::string title = logical == "index_live.asp"        ? "Live index"
                               : logical == "classement_live.asp" ? "Live standings"
                                                                  : "Live results";
     return page(title, content);
@@ -646,7 +681,8 @@ std::string Pages::livePage(const std::string& logical, const Params& params) co
 
 std::string Pages::infoPage(const std::string& name) const
 {
-    return page(name, "<p>Stand-in page " + html(name) + " at " + html(clockText(std::time(nullptr))) + ".</p>\n");
+    return page(name,
+                "<p>Stand-in page " + html(name) + " at " + html(clockText(std::time(nullptr))) + ".</p>\n");
 }
 
 } // namespace standin

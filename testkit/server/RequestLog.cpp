@@ -16,7 +16,8 @@ bool RequestLog::open(const std::string& path)
 }
 
 void RequestLog::record(const std::string& method, const std::string& page, const std::string& target,
-                        const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body)
+                        const std::vector<std::pair<std::string, std::string>>& headers,
+                        const std::string& body)
 {
     std::lock_guard lock(m_mutex);
     if (m_file == nullptr) {

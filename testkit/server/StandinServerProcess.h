@@ -56,7 +56,8 @@ public:
     {
         m_logPath = m_dir.filePath(QStringLiteral("requests.log"));
         m_process.setProgram(program());
-        m_process.setArguments({QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--log"), m_logPath});
+        m_process.setArguments(
+            {QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--log"), m_logPath});
         m_process.start();
         if (!m_process.waitForStarted(10000)) {
             return false;
@@ -84,8 +85,14 @@ public:
         }
     }
 
-    const QString& baseUrl() const { return m_baseUrl; }
-    std::vector<LoggedRequest> requests() const { return readRequestLog(m_logPath.toStdString()); }
+    const QString& baseUrl() const
+    {
+        return m_baseUrl;
+    }
+    std::vector<LoggedRequest> requests() const
+    {
+        return readRequestLog(m_logPath.toStdString());
+    }
 
 private:
     QTemporaryDir m_dir;

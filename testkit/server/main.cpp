@@ -91,7 +91,8 @@ int main(int argc, char** argv)
         std::vector<std::pair<std::string, std::string>> headers;
         for (const auto& [name, value] : request.headers) {
             // The library adds the connection's addresses as headers; they were not sent.
-            if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT") {
+            if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" &&
+                name != "LOCAL_PORT") {
                 headers.emplace_back(name, value);
             }
         }

@@ -95,8 +95,7 @@ struct LoadCase
 };
 
 // The loaded value of a member, as a number (a flag reads as 0 or 1).
-template <typename T>
-std::function<double(const ProfileSettings&)> member(T ProfileSettings::*field)
+template <typename T> std::function<double(const ProfileSettings&)> member(T ProfileSettings::*field)
 {
     return [field](const ProfileSettings& s) { return static_cast<double>(s.*field); };
 }

@@ -247,9 +247,10 @@ TEST_F(GameMemoryMapTest, TextPatchWritesTheCaveBeforeTheJumpIntoIt)
     std::size_t covered = 0;
     for (const auto& instruction : instructions) {
         EXPECT_EQ(instruction.offset, covered) << instruction.what;
-        EXPECT_EQ(Bytes(cave.begin() + static_cast<std::ptrdiff_t>(instruction.offset),
-                        cave.begin() + static_cast<std::ptrdiff_t>(instruction.offset + instruction.code.size())),
-                  instruction.code)
+        EXPECT_EQ(
+            Bytes(cave.begin() + static_cast<std::ptrdiff_t>(instruction.offset),
+                  cave.begin() + static_cast<std::ptrdiff_t>(instruction.offset + instruction.code.size())),
+            instruction.code)
             << instruction.what;
         covered = instruction.offset + instruction.code.size();
     }

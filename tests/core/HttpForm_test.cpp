@@ -19,7 +19,9 @@ TEST(HttpForm, EncodesEveryReservedCharacterOfAValue)
 {
     const EncodingCase cases[] = {
         {"plain", QStringLiteral("Driver01"), "Driver01", "Driver01"},
-        {"blank", QStringLiteral("Spring Cup"), "Spring%20Cup", "Spring\xA7" "Cup"},
+        {"blank", QStringLiteral("Spring Cup"), "Spring%20Cup",
+         "Spring\xA7"
+         "Cup"},
         {"ampersand", QStringLiteral("A&B"), "A%26B", "A%26B"},
         {"equals", QStringLiteral("x=1"), "x%3D1", "x%3D1"},
         {"percent plus hash", QStringLiteral("%+#"), "%25%2B%23", "%25%2B%23"},
@@ -45,12 +47,14 @@ TEST(HttpForm, JoinsPairsInOrderAndBuildsThePageAddress)
 {
     HttpForm form;
     form.add(QStringLiteral("rallye"), QStringLiteral("Spring Cup")).add(QStringLiteral("ES"), 2);
-    EXPECT_EQ(form.encoded(HttpEncoding::FormBody), QByteArray("rallye=Spring\xA7" "Cup&ES=2"));
+    EXPECT_EQ(form.encoded(HttpEncoding::FormBody), QByteArray("rallye=Spring\xA7"
+                                                               "Cup&ES=2"));
 
     HttpForm hostile;
     hostile.add(QStringLiteral("pseudo"), QStringLiteral("me&statut=0")).add(QStringLiteral("ES"), 1);
-    EXPECT_EQ(HttpUrl(QStringLiteral("http://h/x/"), QStringLiteral("public_post_split.asp"), hostile).encoded(),
-              QByteArray("http://h/x/public_post_split.asp?pseudo=me%26statut%3D0&ES=1"));
+    EXPECT_EQ(
+        HttpUrl(QStringLiteral("http://h/x/"), QStringLiteral("public_post_split.asp"), hostile).encoded(),
+        QByteArray("http://h/x/public_post_split.asp?pseudo=me%26statut%3D0&ES=1"));
 
     EXPECT_EQ(HttpUrl(QStringLiteral("http://h/"), QStringLiteral("date_heure.asp")).encoded(),
               QByteArray("http://h/date_heure.asp"));

@@ -32,7 +32,8 @@ protected:
 
 TEST_F(StandinServerTest, DefaultScenarioListsAndInstallsItsRallyAndSession)
 {
-    ASSERT_TRUE(m_server.startWithFile(QStringLiteral(PB_TEST_DATA_DIR "/../../../testkit/server/scenarios/default.scn")));
+    ASSERT_TRUE(m_server.startWithFile(
+        QStringLiteral(PB_TEST_DATA_DIR "/../../../testkit/server/scenarios/default.scn")));
 
     const QStringList official = get(QStringLiteral("official_session_active.asp"),
                                      HttpForm().add("autorisation", 1).add("version", "1.0.0"))
@@ -43,7 +44,8 @@ TEST_F(StandinServerTest, DefaultScenarioListsAndInstallsItsRallyAndSession)
     EXPECT_EQ(rally[2], QStringLiteral("3"));
 
     const QStringList itinerary =
-        get(QStringLiteral("installation.asp"), HttpForm().add("rallye", rally[0]).add("nbr_es", 3)).split('|');
+        get(QStringLiteral("installation.asp"), HttpForm().add("rallye", rally[0]).add("nbr_es", 3))
+            .split('|');
     ASSERT_EQ(itinerary.size(), 4); // a header row and one row per stage
     EXPECT_GE(itinerary[1].split(kSep).size(), 11);
 
@@ -63,10 +65,13 @@ TEST_F(StandinServerTest, DefaultScenarioListsAndInstallsItsRallyAndSession)
 
 TEST_F(StandinServerTest, LoginAndSignUpFollowTheAccounts)
 {
-    ASSERT_TRUE(m_server.start(QStringLiteral("[server]\nnumbers = 501, 502\nnationalities = France, Belgium\n"
-                                              "[account 7]\npseudo = Ann\nmdp = pw\nemail = ann@example.org\n")));
-    auto login = [this](const QString& page, const QString& numero, const QString& pseudo, const QString& mdp) {
-        return get(page, HttpForm().add("numero", numero).add("pseudo", pseudo).add("mdp", mdp).add("infoPC", "-"));
+    ASSERT_TRUE(
+        m_server.start(QStringLiteral("[server]\nnumbers = 501, 502\nnationalities = France, Belgium\n"
+                                      "[account 7]\npseudo = Ann\nmdp = pw\nemail = ann@example.org\n")));
+    auto login = [this](const QString& page, const QString& numero, const QString& pseudo,
+                        const QString& mdp) {
+        return get(page,
+                   HttpForm().add("numero", numero).add("pseudo", pseudo).add("mdp", mdp).add("infoPC", "-"));
     };
     EXPECT_EQ(login(QStringLiteral("login_live.asp"), "7", "Ann", "pw"), QStringLiteral("ok"));
     EXPECT_NE(login(QStringLiteral("login_live.asp"), "7", "Ann", "PW"), QStringLiteral("ok"));
@@ -76,11 +81,9 @@ TEST_F(StandinServerTest, LoginAndSignUpFollowTheAccounts)
     EXPECT_EQ(get(QStringLiteral("inscription_liste.asp")),
               QStringLiteral("501") + kSep + "502" + kSep + "|France" + kSep + "Belgium" + kSep);
     auto signUp = [this](const QString& numero, const QString& pseudo, const QString& email) {
-        return get(QStringLiteral("inscription_valid.asp"), HttpForm()
-                                                                .add("numero", numero)
-                                                                .add("pseudo", pseudo)
-                                                                .add("mdp", "x")
-                                                                .add("email", email));
+        return get(
+            QStringLiteral("inscription_valid.asp"),
+            HttpForm().add("numero", numero).add("pseudo", pseudo).add("mdp", "x").add("email", email));
     };
     EXPECT_EQ(signUp("501", "ann", "new@example.org"), QStringLiteral("pseudo"));
     EXPECT_EQ(signUp("501", "Bob", "ann@example.org"), QStringLiteral("email"));
@@ -97,7 +100,11 @@ TEST_F(StandinServerTest, DirectivesApplyToBothPageNamesAndLivePagesShowThePoste
     EXPECT_EQ(get(QStringLiteral("post_time.asp")), QStringLiteral("ok"));
 
     HttpForm finish;
-    finish.add("pseudo", "<b>Ann</b>").add("rallye", "Spring_Cup").add("ES", 2).add("statut", 1).add("temps", "03:21.45");
+    finish.add("pseudo", "<b>Ann</b>")
+        .add("rallye", "Spring_Cup")
+        .add("ES", 2)
+        .add("statut", 1)
+        .add("temps", "03:21.45");
     ASSERT_TRUE(InetPostForm(m_transfer, ConnectionMode::Championship,
                              HttpUrl(m_server.baseUrl(), QStringLiteral("post_end.asp")), finish)
                     .ok());
@@ -114,13 +121,17 @@ TEST_F(StandinServerTest, AccentedNamesMatchAndComeBackAsTheyWereSent)
                                               "[rally Coupe_Été]\ncarchoice = 4\nheader = Étape\n"
                                               "stage = 0§0§0§0§{clock}§0§0§Pack é§-1§101§0\n"
                                               "[answers]\npost_split.asp = {q:pseudo}|{q:PM}\n")));
-    EXPECT_EQ(get(QStringLiteral("login_live.asp"),
-                  HttpForm().add("numero", "7").add("pseudo", QStringLiteral("Séb")).add("mdp", QStringLiteral("clé"))),
+    EXPECT_EQ(get(QStringLiteral("login_live.asp"), HttpForm()
+                                                        .add("numero", "7")
+                                                        .add("pseudo", QStringLiteral("Séb"))
+                                                        .add("mdp", QStringLiteral("clé"))),
               QStringLiteral("ok"));
-    EXPECT_EQ(get(QStringLiteral("test_car_choice.asp"), HttpForm().add("rallye", QStringLiteral("Coupe_Été"))),
-              QStringLiteral("4"));
+    EXPECT_EQ(
+        get(QStringLiteral("test_car_choice.asp"), HttpForm().add("rallye", QStringLiteral("Coupe_Été"))),
+        QStringLiteral("4"));
     const QStringList itinerary =
-        get(QStringLiteral("installation.asp"), HttpForm().add("rallye", QStringLiteral("Coupe_Été"))).split('|');
+        get(QStringLiteral("installation.asp"), HttpForm().add("rallye", QStringLiteral("Coupe_Été")))
+            .split('|');
     ASSERT_EQ(itinerary.size(), 2);
     EXPECT_EQ(itinerary[0], QStringLiteral("Étape"));
     EXPECT_EQ(itinerary[1].split(kSep).value(7), QStringLiteral("Pack é"));
@@ -191,7 +202,11 @@ TEST_F(StandinServerTest, AllTimesReportFillsTheLivePagesUnderTheDriverOfItsAcco
 {
     ASSERT_TRUE(m_server.start(QStringLiteral("[account 12]\npseudo = Bob\nmdp = x\n")));
     HttpForm start;
-    start.add("numero", 9).add("pseudo", "Ann O'Hara").add("rallye", "Spring_Cup").add("ES", 1).add("statut", 2);
+    start.add("numero", 9)
+        .add("pseudo", "Ann O'Hara")
+        .add("rallye", "Spring_Cup")
+        .add("ES", 1)
+        .add("statut", 2);
     ASSERT_TRUE(InetPostForm(m_transfer, ConnectionMode::Championship,
                              HttpUrl(m_server.baseUrl(), QStringLiteral("first_start.asp")), start)
                     .ok());
@@ -210,7 +225,8 @@ TEST_F(StandinServerTest, AllTimesReportFillsTheLivePagesUnderTheDriverOfItsAcco
     EXPECT_EQ(allTimes("12", "06:00.00"), QStringLiteral("ok"));
     EXPECT_EQ(allTimes("77", "07:00.00"), QStringLiteral("ok"));
 
-    const QString stage2 = get(QStringLiteral("live.asp"), HttpForm().add("rallye", "Spring_Cup").add("ES", 2));
+    const QString stage2 =
+        get(QStringLiteral("live.asp"), HttpForm().add("rallye", "Spring_Cup").add("ES", 2));
     // The driver who reported under account 9, the login of account 12, the bare number 77.
     EXPECT_TRUE(stage2.contains(QStringLiteral("<td>Ann O&#39;Hara</td>"))) << stage2.toStdString();
     EXPECT_TRUE(stage2.contains(QStringLiteral("<td>Bob</td>")));

@@ -64,7 +64,8 @@ TEST_F(HttpTransferTest, GetSendsEveryValueEncodedAndReturnsTheWholeAnswer)
         .add(QStringLiteral("pseudo"), QStringLiteral("A&B=C"))
         .add(QStringLiteral("mdp"), QStringLiteral("\u00e9 %+#"))
         .add(QStringLiteral("infoPC"), QStringLiteral("0*1A|-5|M*S*F|PC"));
-    const QString answer = InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("login_live.asp"), query), 5);
+    const QString answer =
+        InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("login_live.asp"), query), 5);
 
     EXPECT_EQ(answer, QStringLiteral("ok"));
     const auto requests = log();
@@ -72,7 +73,8 @@ TEST_F(HttpTransferTest, GetSendsEveryValueEncodedAndReturnsTheWholeAnswer)
     const auto& sent = requests.back();
     EXPECT_EQ(sent.method, "GET");
     EXPECT_EQ(sent.page, "login_live.asp");
-    EXPECT_EQ(sent.target, "/login_live.asp?numero=7&pseudo=A%26B%3DC&mdp=%E9%20%25%2B%23&infoPC=0*1A%7C-5%7CM*S*F%7CPC");
+    EXPECT_EQ(sent.target,
+              "/login_live.asp?numero=7&pseudo=A%26B%3DC&mdp=%E9%20%25%2B%23&infoPC=0*1A%7C-5%7CM*S*F%7CPC");
 }
 
 TEST_F(HttpTransferTest, PostSendsTheFormWithSectionSignsForBlanks)
@@ -90,7 +92,9 @@ TEST_F(HttpTransferTest, PostSendsTheFormWithSectionSignsForBlanks)
     const auto& posted = requests.back();
     EXPECT_EQ(posted.method, "POST");
     EXPECT_EQ(posted.page, "public_post_start.asp");
-    EXPECT_EQ(posted.body, "rallye=Spring\xA7" "Cup&pseudo=A%26B&PM=%E9t%E9\xA7-\xA7Pack\xA7" "1");
+    EXPECT_EQ(posted.body, "rallye=Spring\xA7"
+                           "Cup&pseudo=A%26B&PM=%E9t%E9\xA7-\xA7Pack\xA7"
+                           "1");
     EXPECT_EQ(posted.header("Content-Type"), std::optional<std::string>("application/x-www-form-urlencoded"));
 }
 
@@ -135,10 +139,12 @@ TEST_F(HttpTransferTest, EveryFailureGivesTheEmptyAnswer)
     ASSERT_TRUE(gone.start(QStringLiteral("[server]\n")));
     const QString closedBase = gone.baseUrl();
     gone.stop();
-    auto refused = m_transfer.get(HttpUrl(closedBase, QStringLiteral("connexion_site.asp")), std::chrono::seconds(5));
+    auto refused =
+        m_transfer.get(HttpUrl(closedBase, QStringLiteral("connexion_site.asp")), std::chrono::seconds(5));
     EXPECT_EQ(refused.status().code(), HttpNetworkError);
 
-    auto notHttp = m_transfer.get(HttpUrl::fromText(QStringLiteral("file:///etc/passwd")), std::chrono::seconds(5));
+    auto notHttp =
+        m_transfer.get(HttpUrl::fromText(QStringLiteral("file:///etc/passwd")), std::chrono::seconds(5));
     EXPECT_EQ(notHttp.status().code(), HttpBadUrl);
 }
 
@@ -153,8 +159,9 @@ TEST_F(HttpTransferTest, AnswersAreReadAsWindows1252AndAnEmptyPageIsAnEmptyAnswe
 
 TEST_F(HttpTransferTest, APostThatIsNotTakenInTimeIsReportedAsNotSent)
 {
-    const Status sent = InetPostForm(m_transfer, ConnectionMode::Championship,
-                                     HttpUrl(base(), QStringLiteral("slowpost.asp")), HttpForm().add("a", "b"), 1);
+    const Status sent =
+        InetPostForm(m_transfer, ConnectionMode::Championship,
+                     HttpUrl(base(), QStringLiteral("slowpost.asp")), HttpForm().add("a", "b"), 1);
     EXPECT_EQ(sent.code(), HttpTimeout);
     EXPECT_FALSE(m_transfer.isBusy());
 }
@@ -173,7 +180,8 @@ TEST_F(HttpTransferTest, ARequestStartedDuringAnotherWaitsAndBothComplete)
 {
     Status nested = Status::failure(QStringLiteral("not run"));
     QTimer::singleShot(100, [this, &nested] {
-        nested = InetPostForm(m_transfer, ConnectionMode::Championship, HttpUrl(base(), QStringLiteral("post_close.asp")),
+        nested = InetPostForm(m_transfer, ConnectionMode::Championship,
+                              HttpUrl(base(), QStringLiteral("post_close.asp")),
                               HttpForm().add("pseudo", "tick"), 15);
     });
     // Generous time-outs: the page takes 3 s, and the suite may run on a loaded machine.

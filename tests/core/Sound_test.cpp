@@ -41,7 +41,7 @@ TEST(StartSound, PlaysTheDriversFileOrTheBuiltInOneAndNothingThatIsMissing)
         {QString(), {builtIn}},
         {QStringLiteral("   "), {builtIn}},
         {dir.filePath(QStringLiteral("missing.wav")), {}}, // a set file that is gone plays nothing
-        {dir.path(), {}},                                   // a folder is no sound file
+        {dir.path(), {}},                                  // a folder is no sound file
     };
     for (const auto& c : cases) {
         RecordingPlayer player;

@@ -5,24 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Qt first: the X headers define macros (Status, Bool) that Qt's headers refuse to follow.
 #include <QTemporaryDir>
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include "core/GameAddresses.h"
 #include "core/GameMemory.h"
@@ -155,9 +155,9 @@ TEST_F(StandinGameTest, MapsTheGameAddressesAndTheirPointerChains)
     ASSERT_TRUE(entry132);
     EXPECT_TRUE(procReadU32(game, *entry132 + kOffEntryLine82)) << "entries reach +0x124";
 
-    for (GameAddress fixed : {kFloatE10, kFloatE14, kSettingTrack, kSettingCar, kSettingTransmission,
-                              kSettingWeather, kSettingDamage, kMessageBuffer + 1022, kStartTextBuffer,
-                              kRestartLabelBuffer}) {
+    for (GameAddress fixed :
+         {kFloatE10, kFloatE14, kSettingTrack, kSettingCar, kSettingTransmission, kSettingWeather,
+          kSettingDamage, kMessageBuffer + 1022, kStartTextBuffer, kRestartLabelBuffer}) {
         EXPECT_TRUE(procReadU32(game, fixed)) << std::hex << fixed;
     }
 
@@ -235,13 +235,13 @@ quit
         const char* menuB;
     };
     const Expected stages[] = {
-        {5, 7.0f, 0, 0, 0, 0, 0, 0, 0, "3"},                        // at the start line
-        {8, 0.0f, 1250, 0, 0, 0, 0, 0, 0, "3"},                     // under way
-        {10, 0.0f, 1250, 1, 41.37f, 0, 0, 0, 0, "3"},               // split 1
-        {12, 0.0f, 1250, 2, 41.37f, 83.5f, 0, 0, 0, "3"},           // split 2
-        {14, 0.0f, 5000, 2, 41.37f, 83.5f, 1, 125.42f, 0, "3"},     // finish
-        {16, 0.0f, 5000, 2, 41.37f, 83.5f, 1, 125.42f, 1, "17"},    // end-of-stage menu
-        {18, 7.0f, 0, 0, 0, 0, 0, 0, 1, "0"},                       // restarted
+        {5, 7.0f, 0, 0, 0, 0, 0, 0, 0, "3"},                     // at the start line
+        {8, 0.0f, 1250, 0, 0, 0, 0, 0, 0, "3"},                  // under way
+        {10, 0.0f, 1250, 1, 41.37f, 0, 0, 0, 0, "3"},            // split 1
+        {12, 0.0f, 1250, 2, 41.37f, 83.5f, 0, 0, 0, "3"},        // split 2
+        {14, 0.0f, 5000, 2, 41.37f, 83.5f, 1, 125.42f, 0, "3"},  // finish
+        {16, 0.0f, 5000, 2, 41.37f, 83.5f, 1, 125.42f, 1, "17"}, // end-of-stage menu
+        {18, 7.0f, 0, 0, 0, 0, 0, 0, 1, "0"},                    // restarted
     };
     for (const Expected& expected : stages) {
         SCOPED_TRACE("gate before line " + std::to_string(expected.nextGateLine));
@@ -324,11 +324,13 @@ TEST_F(StandinGameTest, EndsOnItsOwnWhenTheScenarioTimesOutOrOnSigterm)
     // Not through startGame: on a busy machine the half second may be over before the test
     // looks, and a game that has already ended is what this case expects.
     std::ofstream(path("scenario.txt")) << "timeout 0.5\n";
-    ASSERT_TRUE(m_game.start(kProgram, {"--no-window", "--scenario", path("scenario.txt")}, path("output.txt")));
+    ASSERT_TRUE(
+        m_game.start(kProgram, {"--no-window", "--scenario", path("scenario.txt")}, path("output.txt")));
     EXPECT_EQ(m_game.waitExit(), kExitTimeout) << output();
 
     StandinProcess second;
-    ASSERT_TRUE(second.start(kProgram, {"--no-window", "--timeout", "60", "--state", path("second-state.txt")},
+    ASSERT_TRUE(second.start(kProgram,
+                             {"--no-window", "--timeout", "60", "--state", path("second-state.txt")},
                              path("second.txt")));
     ASSERT_TRUE(waitUntil([&] { return !readStateFile(path("second-state.txt")).empty(); }));
     ASSERT_TRUE(second.signal(SIGTERM));
@@ -354,7 +356,8 @@ TEST_F(StandinGameTest, RefusesABadScenarioNamingTheLine)
         SCOPED_TRACE(bad.scenario);
         std::ofstream(path("bad.txt")) << bad.scenario;
         StandinProcess game;
-        ASSERT_TRUE(game.start(kProgram, {"--no-window", "--scenario", path("bad.txt")}, path("bad-out.txt")));
+        ASSERT_TRUE(
+            game.start(kProgram, {"--no-window", "--scenario", path("bad.txt")}, path("bad-out.txt")));
         EXPECT_EQ(game.waitExit(), kExitUsage);
         std::ifstream file(path("bad-out.txt"));
         const std::string out(std::istreambuf_iterator<char>(file), {});
@@ -380,7 +383,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         std::string displayFd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+        std::vector<std::string> args{"Xvfb", "-displayfd", displayFd,   "-screen",
+                                      "0",    "640x480x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());

@@ -5,10 +5,10 @@
 #include "platform/GameProcess.h"
 #include "platform/MachineIdentity.h"
 #include "platform/ProcessIdentity.h"
+#include "platform/ProcessMemory.h"
 #include "platform/RegistryReader.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
-#include "platform/ProcessMemory.h"
 
 int main()
 {

@@ -23,7 +23,8 @@ public:
 
     // Opens the page; a target frame names a frame of the shown page ("_top": the whole pane),
     // extra headers are "Name: value" lines each ending in CR LF.
-    virtual void navigate(const QUrl& url, const QString& targetFrame = {}, const QByteArray& extraHeaders = {}) = 0;
+    virtual void navigate(const QUrl& url, const QString& targetFrame = {},
+                          const QByteArray& extraHeaders = {}) = 0;
 };
 
 // Makes a pane whose widget has the given parent.

@@ -57,9 +57,11 @@ InscriptionForm::InscriptionForm(LoginServices& services, QWidget* owner)
     form->addRow(namedWidget<QLabel>("lblNumber", QStringLiteral("Number"), frame), m_cmbNumero);
     form->addRow(namedWidget<QLabel>("lblLogin", QStringLiteral("LoginName"), frame), m_txtInsPseudo);
     form->addRow(namedWidget<QLabel>("lblPassword", QStringLiteral("Password"), frame), m_txtInsMdp1);
-    form->addRow(namedWidget<QLabel>("lblPassword2", QStringLiteral("Confirm password"), frame), m_txtInsMdp2);
+    form->addRow(namedWidget<QLabel>("lblPassword2", QStringLiteral("Confirm password"), frame),
+                 m_txtInsMdp2);
     form->addRow(namedWidget<QLabel>("lblEmail", QStringLiteral("Email"), frame), m_txtEmail);
-    form->addRow(namedWidget<QLabel>("lblNationality", QStringLiteral("Nationality"), frame), m_cmbNationality);
+    form->addRow(namedWidget<QLabel>("lblNationality", QStringLiteral("Nationality"), frame),
+                 m_cmbNationality);
     form->addRow(namedWidget<QLabel>("lblSex", QStringLiteral("Sex"), frame), m_cmbSex);
     frame->hide();
 

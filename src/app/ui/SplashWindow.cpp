@@ -43,8 +43,7 @@ QRegion opaqueRegion(const QImage& picture, const QColor& key)
 
 // Not kept above other windows: the first start's settings dialog and the start-up's messages
 // appear while it is on screen, and must not open hidden behind it.
-SplashWindow::SplashWindow(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     registerSplashResources();

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 #include <sys/vfs.h>
+#include <vector>
 
 #include "platform/MachineIdentity.h"
 #include "platform/MachineIdentitySysfs.h"
@@ -113,12 +113,13 @@ public:
             const long number = index.empty() ? LONG_MAX : std::strtol(index.c_str(), nullptr, 10);
             candidates.push_back({pathExists(nic / "device"), number, name, *mac});
         }
-        const auto best = std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-            if (a.real != b.real) {
-                return a.real;
-            }
-            return a.index != b.index ? a.index < b.index : a.name < b.name;
-        });
+        const auto best =
+            std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+                if (a.real != b.real) {
+                    return a.real;
+                }
+                return a.index != b.index ? a.index < b.index : a.name < b.name;
+            });
         if (best == candidates.end()) {
             return std::nullopt;
         }
@@ -127,7 +128,9 @@ public:
 
     std::optional<std::uint32_t> volumeSerial() const override
     {
-        struct statfs info {};
+        struct statfs info
+        {
+        };
         if (::statfs(m_paths.volumePath.c_str(), &info) != 0) {
             return std::nullopt;
         }
@@ -147,8 +150,9 @@ public:
         static const char* const kSkipped[] = {"loop", "ram", "zram", "dm-", "md", "sr", "nbd", "fd"};
         for (const auto& disk : listFolder(fs::path(m_paths.sysRoot) / "block")) {
             const std::string name = disk.filename().string();
-            const bool skipped = std::any_of(std::begin(kSkipped), std::end(kSkipped),
-                                             [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; });
+            const bool skipped =
+                std::any_of(std::begin(kSkipped), std::end(kSkipped),
+                            [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; });
             const fs::path device = disk / "device";
             if (skipped || !pathExists(device) || readTrimmed(disk / "removable") == "1") {
                 continue;

@@ -25,8 +25,12 @@ bool processRuns(ProcessId pid, const std::string& executablePath)
     // Compare the files themselves: the link in /proc names the file even when it was reached
     // through a symbolic link or a relative path.
     const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    struct stat running {};
-    struct stat expected {};
+    struct stat running
+    {
+    };
+    struct stat expected
+    {
+    };
     if (::stat(link.c_str(), &running) != 0 || ::stat(executablePath.c_str(), &expected) != 0) {
         return false;
     }

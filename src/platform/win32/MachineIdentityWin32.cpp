@@ -1,8 +1,8 @@
 #include <cstring>
 #include <vector>
 
-#include <windows.h>
 #include <nb30.h>
+#include <windows.h>
 #include <winioctl.h>
 
 #include "platform/MachineIdentity.h"
@@ -74,8 +74,8 @@ std::optional<DiskIdentity> identifyDisk(unsigned drive)
         return std::nullopt;
     }
     const std::string path = "\\\\.\\PhysicalDrive" + std::to_string(drive);
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt; // no right to open the physical drive
     }

@@ -78,7 +78,8 @@ bool processRuns(ProcessId pid, const std::string& executablePath)
     }
     char full[MAX_PATH * 4];
     const DWORD length = ::GetFullPathNameA(executablePath.c_str(), sizeof full, full, nullptr);
-    const std::string expected = (length > 0 && length < sizeof full) ? std::string(full, length) : executablePath;
+    const std::string expected =
+        (length > 0 && length < sizeof full) ? std::string(full, length) : executablePath;
     return lowered(*running) == lowered(expected);
 }
 

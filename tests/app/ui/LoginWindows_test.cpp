@@ -403,7 +403,10 @@ TEST_F(LoginWindowFixture, WindowsClosedWhileTheyWaitGoSafely)
         QString closeButton;
     };
     const Case cases[] = {
-        {"sign-up lists", {}, [this] { click("cmdInscription"); }, [this] { return index->signUpWindow(); },
+        {"sign-up lists",
+         {},
+         [this] { click("cmdInscription"); },
+         [this] { return index->signUpWindow(); },
          QStringLiteral("cmdCancel")},
         {"version notice", QStringLiteral("[page update.txt]\ndelay = 1500\nanswer = 0.7|Seven|{base}dl\n"),
          [this] {
