@@ -11,8 +11,7 @@ namespace pb {
 
 ProgramLauncher::ProgramLauncher(Processes& processes, QString gamePath, QStringList runner)
     : m_processes(processes), m_gamePath(std::move(gamePath)), m_runner(std::move(runner))
-{
-}
+{}
 
 QString ProgramLauncher::programPath(const QString& programName) const
 {

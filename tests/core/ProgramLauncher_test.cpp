@@ -44,9 +44,9 @@ TEST_F(ProgramLauncherTest, RunnerGetsTheProgramFileThenItsArguments)
     ASSERT_EQ(runner.starts().size(), 1u);
     const ProcessCommand& command = runner.starts().front();
     EXPECT_EQ(command.program, QStringLiteral("wine"));
-    EXPECT_EQ(command.arguments,
-              (QStringList{QStringLiteral("--prefix a b"), folder.filePath(QStringLiteral("RichardBurnsRally_SSE.exe")),
-                           QStringLiteral("-x; rm -rf /")}));
+    EXPECT_EQ(command.arguments, (QStringList{QStringLiteral("--prefix a b"),
+                                              folder.filePath(QStringLiteral("RichardBurnsRally_SSE.exe")),
+                                              QStringLiteral("-x; rm -rf /")}));
     EXPECT_EQ(command.workingDirectory, folder.path());
 }
 
