@@ -17,13 +17,44 @@ struct KeyPair
 
 KeyPair keysOf(ArchivePasswordKind kind)
 {
-    return kind == ArchivePasswordKind::Package ? KeyPair{1184350977, -730284613}
-                                                : KeyPair{-1596040391, 277811543};
+    switch (kind) {
+    case ArchivePasswordKind::Package:
+        return {1184350977, -730284613};
+    case ArchivePasswordKind::Container:
+        return {-1596040391, 277811543};
+    case ArchivePasswordKind::Btb:
+        break;
+    }
+    return {903214877, -1402785119};
 }
 
 const char* settingKey(ArchivePasswordKind kind)
 {
-    return kind == ArchivePasswordKind::Package ? kPackagePasswordKey : kContainerPasswordKey;
+    switch (kind) {
+    case ArchivePasswordKind::Package:
+        return kPackagePasswordKey;
+    case ArchivePasswordKind::Container:
+        return kContainerPasswordKey;
+    case ArchivePasswordKind::Btb:
+        break;
+    }
+    return kBtbPasswordKey;
+}
+
+// The stored password of this kind in clear; empty when none is stored.
+Result<QString> loadPassword(platform::SettingsStore& store, ArchivePasswordKind kind)
+{
+    const auto stored =
+        store.readValue(kArchiveSettingsApplication, kArchiveSettingsSection, settingKey(kind));
+    if (!stored || stored->empty()) {
+        return QString();
+    }
+    Result<QString> deciphered = decipherArchivePassword(QByteArray::fromStdString(*stored), kind);
+    if (!deciphered.ok()) {
+        return Status::failure(QStringLiteral("The setting %1 holds no enciphered password")
+                                   .arg(QString::fromLatin1(settingKey(kind))));
+    }
+    return deciphered;
 }
 
 QByteArray decimal(std::int32_t value)
@@ -56,20 +87,18 @@ Result<ArchivePasswords> LoadArchivePasswords(platform::SettingsStore& store)
 {
     ArchivePasswords passwords;
     for (const ArchivePasswordKind kind : {ArchivePasswordKind::Package, ArchivePasswordKind::Container}) {
-        const auto stored =
-            store.readValue(kArchiveSettingsApplication, kArchiveSettingsSection, settingKey(kind));
-        QString clear;
-        if (stored && !stored->empty()) {
-            Result<QString> deciphered = decipherArchivePassword(QByteArray::fromStdString(*stored), kind);
-            if (!deciphered.ok()) {
-                return Status::failure(QStringLiteral("The setting %1 holds no enciphered password")
-                                           .arg(QString::fromLatin1(settingKey(kind))));
-            }
-            clear = *deciphered;
+        Result<QString> clear = loadPassword(store, kind);
+        if (!clear.ok()) {
+            return clear.status();
         }
-        (kind == ArchivePasswordKind::Package ? passwords.package : passwords.container) = clear;
+        (kind == ArchivePasswordKind::Package ? passwords.package : passwords.container) = *clear;
     }
     return passwords;
+}
+
+Result<QString> LoadBtbPassword(platform::SettingsStore& store)
+{
+    return loadPassword(store, ArchivePasswordKind::Btb);
 }
 
 Status StoreArchivePassword(platform::SettingsStore& store, ArchivePasswordKind kind, const QString& password)
