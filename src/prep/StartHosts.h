@@ -1,0 +1,139 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "core/Processes.h"
+#include "core/Result.h"
+#include "prep/GameIniFiles.h"
+
+namespace pb {
+
+struct RunRecord;
+struct TimesRow;
+
+// Which start road a run took; the rally flow's watchers and menu driver behave by it.
+enum class StartKind
+{
+    RallyGo,    // cmdGo or cmdGoP: a stage of the open rally or session
+    FreePlayGo, // cmdLocal
+    PackageGo,  // cmdTarvo, the package start
+    TestTrack,  // cmdBTB: a BTB test track from the RXTarvo list
+    PlayAlone,  // cmdRBRPlay and the simple-play menu: the game runs without the watchers
+};
+
+// What a start hands the rally flow before anything is prepared.
+struct RunStart
+{
+    StartKind kind = StartKind::RallyGo;
+    // FreePlayGo only: with cumulative damage off, the carried-over car damage is forgotten.
+    bool cumulativeDamage = true;
+};
+
+// What the starts need of the rally flow and its state (subsystem 4). The main window's wiring
+// adapts it over the rally core; tests record it.
+class StageStartHost
+{
+public:
+    virtual ~StageStartHost() = default;
+
+    // The rally state, read.
+    virtual bool rallyInProgress() const = 0;
+    // An official rally (not a public session); meaningful while a rally is in progress.
+    virtual bool officialRally() const = 0;
+    virtual bool runPending() const = 0;
+    // The stage to run, 1..StageCount in a rally; 0 outside one.
+    virtual int currentStage() const = 0;
+    // The rally or session chosen, as the server lists it; empty outside one.
+    virtual QString rallyId() const = 0;
+    // The caption of the live panel's rally label, copied into the times row.
+    virtual QString liveSessionCaption() const = 0;
+    // The run came from the BTB list (its graphics set follows the BTB rule).
+    virtual bool btbStart() const = 0;
+    virtual bool isGameWindowPresent() = 0;
+
+    // Ends a game that still runs, so that no game of an earlier run holds the files.
+    virtual void CloseGameProcess() = 0;
+    // The one-second countdown timer; every start switches it off.
+    virtual void setCountdownTimerEnabled(bool enabled) = 0;
+
+    // A start is under way: the run is reset whole (its flags, counters and texts, the start
+    // flags of this kind of start, the watchers' state), RunPending is set, and SkipInGame is set
+    // for a play-alone start and cleared otherwise. The rally side also puts its own run controls
+    // (repair and jump buttons, countdown labels) in their starting state. Called before the game
+    // folder is prepared, so the watchers never act on an earlier run while the start waits.
+    virtual void beginRun(const RunStart& start) = 0;
+    // The identity of the run for the personal records, written once the folder is prepared (the
+    // preparation of a BTB stage may still fix its choices). In a rally the rally side also keeps
+    // the run's tyre as the stage's tyre.
+    virtual void setRunIdentity(const RunRecord& identity) = 0;
+    // The preparation of a BTB stage fixed light, mod and weather.
+    virtual void setBtbFixedChoice() = 0;
+    // Appends an anomaly item to the official rally's report (sent with the close report).
+    virtual void appendInfoReport(const QString& item) = 0;
+    // In a rally, once the game folder is prepared: disables the stage's itinerary button and the
+    // menu entry PostTime, and posts the GO start report of the stage (with the version key). The
+    // answer is not read; a failed post changes nothing here.
+    virtual void reportRallyStart(int stage) = 0;
+    // Outside a rally: StageCount 0 and the session flag cleared.
+    virtual void leaveSession() = 0;
+    // The game could not be started: RunPending and SkipInGame cleared.
+    virtual void abandonRun() = 0;
+    // Brings the main window back to its idle state after a failed preparation.
+    virtual Status EndSession(bool paneFlag) = 0;
+};
+
+// The settings the preparation and the starts read, taken from the profile when asked.
+struct StartSettings
+{
+    QString GamePath;
+    QString ProfileName;
+    int LoadingMode = 2;    // seconds: the wait unit of the preparation
+    int PauseMode = 1000;   // milliseconds between the steps of a start
+    int Ratio = 0;          // above 0: the 3D ratio tool runs with the game
+    int EnableShowName = 1; // 0: no names are written into the game executable
+    int ManageGameIni = 0;
+    int NightIni = 0;
+    int BtbIni = 0;
+    // The program's whole command line: exactly "/window" or "/test" makes a rally start windowed.
+    QString CommandLine;
+    // The web site of the BTB track-building tool (http or https).
+    QString BtbToolSite;
+};
+
+// What the starts need of the main window (subsystem 2's frame and the panes it routes to).
+class StartWindowHost
+{
+public:
+    virtual ~StartWindowHost() = default;
+
+    virtual StartSettings settings() const = 0;
+    virtual QString messageText(const QString& id, const QString& defaultText) const = 0;
+    // The window's caption back to its normal text.
+    virtual void showBaseCaption() = 0;
+    virtual void focusTimesList() = 0;
+    // Stops any page load of the browser panes.
+    virtual void stopPageLoads() = 0;
+    // Hides the times frame and the live browser, disables "SaveLiveWindow" and "PostAllTimes",
+    // and arranges the panels again.
+    virtual void hideLivePanes() = 0;
+    // Adds the run's row at the end of the times list and selects it.
+    virtual void addTimesRow(const TimesRow& row) = 0;
+    // Saves the profile settings (with the window's placement when asked).
+    virtual Status saveSettings(bool withWindowPlacement) = 0;
+    virtual void beep() = 0;
+};
+
+// What the starts keep beyond one start: read by the shut-down's restore and by the dialogs.
+struct StartState
+{
+    bool RestoreSetupOnExit = false;        // the game set-up is restored at exit
+    bool GameWasWindowed = false;           // a rally preparation found the game windowed
+    QString LastBtbTrack;                   // the BTB stage or test track whose files are installed
+    GraphicsSet GameIniValues;              // RichardBurnsRally.ini's graphics as last read
+    CameraFov FovValues;                    // the car's camera file as last read
+    std::optional<ProcessId> GameProcessId; // the game started last (or its runner)
+};
+
+} // namespace pb
