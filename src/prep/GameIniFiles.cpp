@@ -18,7 +18,7 @@ namespace {
 constexpr int kIniTries = 11;
 constexpr auto kBeepPause = std::chrono::milliseconds(100);
 constexpr auto kStableWait = std::chrono::seconds(10);
-constexpr auto kStablePoll = std::chrono::milliseconds(100);
+constexpr auto kStablePoll = std::chrono::milliseconds(25);
 
 const QString kSettingsSection = QStringLiteral("Settings");
 

@@ -131,15 +131,15 @@ TEST(GameIniFiles, FileStabilityWaitPausesBetweenLooksAndIsBounded)
     // Present and unchanging: the second look ends the wait.
     rig.game.write("physics.rbz", "physics");
     EXPECT_TRUE(WaitFileStable(rig.game.file("physics.rbz"), rig.waiter));
-    EXPECT_EQ(rig.waiter.sleeps(), (std::vector<std::int64_t>{100}));
+    EXPECT_EQ(rig.waiter.sleeps(), (std::vector<std::int64_t>{25}));
 
     // Appearing late and still growing: the wait follows it.
     testkit::FakeWaiter waiter;
     const std::int64_t start = waiter.nowMs();
     waiter.at(start + 1000, [&] { rig.game.write("late.rbz", "a"); });
-    waiter.at(start + 1050, [&] { rig.game.write("late.rbz", "ab"); });
+    waiter.at(start + 1010, [&] { rig.game.write("late.rbz", "ab"); });
     EXPECT_TRUE(WaitFileStable(rig.game.file("late.rbz"), waiter));
-    EXPECT_EQ(waiter.nowMs() - start, 1200);
+    EXPECT_EQ(waiter.nowMs() - start, 1050);
 
     // Never there: false after ten seconds.
     testkit::FakeWaiter never;
