@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr double kGoal = 1.2;
 
 // The real runner, recording what it runs.
@@ -158,27 +158,32 @@ int main(int argc, char** argv)
     QDir().mkpath(temp);
     std::vector<double> preparations;
     std::vector<double> raws;
-    std::size_t commandCount = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        std::vector<pb::ProcessCommand> commands;
-        if (!freshCopy(game)) {
-            std::fprintf(stderr, "bench-prep: cannot copy the game folder\n");
-            return 1;
-        }
-        const qint64 prepared = timePreparation(game, temp, commands);
-        if (prepared < 0 || !freshCopy(game)) {
-            std::fprintf(stderr, "bench-prep: the preparation failed\n");
-            return 1;
-        }
-        const qint64 raw = timeRawCommands(commands);
-        if (raw <= 0) {
-            std::fprintf(stderr, "bench-prep: the archiver could not be run\n");
-            return 1;
-        }
-        preparations.push_back(static_cast<double>(prepared) / 1e6);
-        raws.push_back(static_cast<double>(raw) / 1e6);
-        commandCount = commands.size();
+    // The commands are known once the preparation has run; then each round runs both, in turns
+    // first, each on a fresh copy of the folder.
+    std::vector<pb::ProcessCommand> commands;
+    if (!freshCopy(game) || timePreparation(game, temp, commands) < 0) {
+        std::fprintf(stderr, "bench-prep: the preparation failed\n");
+        return 1;
     }
+    for (int round = 0; round < kRounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            if (!freshCopy(game)) {
+                std::fprintf(stderr, "bench-prep: cannot copy the game folder\n");
+                return 1;
+            }
+            const bool preparationTurn = (round + turn) % 2 == 0;
+            std::vector<pb::ProcessCommand> ran;
+            const qint64 elapsed =
+                preparationTurn ? timePreparation(game, temp, ran) : timeRawCommands(commands);
+            if (elapsed <= 0) {
+                std::fprintf(stderr, "bench-prep: %s failed\n",
+                             preparationTurn ? "the preparation" : "7-Zip");
+                return 1;
+            }
+            (preparationTurn ? preparations : raws).push_back(static_cast<double>(elapsed) / 1e6);
+        }
+    }
+    const std::size_t commandCount = commands.size();
     const double ratio = median(preparations) / median(raws);
     std::printf(
         "stage preparation: %.1f ms (median of %d), the same %zu 7-Zip commands alone: %.1f ms, ratio %.2f "
