@@ -31,7 +31,8 @@ struct Page
 const std::vector<Page>& pages()
 {
     // The start of a stage: the report of a missed start window leaves "version" out.
-    static const Form stageStart{"POST", "numero pseudo rallye ES statut PM auto temps IDCar version? slot pack tyre"};
+    static const Form stageStart{
+        "POST", "numero pseudo rallye ES statut PM auto temps IDCar version? slot pack tyre"};
     static const Form liveIndex{"GET", "rallye view LiveES ES c"};
     static const std::vector<Page> table = {
         // The fixed web server's files and the discovery.
@@ -55,8 +56,10 @@ const std::vector<Page>& pages()
         {{"test_asphalte.asp", PageKind::Tarmac, false}, {{"GET", "numero"}}},
         {{"installation.asp", PageKind::OfficialInstall, false},
          {{"GET", "rallye nbr_es pseudo numero CarChoice RallyMod"}}},
-        {{"public_session_active.asp", PageKind::PublicList, false}, {{"GET", "autorisation numero pseudo mdp"}}},
-        {{"public_installation.asp", PageKind::PublicInstall, false}, {{"GET", "rallye nbr_es pseudo numero"}}},
+        {{"public_session_active.asp", PageKind::PublicList, false},
+         {{"GET", "autorisation numero pseudo mdp"}}},
+        {{"public_installation.asp", PageKind::PublicInstall, false},
+         {{"GET", "rallye nbr_es pseudo numero"}}},
         // The run reports.
         {{"first_start.asp", PageKind::Report, true}, {stageStart}},
         {{"post_another.asp", PageKind::Report, true}, {stageStart}},
@@ -95,7 +98,8 @@ const std::vector<Page>& pages()
          {{"GET", "int pseudo numero rallye ES LiveES c view"},
           {"GET", "pseudo numero rallye ES pays voiture PM view"},
           {"GET", "pseudo numero rallye ES voiture PM view"}}},
-        {{"classement_live.asp", PageKind::Live, true}, {{"GET", "int pseudo numero rallye ES LiveES c view"}}},
+        {{"classement_live.asp", PageKind::Live, true},
+         {{"GET", "int pseudo numero rallye ES LiveES c view"}}},
         {{"pilotes_en_ligne.asp", PageKind::Live, true}, {{"GET", "pseudo numero rallye ES view"}}},
         // Pages shown in a browser.
         {{"profil_edit_P1.asp", PageKind::Info, false}, {{"GET", ""}}},
@@ -163,9 +167,8 @@ int stagesIn(const std::vector<Key>& perStage, const KeyList& keys)
                 continue;
             }
             const std::string digits = key.substr(letters.size());
-            if (digits.size() <= 3 && std::all_of(digits.begin(), digits.end(), [](unsigned char c) {
-                    return std::isdigit(c) != 0;
-                })) {
+            if (digits.size() <= 3 && std::all_of(digits.begin(), digits.end(),
+                                                  [](unsigned char c) { return std::isdigit(c) != 0; })) {
                 highest = std::max(highest, std::stoi(digits));
             }
         }
@@ -232,7 +235,8 @@ const PageEntry* findPage(const std::string& name)
     return page != nullptr ? &page->entry : nullptr;
 }
 
-std::optional<std::string> checkRequest(const std::string& method, const std::string& name, const KeyList& keys)
+std::optional<std::string> checkRequest(const std::string& method, const std::string& name,
+                                        const KeyList& keys)
 {
     const std::string request = method + " " + name + ": ";
     bool publicForm = false;
@@ -268,7 +272,8 @@ std::optional<std::string> checkRequest(const std::string& method, const std::st
         }
     }
     if (best == nullptr) {
-        return request + (otherMethod ? "the page does not take " + method : "no request of the page has this name");
+        return request +
+               (otherMethod ? "the page does not take " + method : "no request of the page has this name");
     }
     const KeyList missing = lacking(bestExpected, keys);
     const KeyList extra = lacking(keys, bestExpected);

@@ -17,7 +17,8 @@ std::string accountKey(const std::string& rally, const std::string& numero)
 std::string timeText(int hundredths)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d.%02d", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    std::snprintf(text, sizeof text, "%02d:%02d.%02d", hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
     return text;
 }
 
@@ -175,9 +176,8 @@ bool ResultBook::holdsEveryResult(const std::string& rally, const std::string& n
         return true;
     }
     const auto ended = m_ended.find(accountKey(rally, numero));
-    return std::all_of(started->second.begin(), started->second.end(), [&](int stage) {
-        return ended != m_ended.end() && ended->second.count(stage) != 0;
-    });
+    return std::all_of(started->second.begin(), started->second.end(),
+                       [&](int stage) { return ended != m_ended.end() && ended->second.count(stage) != 0; });
 }
 
 void ResultBook::forgetRun(const std::string& rally, const std::string& numero)
@@ -229,8 +229,8 @@ std::string ResultBook::comparison(const Params& params, int split) const
         std::string lines;
         for (std::size_t place = 0; place < entries.size(); ++place) {
             if (place < 3 || entries[place].pseudo == pseudo) {
-                lines += (lines.empty() ? "" : "|") + std::to_string(place + 1) + ". " + entries[place].pseudo + " " +
-                         timeText(entries[place].hundredths);
+                lines += (lines.empty() ? "" : "|") + std::to_string(place + 1) + ". " +
+                         entries[place].pseudo + " " + timeText(entries[place].hundredths);
             }
         }
         return lines.empty() ? "No time yet" : lines;
@@ -255,7 +255,8 @@ std::string ResultBook::comparison(const Params& params, int split) const
     if (!reference || !own) {
         return "No reference|--:--.--";
     }
-    return reference->pseudo + " " + timeText(reference->hundredths) + "|" + gapText(*own - reference->hundredths);
+    return reference->pseudo + " " + timeText(reference->hundredths) + "|" +
+           gapText(*own - reference->hundredths);
 }
 
 std::string ResultBook::livePage(const std::string& logical, const Params& params) const
@@ -277,9 +278,9 @@ std::string ResultBook::livePage(const std::string& logical, const Params& param
         if ((!rally.empty() && r.rally != rally) || (only > 0 && r.stage != only)) {
             continue;
         }
-        content += "<tr><td>" + std::to_string(r.stage) + "</td><td>" + html(r.pseudo) + "</td><td>" + html(r.car) +
-                   "</td><td>" + html(r.split1) + "</td><td>" + html(r.split2) + "</td><td>" + html(r.time) +
-                   "</td><td>" + html(r.statut) + "</td></tr>\n";
+        content += "<tr><td>" + std::to_string(r.stage) + "</td><td>" + html(r.pseudo) + "</td><td>" +
+                   html(r.car) + "</td><td>" + html(r.split1) + "</td><td>" + html(r.split2) + "</td><td>" +
+                   html(r.time) + "</td><td>" + html(r.statut) + "</td></tr>\n";
     }
     content += "</table>\n";
     const std::string title = logical == "index_live.asp"        ? "Live index"

@@ -58,7 +58,8 @@ private:
         int hundredths = 0;
     };
     // The drivers' times at one point of a stage (split 1, 2 or the finish), best first.
-    std::vector<Entry> standings(const std::string& rally, int stage, int split, const std::string& car) const;
+    std::vector<Entry> standings(const std::string& rally, int stage, int split,
+                                 const std::string& car) const;
     Result& resultOf(const std::string& rally, int stage, const std::string& pseudo);
 
     std::map<std::string, Result> m_results;                 // by rally, stage and driver
