@@ -48,7 +48,8 @@ pb::Status writeUsedFolder(Context& ctx)
     files[QStringLiteral("Plugins\\Cheat.dll")] = placeholderBinary(QStringLiteral("foreign plug-in"));
     files[QStringLiteral("Plugins\\OLDHUD.DLL")] = placeholderBinary(QStringLiteral("foreign plug-in"));
     files[QStringLiteral("Plugins\\readme.txt")] = stray(QStringLiteral("plug-in notes"));
-    files[QStringLiteral("Plugins\\Light.dll")] = placeholderBinary(QStringLiteral("light plug-in, capitalised"));
+    files[QStringLiteral("Plugins\\Light.dll")] =
+        placeholderBinary(QStringLiteral("light plug-in, capitalised"));
     files[QStringLiteral("Plugins\\EQ_Mix.dll")] = placeholderBinary(QStringLiteral("allowed plug-in"));
     files[QStringLiteral("Plugins\\rbrtm.dll")] = placeholderBinary(QStringLiteral("allowed plug-in"));
     // Saved games as a shut-down leaves them: the game's own back in SavedGames and kept in
