@@ -1,20 +1,75 @@
 #include "platform/ProcessIdentity.h"
 
 #include <climits>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pb::platform {
+namespace {
 
-std::optional<std::string> processExecutablePath(ProcessId pid)
+std::string procPath(ProcessId pid, const char* entry)
 {
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    return "/proc/" + std::to_string(pid) + "/" + entry;
+}
+
+std::optional<std::string> readLink(const std::string& link)
+{
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
     if (length <= 0) {
         return std::nullopt;
     }
     return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+bool endsWithExe(const std::string& path)
+{
+    if (path.size() < 5) {
+        return false;
+    }
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return end == ".exe";
+}
+
+// The Windows program a loader runs in this process. Wine's loader takes its own name off the
+// command line, so the first entry is the program as the loader was given it: a path ending in
+// ".exe", relative to the process's working folder unless absolute. Nothing for a process whose
+// command line starts with anything else, so a loader (or any program) is never taken for the
+// game by what it runs itself, nor by a ".exe" named further down its command line.
+std::optional<std::string> loadedProgram(ProcessId pid)
+{
+    std::ifstream file(procPath(pid, "cmdline"), std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string first;
+    if (!std::getline(file, first, '\0') || !endsWithExe(first)) {
+        return std::nullopt;
+    }
+    if (first.front() == '/') {
+        return first;
+    }
+    const auto cwd = readLink(procPath(pid, "cwd"));
+    if (!cwd) {
+        return std::nullopt;
+    }
+    return *cwd + "/" + first;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+std::optional<std::string> processExecutablePath(ProcessId pid)
+{
+    return readLink(procPath(pid, "exe"));
 }
 
 bool processRuns(ProcessId pid, const std::string& executablePath)
@@ -24,17 +79,24 @@ bool processRuns(ProcessId pid, const std::string& executablePath)
     }
     // Compare the files themselves: the link in /proc names the file even when it was reached
     // through a symbolic link or a relative path.
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    struct stat running
-    {
-    };
     struct stat expected
     {
     };
-    if (::stat(link.c_str(), &running) != 0 || ::stat(executablePath.c_str(), &expected) != 0) {
+    if (::stat(executablePath.c_str(), &expected) != 0) {
         return false;
     }
-    return running.st_dev == expected.st_dev && running.st_ino == expected.st_ino;
+    struct stat running
+    {
+    };
+    if (::stat(procPath(pid, "exe").c_str(), &running) == 0 && sameFile(running, expected)) {
+        return true;
+    }
+    // A game under Wine: the process runs the loader, and its command line names the game.
+    const auto loaded = loadedProgram(pid);
+    struct stat named
+    {
+    };
+    return loaded && ::stat(loaded->c_str(), &named) == 0 && sameFile(named, expected);
 }
 
 ProcessId currentProcessId()
