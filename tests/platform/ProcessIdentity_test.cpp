@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 class LoaderProcess
 {
 public:
-    LoaderProcess(const fs::path& folder, std::vector<std::string> commandLine)
+    LoaderProcess(const fs::path& folder, std::vector<std::string> commandLine,
+                  const std::string& winePrefix = {})
     {
         commandLine.push_back("30");
         m_pid = ::fork();
@@ -33,6 +34,9 @@ public:
                 argv.push_back(arg.data());
             }
             argv.push_back(nullptr);
+            if (!winePrefix.empty()) {
+                ::setenv("WINEPREFIX", winePrefix.c_str(), 1);
+            }
             if (::chdir(folder.c_str()) == 0) {
                 ::execvp("sleep", argv.data());
             }
@@ -77,6 +81,11 @@ TEST(ProcessIdentity, AGameUnderALoaderIsKnownByTheProgramItsCommandLineNames)
     std::ofstream(other) << "other";
     fs::create_symlink(game, folder / "link.exe");
     fs::create_symlink(game, folder / "link");
+    // A Wine prefix whose drive G: is the game's folder, as winecfg makes it.
+    const fs::path prefix = folder / "prefix";
+    fs::create_directories(prefix / "dosdevices");
+    fs::create_directory_symlink(folder, prefix / "dosdevices" / "g:");
+    const std::string drivePath = "G:\\RichardBurnsRally_SSE.exe";
 
     struct Case
     {
@@ -84,6 +93,7 @@ TEST(ProcessIdentity, AGameUnderALoaderIsKnownByTheProgramItsCommandLineNames)
         fs::path workingFolder;
         std::vector<std::string> commandLine;
         bool accepted;
+        std::string winePrefix = {};
     };
     const Case cases[] = {
         {"absolute path", folder / "sub", {game.string()}, true},
@@ -94,10 +104,17 @@ TEST(ProcessIdentity, AGameUnderALoaderIsKnownByTheProgramItsCommandLineNames)
         {"the same name in another folder", folder / "sub", {"RichardBurnsRally_SSE.exe"}, false},
         {"a program that names the game further on", folder, {"sleep", game.string()}, false},
         {"a name of the game without .exe", folder, {"link"}, false},
+        {"a drive path of the process's prefix", folder / "sub", {drivePath}, true, prefix.string()},
+        {"a drive path of a prefix without that drive",
+         folder / "sub",
+         {drivePath},
+         false,
+         (folder / "sub").string()},
+        {"a drive path to another program", folder, {"g:/Other.exe"}, false, prefix.string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoaderProcess loader(c.workingFolder, c.commandLine);
+        LoaderProcess loader(c.workingFolder, c.commandLine, c.winePrefix);
         ASSERT_EQ(loader.firstEntry(), c.commandLine.front());
         EXPECT_EQ(processRuns(loader.pid(), game.string()), c.accepted);
         // The loader itself is what the process runs: never the game's file.

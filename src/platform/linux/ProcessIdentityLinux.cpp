@@ -35,11 +35,53 @@ bool endsWithExe(const std::string& path)
     return end == ".exe";
 }
 
+// One variable of the process's environment, as it was when the process started.
+std::optional<std::string> environmentValue(ProcessId pid, const std::string& name)
+{
+    std::ifstream file(procPath(pid, "environ"), std::ios::binary);
+    const std::string prefix = name + "=";
+    for (std::string entry; std::getline(file, entry, '\0');) {
+        if (entry.compare(0, prefix.size(), prefix) == 0) {
+            return entry.substr(prefix.size());
+        }
+    }
+    return std::nullopt;
+}
+
+// A Windows path with a drive ("Z:\home\driver\RBR\game.exe", as Wine shows the programs it
+// runs) as a path of this system: the drive is the prefix's dosdevices entry of that letter, a
+// link Wine keeps to the folder the drive stands for. The prefix is the process's WINEPREFIX, or
+// .wine in its HOME.
+std::optional<std::string> unixPathOfDrivePath(ProcessId pid, const std::string& path)
+{
+    std::string prefix;
+    if (const auto configured = environmentValue(pid, "WINEPREFIX"); configured && !configured->empty()) {
+        prefix = *configured;
+    } else if (const auto home = environmentValue(pid, "HOME"); home && !home->empty()) {
+        prefix = *home + "/.wine";
+    } else {
+        return std::nullopt;
+    }
+    const char letter = static_cast<char>(path[0] >= 'A' && path[0] <= 'Z' ? path[0] + 32 : path[0]);
+    std::string rest = path.substr(2);
+    for (char& c : rest) {
+        c = c == '\\' ? '/' : c;
+    }
+    return prefix + "/dosdevices/" + letter + ":" + rest;
+}
+
+bool isDrivePath(const std::string& path)
+{
+    const bool letter = (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
+    return path.size() > 3 && letter && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
+
 // The Windows program a loader runs in this process. Wine's loader takes its own name off the
-// command line, so the first entry is the program as the loader was given it: a path ending in
-// ".exe", relative to the process's working folder unless absolute. Nothing for a process whose
-// command line starts with anything else, so a loader (or any program) is never taken for the
-// game by what it runs itself, nor by a ".exe" named further down its command line.
+// command line, so the first entry is the program as the loader was given it, or as Wine names
+// it on its drives: a path ending in ".exe", relative to the process's working folder unless
+// absolute or on a drive. Nothing for a process whose command line starts with anything else, so
+// a loader (or any program) is never taken for the game by what it runs itself, nor by a ".exe"
+// named further down its command line.
 std::optional<std::string> loadedProgram(ProcessId pid)
 {
     std::ifstream file(procPath(pid, "cmdline"), std::ios::binary);
@@ -52,6 +94,9 @@ std::optional<std::string> loadedProgram(ProcessId pid)
     }
     if (first.front() == '/') {
         return first;
+    }
+    if (isDrivePath(first)) {
+        return unixPathOfDrivePath(pid, first);
     }
     const auto cwd = readLink(procPath(pid, "cwd"));
     if (!cwd) {
