@@ -7,7 +7,8 @@ QString counterText(double counter)
     QString text = QString::number(counter, 'g', 15);
     if (text.contains(QLatin1Char('e'))) {
         text = QString::number(counter, 'f', 15);
-        while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.')))) {
+        while (text.contains(QLatin1Char('.')) &&
+               (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.')))) {
             text.chop(1);
         }
     }

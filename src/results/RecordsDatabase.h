@@ -88,8 +88,8 @@ struct RunSave
     int split1Count = 0; // the same in hundredths (0: no time)
     int split2Count = 0;
     int timeCount = 0;
-    int progress = 0;  // percent of the stage driven; 100 for a finished run
-    QString saveTime;  // the save's date and time as the user's locale writes it
+    int progress = 0; // percent of the stage driven; 100 for a finished run
+    QString saveTime; // the save's date and time as the user's locale writes it
 };
 
 // The personal records database. Every operation opens the file for itself and releases it at

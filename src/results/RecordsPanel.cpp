@@ -45,8 +45,8 @@ void takeDate(QString& label, const StoredRow& row, const char* column)
     label = value.isEmpty() ? QString() : QStringLiteral("Le ") + value;
 }
 
-void takeRow(RecordsRowTexts& texts, const StoredRow& row, const char* split1, const char* split2, const char* time,
-             const char* sector2, const char* sector3, const char* date)
+void takeRow(RecordsRowTexts& texts, const StoredRow& row, const char* split1, const char* split2,
+             const char* time, const char* sector2, const char* sector3, const char* date)
 {
     takeText(texts.split1, row, split1);
     takeText(texts.split2, row, split2);
@@ -113,7 +113,8 @@ std::optional<QString> RecordsPanel::ShowChronoRecords(const RecordsPanelInput& 
     const RecordsChoice& choice = input.choice;
     texts.kmTotal = mileage({driver, std::nullopt, 0, std::nullopt, {}});
     texts.kmCar = mileage({driver, choice.packText, choice.carIndex, std::nullopt, {}});
-    texts.kmStage = mileage({driver, std::nullopt, 0, choice.modIndex, {choice.countryIndex, choice.stageIndex}});
+    texts.kmStage =
+        mileage({driver, std::nullopt, 0, choice.modIndex, {choice.countryIndex, choice.stageIndex}});
     setTexts(texts);
     return driver;
 }
@@ -135,14 +136,9 @@ std::optional<RecordsKey> RecordsPanel::recordsKey(const RecordsPanelInput& inpu
         if (!stage || stage->country < 0 || stage->stage < 0) {
             return std::nullopt;
         }
-        return RecordsKey{{stage->country, stage->stage},
-                          driver,
-                          stage->pack,
-                          stage->car,
-                          stage->surface + 1,
-                          storedWeather(stage->weather),
-                          stage->tyre,
-                          stage->light};
+        return RecordsKey{
+            {stage->country, stage->stage}, driver,      stage->pack, stage->car, stage->surface + 1,
+            storedWeather(stage->weather),  stage->tyre, stage->light};
     }
     const RecordsChoice& choice = input.choice;
     if (choice.countryIndex < 0 || choice.stageIndex < 0) {

@@ -10,8 +10,8 @@ std::optional<RecordsKey> recordsKeyOf(const RunRecord& run)
     if (!stage) {
         return std::nullopt;
     }
-    return RecordsKey{*stage,       run.RunDriver,  run.RunPack, run.RunCarSlot, run.RunMod,
-                      run.RunWeather, run.RunTyre, run.RunLight};
+    return RecordsKey{*stage,     run.RunDriver,  run.RunPack, run.RunCarSlot,
+                      run.RunMod, run.RunWeather, run.RunTyre, run.RunLight};
 }
 
 QString generalDateText(const QDateTime& when, const QLocale& locale)

@@ -17,7 +17,9 @@ std::optional<QString> splitComparisonText(const QString& best, const QString& c
         return std::nullopt;
     }
     const int gap = stored - results::hundredthsOf(current);
-    const QString sign = gap > 0 ? QStringLiteral("-") : gap == 0 ? QStringLiteral("+-") : QStringLiteral("+");
+    const QString sign = gap > 0    ? QStringLiteral("-")
+                         : gap == 0 ? QStringLiteral("+-")
+                                    : QStringLiteral("+");
     const QString gapText = gap == 0 ? QStringLiteral("00:00.00") : results::timeTextOf(std::abs(gap));
     return best + QLatin1Char('|') + sign + gapText;
 }
@@ -25,7 +27,8 @@ std::optional<QString> splitComparisonText(const QString& best, const QString& c
 bool ShowSplitVsBest(RecordsDatabase& database, const RunRecord& run, const QString& current,
                      const QString& column, BestGapDisplay& display)
 {
-    static const QString kColumns[] = {QStringLiteral("MSplit1"), QStringLiteral("MSplit2"), QStringLiteral("MTime")};
+    static const QString kColumns[] = {QStringLiteral("MSplit1"), QStringLiteral("MSplit2"),
+                                       QStringLiteral("MTime")};
     if (std::find(std::begin(kColumns), std::end(kColumns), column) == std::end(kColumns)) {
         return false;
     }

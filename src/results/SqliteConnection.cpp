@@ -33,8 +33,9 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode)
     : m_path(path), m_name(QStringLiteral("pb-sqlite-%1").arg(nextSerial()))
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                         QStringLiteral("?mode=") + modeText(mode));
+    m_db.setDatabaseName(
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=") + modeText(mode));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
     if (!m_db.open()) {
         m_error = m_db.lastError().text();

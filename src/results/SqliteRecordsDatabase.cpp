@@ -52,7 +52,8 @@ StoredRow rowOf(const QSqlQuery& query)
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i) {
         const QVariant value = query.value(i);
-        row.set(record.fieldName(i), value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
+        row.set(record.fieldName(i),
+                value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
     }
     const int id = record.indexOf(QStringLiteral("ID"));
     row.id = id < 0 ? 0 : query.value(id).toLongLong();
@@ -73,9 +74,9 @@ std::optional<StoredRow> firstRow(QSqlDatabase& db, const QString& sql, const QV
     return row;
 }
 
-const QString kKeyCondition = QStringLiteral(
-    " WHERE pseudo = ? COLLATE NOCASE AND Pack = ? COLLATE NOCASE AND Slot = ? AND Modd = ?"
-    " AND Meteo = ? AND Tyre = ? AND Night = ?");
+const QString kKeyCondition =
+    QStringLiteral(" WHERE pseudo = ? COLLATE NOCASE AND Pack = ? COLLATE NOCASE AND Slot = ? AND Modd = ?"
+                   " AND Meteo = ? AND Tyre = ? AND Night = ?");
 
 std::optional<StoredRow> findStageRow(QSqlDatabase& db, const RecordsKey& key)
 {
@@ -85,11 +86,12 @@ std::optional<StoredRow> findStageRow(QSqlDatabase& db, const RecordsKey& key)
 
 std::optional<StoredRow> findMileageRow(QSqlDatabase& db, const RecordsKey& key)
 {
-    return firstRow(db,
-                    QStringLiteral("SELECT * FROM Pilotes WHERE pseudo = ? COLLATE NOCASE AND Pack = ? COLLATE "
-                                   "NOCASE AND Slot = ? AND Modd = ? AND Stage = ? COLLATE NOCASE AND Meteo = ? "
-                                   "AND Tyre = ? AND Night = ?"),
-                    {key.driver, key.pack, key.slot, key.mod, key.stage.text(), key.weather, key.tyre, key.light});
+    return firstRow(
+        db,
+        QStringLiteral("SELECT * FROM Pilotes WHERE pseudo = ? COLLATE NOCASE AND Pack = ? COLLATE "
+                       "NOCASE AND Slot = ? AND Modd = ? AND Stage = ? COLLATE NOCASE AND Meteo = ? "
+                       "AND Tyre = ? AND Night = ?"),
+        {key.driver, key.pack, key.slot, key.mod, key.stage.text(), key.weather, key.tyre, key.light});
 }
 
 // Makes the stage's table from the template's own CREATE statement (so its ID keeps numbering
@@ -100,8 +102,10 @@ bool createStageTable(QSqlDatabase& db, const StageKey& stage)
     QString templateSql;
     {
         QSqlQuery query(db);
-        if (!run(query,
-                 QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'vide' COLLATE NOCASE")) ||
+        if (!run(
+                query,
+                QStringLiteral(
+                    "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'vide' COLLATE NOCASE")) ||
             !query.next()) {
             return false;
         }
@@ -186,12 +190,9 @@ public:
         const double weight = m_run.progress * 0.01;
         // Each table's counter grows from its own stored value, so mileage driven before a stage
         // had its table is never lost.
-        const double mileageCounter =
-            (mileage ? storedCounter(*mileage) : 0.0) +
-            weight;
+        const double mileageCounter = (mileage ? storedCounter(*mileage) : 0.0) + weight;
         if (stage) {
-            const double stageCounter =
-                storedCounter(*stage) + weight;
+            const double stageCounter = storedCounter(*stage) + weight;
             updateBest(*stage);
             updateIdeal(*stage);
             run(m_db, QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET Compteur = ? WHERE ID = ?"),
@@ -230,7 +231,8 @@ private:
         } else {
             run(m_db,
                 QStringLiteral("UPDATE ") + m_table +
-                    QStringLiteral(" SET RSplit1 = ?, RSplit2 = ?, RTime = ?, RDate = ?, Re2 = ?, Re3 = ? WHERE ID = ?"),
+                    QStringLiteral(
+                        " SET RSplit1 = ?, RSplit2 = ?, RTime = ?, RDate = ?, Re2 = ?, Re3 = ? WHERE ID = ?"),
                 {m_run.split1, m_run.split2, m_run.time, m_run.saveTime, m_sector2, m_sector3, stage.id});
         }
     }
@@ -272,7 +274,8 @@ private:
         if (e3 > 0 && (x3 == 0 || e3 < x3)) {
             bt = b2 + e3;
             run(m_db,
-                QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET MTime = ?, MDate = ?, Me3 = ? WHERE ID = ?"),
+                QStringLiteral("UPDATE ") + m_table +
+                    QStringLiteral(" SET MTime = ?, MDate = ?, Me3 = ? WHERE ID = ?"),
                 {results::timeTextOf(bt), m_run.saveTime, m_sector3, stage.id});
         }
     }
@@ -287,11 +290,11 @@ private:
     // columns too when it finished.
     void insertStageRow(double weight)
     {
-        const QStringList key = {QStringLiteral("pseudo"), QStringLiteral("Car"),   QStringLiteral("Pack"),
-                                 QStringLiteral("Slot"),   QStringLiteral("Modd"),  QStringLiteral("Meteo"),
+        const QStringList key = {QStringLiteral("pseudo"), QStringLiteral("Car"),  QStringLiteral("Pack"),
+                                 QStringLiteral("Slot"),   QStringLiteral("Modd"), QStringLiteral("Meteo"),
                                  QStringLiteral("Night"),  QStringLiteral("Tyre")};
-        const QStringList ideal = {QStringLiteral("MSplit1"), QStringLiteral("MSplit2"), QStringLiteral("MTime"),
-                                   QStringLiteral("MDate")};
+        const QStringList ideal = {QStringLiteral("MSplit1"), QStringLiteral("MSplit2"),
+                                   QStringLiteral("MTime"), QStringLiteral("MDate")};
         const QVariantList times = {m_run.split1, m_run.split2, m_run.time, m_run.saveTime};
         QStringList columns = key;
         QVariantList values = keyValues();
@@ -299,17 +302,18 @@ private:
             columns << ideal << QStringLiteral("Me2") << QStringLiteral("Me3") << QStringLiteral("Compteur");
             values << times << m_sector2 << m_sector3 << counterText(weight);
         } else if (!m_run.session.isEmpty()) {
-            columns << QStringLiteral("Ssession") << ideal << QStringLiteral("SSplit1") << QStringLiteral("SSplit2")
-                    << QStringLiteral("STime") << QStringLiteral("SDate") << QStringLiteral("Me2")
-                    << QStringLiteral("Me3") << QStringLiteral("Se2") << QStringLiteral("Se3")
-                    << QStringLiteral("Compteur");
+            columns << QStringLiteral("Ssession") << ideal << QStringLiteral("SSplit1")
+                    << QStringLiteral("SSplit2") << QStringLiteral("STime") << QStringLiteral("SDate")
+                    << QStringLiteral("Me2") << QStringLiteral("Me3") << QStringLiteral("Se2")
+                    << QStringLiteral("Se3") << QStringLiteral("Compteur");
             values << m_sessionText << times << times << m_sector2 << m_sector3 << m_sector2 << m_sector3
                    << counterText(weight);
         } else {
             columns << QStringLiteral("RSplit1") << QStringLiteral("RSplit2") << QStringLiteral("RTime")
                     << QStringLiteral("RDate") << ideal << QStringLiteral("Re2") << QStringLiteral("Re3")
                     << QStringLiteral("Me2") << QStringLiteral("Me3") << QStringLiteral("Compteur");
-            values << times << times << m_sector2 << m_sector3 << m_sector2 << m_sector3 << counterText(weight);
+            values << times << times << m_sector2 << m_sector3 << m_sector2 << m_sector3
+                   << counterText(weight);
         }
         insert(m_db, m_table, columns, values);
     }
@@ -318,14 +322,16 @@ private:
     void writeMileage(const std::optional<StoredRow>& mileage, double grown, double firstCounter)
     {
         if (mileage) {
-            run(m_db, QStringLiteral("UPDATE Pilotes SET Compteur = ? WHERE ID = ?"), {counterText(grown), mileage->id});
+            run(m_db, QStringLiteral("UPDATE Pilotes SET Compteur = ? WHERE ID = ?"),
+                {counterText(grown), mileage->id});
             return;
         }
         const RecordsKey& k = m_run.key;
         insert(m_db, QStringLiteral("Pilotes"),
-               {QStringLiteral("pseudo"), QStringLiteral("Car"), QStringLiteral("Pack"), QStringLiteral("Slot"),
-                QStringLiteral("Modd"), QStringLiteral("Stage"), QStringLiteral("Meteo"), QStringLiteral("Night"),
-                QStringLiteral("Tyre"), QStringLiteral("Compteur")},
+               {QStringLiteral("pseudo"), QStringLiteral("Car"), QStringLiteral("Pack"),
+                QStringLiteral("Slot"), QStringLiteral("Modd"), QStringLiteral("Stage"),
+                QStringLiteral("Meteo"), QStringLiteral("Night"), QStringLiteral("Tyre"),
+                QStringLiteral("Compteur")},
                {k.driver, m_run.car, k.pack, k.slot, k.mod, k.stage.text(), k.weather, k.light, k.tyre,
                 counterText(firstCounter)});
     }

@@ -15,7 +15,9 @@ using RecordsDatabaseTest = RecordsFixture;
 TEST_F(RecordsDatabaseTest, TheSchemaScriptMakesTheTablesWithItsVersion)
 {
     EXPECT_EQ(recordsSchemaVersion(path()).valueOr(-1), kRecordsSchemaVersion);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('Pilotes', 'vide')")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('Pilotes', 'vide')"))
+                  .toInt(),
+              2);
     // A second build over an existing file is refused rather than mixed into it.
     EXPECT_FALSE(createRecordsDatabase(path()).ok());
 }
@@ -58,12 +60,29 @@ TEST_F(RecordsDatabaseTest, FirstRunsOnAStage)
     };
     const Case cases[] = {
         {"stopped before split 1", runOf({}, {}, {}, 37), false, "", {}, {}, {}, "3_5=0.37"},
-        {"stopped after split 1", runOf("01:00.00", {}, {}, 60), true, "0.6", {"01:00.00", "", ""},
-         {"<none>", "<none>"}, {"<none>", "<none>", "<none>"}, "3_5=0.6"},
-        {"finished in practice", runOf("01:00.00", "02:00.00", "03:00.00", 97), true, "1",
-         {"01:00.00", "02:00.00", "03:00.00"}, {"01:00.00", "03:00.00"}, {"<none>", "<none>", "<none>"}, "3_5=1"},
-        {"finished in a rally", runOf("01:00.00", "02:00.00", "03:00.00", 97, "Winter_Cup_2010"), true, "1",
-         {"01:00.00", "02:00.00", "03:00.00"}, {"<none>", "<none>"}, {"01:00.00", "03:00.00", "Winter Cup 2010"},
+        {"stopped after split 1",
+         runOf("01:00.00", {}, {}, 60),
+         true,
+         "0.6",
+         {"01:00.00", "", ""},
+         {"<none>", "<none>"},
+         {"<none>", "<none>", "<none>"},
+         "3_5=0.6"},
+        {"finished in practice",
+         runOf("01:00.00", "02:00.00", "03:00.00", 97),
+         true,
+         "1",
+         {"01:00.00", "02:00.00", "03:00.00"},
+         {"01:00.00", "03:00.00"},
+         {"<none>", "<none>", "<none>"},
+         "3_5=1"},
+        {"finished in a rally",
+         runOf("01:00.00", "02:00.00", "03:00.00", 97, "Winter_Cup_2010"),
+         true,
+         "1",
+         {"01:00.00", "02:00.00", "03:00.00"},
+         {"<none>", "<none>"},
+         {"01:00.00", "03:00.00", "Winter Cup 2010"},
          "3_5=1"},
     };
     for (const Case& c : cases) {

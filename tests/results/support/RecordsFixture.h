@@ -66,7 +66,8 @@ protected:
     SqliteRecordsDatabase& db() { return *m_db; }
 
     // Stores a run at a given minute of a fixed day, in a French locale unless told otherwise.
-    bool save(RunRecord run, int minute = 0, const QLocale& locale = QLocale(QLocale::French, QLocale::France))
+    bool save(RunRecord run, int minute = 0,
+              const QLocale& locale = QLocale(QLocale::French, QLocale::France))
     {
         const QDateTime when(QDate(2010, 8, 5), QTime(21, minute, 33));
         return SaveRunToChronos(*m_db, run, true, when, locale);
@@ -94,7 +95,8 @@ protected:
     QStringList mileage(const QString& driver = QStringLiteral("1042 - Demo Driver"))
     {
         QStringList rows;
-        const Result<std::vector<MileageRow>> found = m_db->mileageRows({driver, std::nullopt, 0, std::nullopt, {}});
+        const Result<std::vector<MileageRow>> found =
+            m_db->mileageRows({driver, std::nullopt, 0, std::nullopt, {}});
         EXPECT_TRUE(found.ok());
         for (const MileageRow& row : found.valueOr({})) {
             rows << row.stage + QLatin1Char('=') + row.counter;
