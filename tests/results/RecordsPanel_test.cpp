@@ -21,8 +21,9 @@ TEST(MileageText, ThePatternOfOneRoundedDecimal)
         const char* text;
     };
     const Case cases[] = {
-        {30.46, point, "30.5 km"}, {30.46, comma, "30,5 km"}, {12.0, point, "12. km"}, {0.5, point, ".5 km"},
-        {0.0, point, "-- km"},     {9.96, point, "10. km"},   {0.04, point, ". km"},  {1234.56, point, "1234.6 km"},
+        {30.46, point, "30.5 km"}, {30.46, comma, "30,5 km"},     {12.0, point, "12. km"},
+        {0.5, point, ".5 km"},     {0.0, point, "-- km"},         {9.96, point, "10. km"},
+        {0.04, point, ". km"},     {1234.56, point, "1234.6 km"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.km);
@@ -64,11 +65,12 @@ protected:
         return input;
     }
 
-    void mileageRow(const char* stage, const char* counter, const char* pack = "Group B Legends", int slot = 1,
-                    int mod = 2)
+    void mileageRow(const char* stage, const char* counter, const char* pack = "Group B Legends",
+                    int slot = 1, int mod = 2)
     {
-        exec(QStringLiteral("INSERT INTO Pilotes (pseudo, Car, Pack, Slot, Modd, Stage, Meteo, Night, Tyre, "
-                            "Compteur) VALUES ('1042 - Demo Driver', 'car', '%1', %2, %3, '%4', 0, 0, 3, '%5')")
+        exec(QStringLiteral(
+                 "INSERT INTO Pilotes (pseudo, Car, Pack, Slot, Modd, Stage, Meteo, Night, Tyre, "
+                 "Compteur) VALUES ('1042 - Demo Driver', 'car', '%1', %2, %3, '%4', 0, 0, 3, '%5')")
                  .arg(QString::fromLatin1(pack))
                  .arg(slot)
                  .arg(mod)
@@ -94,7 +96,8 @@ TEST_F(RecordsPanelTest, PracticeOnlyShowsThePracticeAndIdealRows)
     QObject::connect(&panel(), &RecordsPanel::changed, [&changed] { ++changed; });
     EXPECT_EQ(panel().ShowChronoRecords(freePlay()), "1042 - Demo Driver");
     EXPECT_EQ(changed, 1);
-    const RecordsRowTexts stored{"01:00.00", "02:10.00", "03:00.00", "01:10.00", "00:50.00", "Le 05/08/2010 21:07:33"};
+    const RecordsRowTexts stored{"01:00.00", "02:10.00", "03:00.00",
+                                 "01:10.00", "00:50.00", "Le 05/08/2010 21:07:33"};
     EXPECT_EQ(texts().practice, stored);
     EXPECT_EQ(texts().ideal, stored);
     EXPECT_EQ(texts().session, placeholders());
@@ -108,7 +111,8 @@ TEST_F(RecordsPanelTest, EmptyStoredTimesShowEmptyAndAStageWithoutTableShowsPlac
 {
     ASSERT_TRUE(save(runOf("01:00.00", {}, {}, 40), 7));
     (void)panel().ShowChronoRecords(freePlay());
-    EXPECT_EQ(texts().ideal, (RecordsRowTexts{"01:00.00", "", "", "--:--.--", "--:--.--", "Le 05/08/2010 21:07:33"}));
+    EXPECT_EQ(texts().ideal,
+              (RecordsRowTexts{"01:00.00", "", "", "--:--.--", "--:--.--", "Le 05/08/2010 21:07:33"}));
     EXPECT_EQ(texts().kmTotal, "4.1 km");
 
     // Stage 3_1 has no table: the rows show placeholders, its mileage still counts.
@@ -134,11 +138,20 @@ TEST_F(RecordsPanelTest, MileageSumsCountersTimesStageLengths)
     };
     const Case cases[] = {
         {"none", {}, "-- km", "-- km", "-- km"},
-        {"two stages", {{"3_5", "2.5", "Group B Legends"}, {"12_4", "1", "Group B Legends"}}, "30.5 km", "30.5 km",
+        {"two stages",
+         {{"3_5", "2.5", "Group B Legends"}, {"12_4", "1", "Group B Legends"}},
+         "30.5 km",
+         "30.5 km",
          "25.5 km"},
-        {"another pack", {{"3_5", "1", "WRC 2010"}, {"12_4", "2", "Group B Legends"}}, "20.2 km", "10. km", "10.2 km"},
+        {"another pack",
+         {{"3_5", "1", "WRC 2010"}, {"12_4", "2", "Group B Legends"}},
+         "20.2 km",
+         "10. km",
+         "10.2 km"},
         {"unknown stages and unreadable counters add nothing",
-         {{"40_1", "3", "Group B Legends"}, {"3_x", "3", "Group B Legends"}, {"3_5", "lots", "Group B Legends"},
+         {{"40_1", "3", "Group B Legends"},
+          {"3_x", "3", "Group B Legends"},
+          {"3_5", "lots", "Group B Legends"},
           {"12_4", "1,5", "Group B Legends"}},
          "7.5 km",
          "7.5 km",
@@ -181,8 +194,8 @@ TEST_F(RecordsPanelTest, PastStagesOfAnOpenRallyComeFromTheItinerary)
         int stageNo;  // the stage looked up
         bool records; // stage 2's records shown
     };
-    const Step steps[] = {{"2", 2, true}, {"9", 2, true}, {"1", 1, false}, {"two", 1, false}, {" 2 ", 2, true},
-                          {"0", 2, true}};
+    const Step steps[] = {{"2", 2, true},    {"9", 2, true},   {"1", 1, false},
+                          {"two", 1, false}, {" 2 ", 2, true}, {"0", 2, true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.selector);
         input.liveStageText = QString::fromLatin1(step.selector);

@@ -54,15 +54,18 @@ TEST_F(SplitComparisonTest, ComparesWithTheIdealColumnOfTheRunsConfiguration)
     // Only the three ideal columns may be asked for.
     for (const char* column : {"RTime", "MSplit1 FROM vide --", "msplit1", ""}) {
         SCOPED_TRACE(column);
-        EXPECT_FALSE(ShowSplitVsBest(db(), run, QStringLiteral("01:05.20"), QString::fromLatin1(column), display));
+        EXPECT_FALSE(
+            ShowSplitVsBest(db(), run, QStringLiteral("01:05.20"), QString::fromLatin1(column), display));
     }
     // Another configuration, another stage: no row, no table.
     RunRecord other = run;
     other.RunTyre = 4;
-    EXPECT_FALSE(ShowSplitVsBest(db(), other, QStringLiteral("01:05.20"), QStringLiteral("MSplit1"), display));
+    EXPECT_FALSE(
+        ShowSplitVsBest(db(), other, QStringLiteral("01:05.20"), QStringLiteral("MSplit1"), display));
     other = run;
     other.RunStageKey = QStringLiteral("4_1");
-    EXPECT_FALSE(ShowSplitVsBest(db(), other, QStringLiteral("01:05.20"), QStringLiteral("MSplit1"), display));
+    EXPECT_FALSE(
+        ShowSplitVsBest(db(), other, QStringLiteral("01:05.20"), QStringLiteral("MSplit1"), display));
     // Without the file nothing is opened (and nothing made).
     ASSERT_TRUE(QFile::remove(path()));
     EXPECT_FALSE(ShowSplitVsBest(db(), run, QStringLiteral("01:05.20"), QStringLiteral("MSplit1"), display));

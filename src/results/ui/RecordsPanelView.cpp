@@ -27,7 +27,8 @@ QLabel* valueLabel(const QString& name, QWidget* parent)
     return label;
 }
 
-QToolButton* imageButton(const QString& name, QStyle::StandardPixmap icon, const QString& tip, QWidget* parent)
+QToolButton* imageButton(const QString& name, QStyle::StandardPixmap icon, const QString& tip,
+                         QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -46,34 +47,37 @@ RecordsPanelView::RecordsPanelView(RecordsPanel& panel, QWidget* parent) : QWidg
     m_grid->setHorizontalSpacing(6);
     m_grid->setVerticalSpacing(3);
 
-    const QStringList headings = {QStringLiteral("Split 1"),  QStringLiteral("Split 2"),  QStringLiteral("Time"),
-                                  QStringLiteral("Sector 2"), QStringLiteral("Sector 3"), QStringLiteral("Date")};
+    const QStringList headings = {QStringLiteral("Split 1"),  QStringLiteral("Split 2"),
+                                  QStringLiteral("Time"),     QStringLiteral("Sector 2"),
+                                  QStringLiteral("Sector 3"), QStringLiteral("Date")};
     for (int i = 0; i < headings.size(); ++i) {
         auto* heading = new QLabel(headings[i], this);
         heading->setAlignment(Qt::AlignCenter);
         m_grid->addWidget(heading, 0, i + 1);
     }
-    buildRow(1, QStringLiteral("lblChronoSess"), QStringLiteral("Session :"), QStringLiteral("sess"), m_session);
+    buildRow(1, QStringLiteral("lblChronoSess"), QStringLiteral("Session :"), QStringLiteral("sess"),
+             m_session);
     m_sessionName = namedLabel(QStringLiteral("Lblnomsess"), QStringLiteral("-"), this);
     m_grid->addWidget(m_sessionName, 1, 7);
-    buildRow(2, QStringLiteral("lblChronoRecos"), QStringLiteral("Recognitions :"), QStringLiteral("reco"), m_practice);
-    buildRow(3, QStringLiteral("lblChronoBest"), QStringLiteral("Better Absolute Time :"), QStringLiteral("MTA"),
-             m_ideal);
+    buildRow(2, QStringLiteral("lblChronoRecos"), QStringLiteral("Recognitions :"), QStringLiteral("reco"),
+             m_practice);
+    buildRow(3, QStringLiteral("lblChronoBest"), QStringLiteral("Better Absolute Time :"),
+             QStringLiteral("MTA"), m_ideal);
 
     auto* mileage = new QGridLayout;
     m_kmTotal = mileageLabel(*mileage, 0, QStringLiteral("lblKiloTotal"), QStringLiteral("Total mileage :"),
                              QStringLiteral("Lblkmtotal"));
-    m_kmCar = mileageLabel(*mileage, 1, QStringLiteral("lblKiloAuto"), QStringLiteral("Mileage with this car :"),
-                           QStringLiteral("Lblkmauto"));
-    m_kmStage = mileageLabel(*mileage, 2, QStringLiteral("lblKiloES"), QStringLiteral("Mileage on this stage :"),
-                             QStringLiteral("LblkmES"));
+    m_kmCar = mileageLabel(*mileage, 1, QStringLiteral("lblKiloAuto"),
+                           QStringLiteral("Mileage with this car :"), QStringLiteral("Lblkmauto"));
+    m_kmStage = mileageLabel(*mileage, 2, QStringLiteral("lblKiloES"),
+                             QStringLiteral("Mileage on this stage :"), QStringLiteral("LblkmES"));
     m_grid->addLayout(mileage, 1, 8, 3, 1);
 
     auto* buttons = new QHBoxLayout;
     QToolButton* refresh = imageButton(QStringLiteral("ChronoRefresh"), QStyle::SP_BrowserReload,
                                        QStringLiteral("Refresh Zazere Vorovud"), this);
-    QToolButton* close =
-        imageButton(QStringLiteral("btnCloseChrono"), QStyle::SP_TitleBarCloseButton, QStringLiteral("Close"), this);
+    QToolButton* close = imageButton(QStringLiteral("btnCloseChrono"), QStyle::SP_TitleBarCloseButton,
+                                     QStringLiteral("Close"), this);
     buttons->addWidget(refresh);
     buttons->addWidget(close);
     m_grid->addLayout(buttons, 0, 8, Qt::AlignRight);
@@ -90,8 +94,8 @@ QLabel* RecordsPanelView::label(const QString& controlName) const
     return findChild<QLabel*>(controlName);
 }
 
-void RecordsPanelView::buildRow(int row, const QString& captionName, const QString& caption, const QString& suffix,
-                                RowLabels& labels)
+void RecordsPanelView::buildRow(int row, const QString& captionName, const QString& caption,
+                                const QString& suffix, RowLabels& labels)
 {
     m_grid->addWidget(namedLabel(captionName, caption, this), row, 0);
     labels.split1 = valueLabel(QStringLiteral("LblSp1") + suffix, this);
@@ -101,13 +105,14 @@ void RecordsPanelView::buildRow(int row, const QString& captionName, const QStri
     labels.sector3 = valueLabel(QStringLiteral("LblI3") + suffix, this);
     labels.date = namedLabel(QStringLiteral("LblDat") + suffix, QString(), this);
     int column = 1;
-    for (QLabel* label : {labels.split1, labels.split2, labels.time, labels.sector2, labels.sector3, labels.date}) {
+    for (QLabel* label :
+         {labels.split1, labels.split2, labels.time, labels.sector2, labels.sector3, labels.date}) {
         m_grid->addWidget(label, row, column++);
     }
 }
 
-QLabel* RecordsPanelView::mileageLabel(QGridLayout& grid, int row, const QString& captionName, const QString& caption,
-                                       const QString& valueName)
+QLabel* RecordsPanelView::mileageLabel(QGridLayout& grid, int row, const QString& captionName,
+                                       const QString& caption, const QString& valueName)
 {
     grid.addWidget(namedLabel(captionName, caption, this), row, 0);
     QLabel* value = namedLabel(valueName, RecordsPanel::placeholderKm(), this);

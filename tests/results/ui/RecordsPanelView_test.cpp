@@ -22,8 +22,9 @@ TEST(RecordsPanelView, ShowsTheModelInTheNamedLabelsAndPassesClicksOn)
     row.set(QStringLiteral("RDate"), QStringLiteral("05/08/2010 21:07:33"));
     db.row = row;
     db.mileage = {{QStringLiteral("3_5"), QStringLiteral("2.5")}};
-    RecordsPanel panel(db, [](int, int) { return QStringLiteral("10.2"); },
-                       QLocale(QLocale::English, QLocale::UnitedStates));
+    RecordsPanel panel(
+        db, [](int, int) { return QStringLiteral("10.2"); },
+        QLocale(QLocale::English, QLocale::UnitedStates));
     RecordsPanelView view(panel);
     EXPECT_EQ(view.label(QStringLiteral("LblSp1sess"))->text(), "--:--.--");
     EXPECT_EQ(view.label(QStringLiteral("Lblkmtotal"))->text(), "-- km");
@@ -48,7 +49,8 @@ TEST(RecordsPanelView, ShowsTheModelInTheNamedLabelsAndPassesClicksOn)
     view.findChild<QToolButton*>(QStringLiteral("btnCloseChrono"))->click();
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(view.findChild<QToolButton*>(QStringLiteral("ChronoRefresh"))->toolTip(), "Refresh Zazere Vorovud");
+    EXPECT_EQ(view.findChild<QToolButton*>(QStringLiteral("ChronoRefresh"))->toolTip(),
+              "Refresh Zazere Vorovud");
 }
 
 } // namespace
