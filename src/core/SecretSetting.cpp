@@ -43,7 +43,8 @@ Status storeSecretSetting(platform::SettingsStore& store, SecretSettingName name
                           const QString& secret)
 {
     const QByteArray stored = secret.isEmpty() ? QByteArray() : encipherSecret(secret, keys);
-    const platform::StoreStatus written = store.writeValue(name.application, name.section, name.key, stored.toStdString());
+    const platform::StoreStatus written =
+        store.writeValue(name.application, name.section, name.key, stored.toStdString());
     if (!written) {
         return Status::failure(QString::fromStdString(written.message()));
     }

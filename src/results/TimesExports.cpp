@@ -16,8 +16,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // The page's own titles: two of them differ from the table's.
 constexpr std::array<const char*, kTimesColumnCount> kHtmlTitles = {
-    "Name", "Car", "Mod", "Pack", "Stage", "Weather", "Split1", "Split2", "Time", "%", "Date and Hour", "Live Rally",
-    "#",    "Penalty", "Status", "Night",
+    "Name", "Car", "Mod",           "Pack",       "Stage", "Weather", "Split1", "Split2",
+    "Time", "%",   "Date and Hour", "Live Rally", "#",     "Penalty", "Status", "Night",
 };
 
 QString csvValue(const QString& value)
@@ -26,7 +26,8 @@ QString csvValue(const QString& value)
         !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'))) {
         return value;
     }
-    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 QString htmlEscaped(const QString& value)
@@ -134,25 +135,31 @@ Result<QString> TimesExports::save(Format format, std::span<const TimesRow> rows
                                    const QString& programVersion, const QDateTime& now)
 {
     if (gamePath.isEmpty()) {
-        m_prompter.tell(m_messages.GetMessageText(QStringLiteral("M13"), QStringLiteral("Your game is not installed !")),
-                        {}, PromptIcon::Critical);
+        m_prompter.tell(
+            m_messages.GetMessageText(QStringLiteral("M13"), QStringLiteral("Your game is not installed !")),
+            {}, PromptIcon::Critical);
         return Status::failure(QStringLiteral("No game folder"));
     }
     const QString folder = gameFile(gamePath, QStringLiteral("MyTimes"));
-    const QString path = QDir(folder).filePath(QStringLiteral("Times_") + timesFileStamp(now) +
-                                               (format == Format::Csv ? QStringLiteral(".csv") : QStringLiteral(".html")));
-    Status written = QDir().mkpath(folder) ? Status::success()
-                                           : Status::failure(QStringLiteral("Cannot create the folder %1").arg(folder));
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("Times_") + timesFileStamp(now) +
+                              (format == Format::Csv ? QStringLiteral(".csv") : QStringLiteral(".html")));
+    Status written = QDir().mkpath(folder)
+                         ? Status::success()
+                         : Status::failure(QStringLiteral("Cannot create the folder %1").arg(folder));
     if (written.ok()) {
-        written = format == Format::Csv ? WriteListViewCsv(rows, path) : ExportListViewHtml(rows, path, programVersion);
+        written = format == Format::Csv ? WriteListViewCsv(rows, path)
+                                        : ExportListViewHtml(rows, path, programVersion);
     }
     if (!written.ok()) {
-        m_prompter.tell(m_messages.GetMessageText(QStringLiteral("M14"), QStringLiteral("Error during the times recording")));
+        m_prompter.tell(m_messages.GetMessageText(QStringLiteral("M14"),
+                                                  QStringLiteral("Error during the times recording")));
         return written;
     }
-    m_prompter.tell(m_messages.GetMessageText(QStringLiteral("M15"), QStringLiteral("Times saved in")) +
-                    QLatin1Char(' ') + QDir::toNativeSeparators(path) + QLatin1Char(' ') +
-                    m_messages.GetMessageText(QStringLiteral("M16"), QStringLiteral("in your MyTimes Folder")));
+    m_prompter.tell(
+        m_messages.GetMessageText(QStringLiteral("M15"), QStringLiteral("Times saved in")) +
+        QLatin1Char(' ') + QDir::toNativeSeparators(path) + QLatin1Char(' ') +
+        m_messages.GetMessageText(QStringLiteral("M16"), QStringLiteral("in your MyTimes Folder")));
     return path;
 }
 

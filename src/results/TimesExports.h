@@ -40,7 +40,8 @@ public:
     TimesExports(Prompter& prompter, const MessageTexts& messages);
 
     // Both return the path written, or the failure after its message was shown.
-    Result<QString> ExportTimesCsv(std::span<const TimesRow> rows, const QString& gamePath, const QDateTime& now);
+    Result<QString> ExportTimesCsv(std::span<const TimesRow> rows, const QString& gamePath,
+                                   const QDateTime& now);
     Result<QString> SaveTimesHTML_Click(std::span<const TimesRow> rows, const QString& gamePath,
                                         const QString& programVersion, const QDateTime& now);
 

@@ -28,12 +28,12 @@ TimesRow row(std::initializer_list<const char*> cells)
 std::vector<TimesRow> twoRows()
 {
     return {
-        row({"1042 - Demo Driver", "Audi Quattro S1", "Gravel Mod", "Group B Legends", "Col de Turini", "Good conditions",
-             "01:00.00", "02:10.00", "03:00.00", "100", "05/08/2010 21:07:33", "Winter Cup", "1", "", "Finished",
-             "Daylight"}),
-        row({"1042 - Demo Driver", "Peugeot 205 \"T16\"", "Tarmac Mod", "Pack; B", "<b>Sévéra</b>", "Light Fog",
-             "00:59.10", "--:--.--", "04:30.00", "37", "05/08/2010 21:15:02", "Winter Cup", "2", "Yes", "Retired",
-             "Night"}),
+        row({"1042 - Demo Driver", "Audi Quattro S1", "Gravel Mod", "Group B Legends", "Col de Turini",
+             "Good conditions", "01:00.00", "02:10.00", "03:00.00", "100", "05/08/2010 21:07:33",
+             "Winter Cup", "1", "", "Finished", "Daylight"}),
+        row({"1042 - Demo Driver", "Peugeot 205 \"T16\"", "Tarmac Mod", "Pack; B", "<b>Sévéra</b>",
+             "Light Fog", "00:59.10", "--:--.--", "04:30.00", "37", "05/08/2010 21:15:02", "Winter Cup", "2",
+             "Yes", "Retired", "Night"}),
     };
 }
 
@@ -56,8 +56,8 @@ TEST(TimesExportsText, MatchTheGoldenFiles)
 TEST(TimesExportsText, CsvValuesStayInTheirColumns)
 {
     const QByteArray csv = timesCsv(twoRows());
-    EXPECT_TRUE(csv.contains(";1;;Finished;"));        // an empty Penalty
-    EXPECT_TRUE(csv.contains(";\"Pack; B\";"));        // quoted because of its ";"
+    EXPECT_TRUE(csv.contains(";1;;Finished;")); // an empty Penalty
+    EXPECT_TRUE(csv.contains(";\"Pack; B\";")); // quoted because of its ";"
     EXPECT_TRUE(csv.contains(";\"Peugeot 205 \"\"T16\"\"\";"));
     EXPECT_TRUE(csv.contains(";<b>S\xE9v\xE9ra</b>;")); // Windows-1252, otherwise as it is
     EXPECT_EQ(timesFileStamp(QDateTime(QDate(2010, 8, 5), QTime(21, 7, 33))), "05_08_2010_21_07_33");
@@ -82,7 +82,8 @@ TEST_F(TimesExportsTest, SavesIntoMyTimesAndSaysWhere)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), golden("times-two-rows.csv"));
     ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].text, "Times saved in " + QDir::toNativeSeparators(*csv) + " in your MyTimes Folder");
+    EXPECT_EQ(prompter.prompts()[0].text,
+              "Times saved in " + QDir::toNativeSeparators(*csv) + " in your MyTimes Folder");
 
     // The same second again overwrites the file.
     const Result<QString> again = exports.ExportTimesCsv({}, game.path(), now);
@@ -91,7 +92,8 @@ TEST_F(TimesExportsTest, SavesIntoMyTimesAndSaysWhere)
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_EQ(second.readAll(), golden("times-empty.csv"));
 
-    const Result<QString> html = exports.SaveTimesHTML_Click(twoRows(), game.path(), QStringLiteral("0.6"), now);
+    const Result<QString> html =
+        exports.SaveTimesHTML_Click(twoRows(), game.path(), QStringLiteral("0.6"), now);
     ASSERT_TRUE(html.ok());
     QFile page(*html);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
@@ -120,7 +122,8 @@ TEST_F(TimesExportsTest, FailuresShowTheirMessageAndWriteNothing)
     for (const auto& prompt : prompter.prompts()) {
         EXPECT_EQ(prompt.text, "Error during the times recording");
     }
-    EXPECT_TRUE(QDir(game.filePath(QStringLiteral("MyTimes"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        QDir(game.filePath(QStringLiteral("MyTimes"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(QFileInfo(taken).isDir());
 }
 
