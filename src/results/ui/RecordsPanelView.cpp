@@ -65,6 +65,7 @@ RecordsPanelView::RecordsPanelView(RecordsPanel& panel, QWidget* parent) : QWidg
              QStringLiteral("MTA"), m_ideal);
 
     auto* mileage = new QGridLayout;
+    mileage->setHorizontalSpacing(10);
     m_kmTotal = mileageLabel(*mileage, 0, QStringLiteral("lblKiloTotal"), QStringLiteral("Total mileage :"),
                              QStringLiteral("Lblkmtotal"));
     m_kmCar = mileageLabel(*mileage, 1, QStringLiteral("lblKiloAuto"),
