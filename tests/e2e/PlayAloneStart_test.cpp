@@ -44,12 +44,12 @@ TEST(PlayAloneStartEndToEnd, PreparesTheFolderAndStartsTheGameThroughTheLauncher
     }
     PrepRig rig;
     ASSERT_TRUE(rig.ok);
-    // The launcher setting names the stand-in game as the runner: it is handed the game's file and
-    // plays in its place.
+    // The launcher setting names the stand-in game as the runner, as Wine would be named: it is
+    // handed the game's file and plays it as a game under Wine does.
     const QString stateFile = rig.dir.filePath("game-state.txt");
     const QStringList runner = parseLauncherCommand(
-        QStringLiteral("\"%1\" --state \"%2\" --timeout 60").arg(kStandinGame, stateFile));
-    ASSERT_EQ(runner.size(), 5);
+        QStringLiteral("\"%1\" --state \"%2\" --timeout 60 --wine").arg(kStandinGame, stateFile));
+    ASSERT_EQ(runner.size(), 6);
     ProgramLauncher launcher(rig.processes, rig.game, runner);
     PlayAloneStart start({{launcher, rig.processes, rig.prompter, rig.waiter, {}, {}},
                           {rig.c, rig.choice, rig.stages, rig.cars},
@@ -74,16 +74,17 @@ TEST(PlayAloneStartEndToEnd, PreparesTheFolderAndStartsTheGameThroughTheLauncher
     EXPECT_EQ(rig.log, QStringList({"beginRun PlayAlone", "countdown off", "CloseGameProcess",
                                     "saveSettings with placement", "showBaseCaption"}));
 
-    // The client finds the game's window and, through it, the process the launcher started; that
-    // process runs the launcher's program, not some other one.
-    std::unique_ptr<platform::GameProcess> game = platform::createGameProcess(kStandinGame.toStdString());
+    // The client finds the game's window and, through it, the process the launcher started, and
+    // knows it as the game by the executable its loader runs.
+    const std::string exe = launcher.programPath(QString::fromLatin1(kGameExe)).toStdString();
+    std::unique_ptr<platform::GameProcess> game = platform::createGameProcess(exe);
     ASSERT_TRUE(eventually([&] {
         game->attachGameWindow();
         return game->gameWindowHandle() != 0;
     }));
     EXPECT_EQ(game->gameProcessId(), pid);
-    EXPECT_TRUE(platform::processRuns(pid, kStandinGame.toStdString()));
-    EXPECT_FALSE(platform::processRuns(pid, "/usr/bin/7zz"));
+    EXPECT_TRUE(platform::processRuns(pid, exe));
+    EXPECT_FALSE(platform::processRuns(pid, rig.file("RBRdll.exe").toStdString()));
     // The game started in the game folder and shows its menus.
     EXPECT_TRUE(eventually([&] { return standin::readStateFile(stateFile.toStdString())["state"] == "1"; }));
 

@@ -18,10 +18,11 @@
 // the choice panel loaded from its pack configuration.
 struct PrepRig
 {
-    explicit PrepRig(QString btbPassword = generated::kBtbPassword)
+    explicit PrepRig(QString btbPassword = generated::kBtbPassword, const QStringList& generatorOptions = {})
     {
-        ok = !generated::templateGame().isEmpty() && generated::copyTree(generated::templateGame(), game) &&
-             QDir().mkpath(temp) && archives.ExtractQXM().ok() && archives.ExtractConfig().ok();
+        const QString source = generated::templateGame(generatorOptions);
+        ok = !source.isEmpty() && generated::copyTree(source, game) && QDir().mkpath(temp) &&
+             archives.ExtractQXM().ok() && archives.ExtractConfig().ok();
         panelHost.values.GamePath = game;
         panelHost.values.AccountNumber = "1001";
         panelHost.values.LoginName = "Demo Driver";
