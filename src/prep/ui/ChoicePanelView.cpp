@@ -1,5 +1,7 @@
 #include "prep/ui/ChoicePanelView.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,6 +18,8 @@
 
 #include "prep/ChoicePanel.h"
 #include "prep/ChoicePanelControls.h"
+#include "prep/PlayAloneStart.h"
+#include "prep/TestTrackStart.h"
 
 namespace pb {
 
@@ -149,14 +153,22 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
 
     auto* starts = new QHBoxLayout;
     side->addLayout(starts);
-    const std::pair<const char*, PanelControl*> startButtons[] = {{"GO package", &m_c.cmdTarvo},
-                                                                  {"Play", &m_c.cmdRBRPlay0},
-                                                                  {"Play night", &m_c.cmdRBRPlay1},
-                                                                  {"BTB / RX", &m_c.cmdBTB}};
-    for (const auto& [text, control] : startButtons) {
-        auto* button = new QPushButton(tr(text), this);
+    struct Start
+    {
+        const char* text;
+        PanelControl* control;
+        std::function<void()> clicked;
+    };
+    const Start startButtons[] = {{"GO package", &m_c.cmdTarvo, [this] { emit packageStartClicked(); }},
+                                  {"Play", &m_c.cmdRBRPlay0, [this] { emit playClicked(0); }},
+                                  {"Play night", &m_c.cmdRBRPlay1, [this] { emit playClicked(1); }},
+                                  {"BTB / RX", &m_c.cmdBTB, [this] { emit testTrackClicked(); }}};
+    for (const Start& start : startButtons) {
+        auto* button = new QPushButton(tr(start.text), this);
+        button->setObjectName(QString::fromLatin1(start.text));
         starts->addWidget(button);
-        bindButton(button, *control);
+        bindButton(button, *start.control);
+        connect(button, &QPushButton::clicked, this, start.clicked);
     }
 
     auto* progress = new QProgressBar(this);
@@ -238,6 +250,16 @@ void ChoicePanelView::connectPanel(ChoicePanel& panel, FractionSource fraction)
     connect(this, &ChoicePanelView::imageClicked, this, [&panel] { panel.cmdImg_Click(); });
     connect(this, &ChoicePanelView::fovClicked, this, [&panel] { panel.cmdFOV_Click(); });
     connect(this, &ChoicePanelView::cumulDamagesClicked, this, [&panel] { panel.chkCumulDamages_Click(); });
+}
+
+void ChoicePanelView::connectStarts(StageStart& stageStart, PlayAloneStart& playAlone,
+                                    TestTrackStart& testTrack)
+{
+    connect(this, &ChoicePanelView::packageStartClicked, this,
+            [&stageStart] { stageStart.cmdTarvo_Click(); });
+    connect(this, &ChoicePanelView::playClicked, this,
+            [&playAlone](int index) { playAlone.cmdRBRPlay_Click(index); });
+    connect(this, &ChoicePanelView::testTrackClicked, this, [&testTrack] { testTrack.cmdBTB_Click(); });
 }
 
 } // namespace pb
