@@ -32,8 +32,8 @@ inline constexpr std::size_t kTimesColumnCount = 16;
 
 // The columns' titles as the table shows them and the CSV export writes them.
 inline constexpr std::array<const char*, kTimesColumnCount> kTimesColumnTitles = {
-    "Name",  "Car", "Mod",           "Pack",         "Stage", "Weather", "Split1", "Split2",
-    "Time",  "%",   "Date and Hour", "Live Session", "#",     "Penalty", "Status", "Light",
+    "Name", "Car", "Mod",           "Pack",         "Stage", "Weather", "Split1", "Split2",
+    "Time", "%",   "Date and Hour", "Live Session", "#",     "Penalty", "Status", "Light",
 };
 
 // One row of the times table: one run, added at its start and filled in while it goes on. The
