@@ -32,7 +32,8 @@ TimesRowId TimesTable::addRow(const TimesRow& row)
 
 TimesTable::Entry* TimesTable::find(TimesRowId id)
 {
-    const auto it = std::find_if(m_rows.begin(), m_rows.end(), [id](const Entry& e) { return e.id == id.value; });
+    const auto it =
+        std::find_if(m_rows.begin(), m_rows.end(), [id](const Entry& e) { return e.id == id.value; });
     return it == m_rows.end() ? nullptr : &*it;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace pb {
 namespace {
 
@@ -35,8 +34,10 @@ TEST(TimesTableTest, StatusMarksFollowTheFirstFlagSet)
     };
     const Case cases[] = {
         {"restarted wins over retired", {.StageRestarted = true, .Retired = true}, "Yes", "Restarted"},
-        {"skipped before retired and jumped", {.StageSkipped = true, .Retired = true, .StageJumped = true},
-         "Yes", "Skipped"},
+        {"skipped before retired and jumped",
+         {.StageSkipped = true, .Retired = true, .StageJumped = true},
+         "Yes",
+         "Skipped"},
         {"retired before jumped", {.Retired = true, .StageJumped = true}, "Yes", "Retired"},
         {"jumped alone", {.StageJumped = true}, "Yes", "Jumped"},
         {"no flag leaves the row", {}, "No", "Finished"},
