@@ -12,7 +12,10 @@
 namespace pb::testkit {
 
 // The main window as the rally flow sees it: every call recorded as one line, in order.
-class RecordingRallyWindow final : public StartControls, public CountdownDisplay, public RallyMenus, public RallyPanes
+class RecordingRallyWindow final : public StartControls,
+                                   public CountdownDisplay,
+                                   public RallyMenus,
+                                   public RallyPanes
 {
 public:
     void setGoButtons(const QString& caption, bool enabled) override
@@ -49,8 +52,14 @@ public:
     {
         log(QStringLiteral("SaveOfficialFile %1").arg(enabled));
     }
-    void setPostAllTimesEnabled(bool enabled) override { log(QStringLiteral("PostAllTimes %1").arg(enabled)); }
-    void setChampionshipEnabled(bool enabled) override { log(QStringLiteral("championship %1").arg(enabled)); }
+    void setPostAllTimesEnabled(bool enabled) override
+    {
+        log(QStringLiteral("PostAllTimes %1").arg(enabled));
+    }
+    void setChampionshipEnabled(bool enabled) override
+    {
+        log(QStringLiteral("championship %1").arg(enabled));
+    }
 
     void enableToolIcons() override { log(QStringLiteral("tools")); }
     void unlockStageChoices() override { log(QStringLiteral("unlock")); }
@@ -109,7 +118,10 @@ public:
     }
     void openStageResults(const StageLivePage& page) override
     {
-        log(QStringLiteral("live ES=%1 pays=%2 voiture=%3 PM=%4").arg(page.stage).arg(page.country).arg(page.car, page.pm));
+        log(QStringLiteral("live ES=%1 pays=%2 voiture=%3 PM=%4")
+                .arg(page.stage)
+                .arg(page.country)
+                .arg(page.car, page.pm));
     }
     void openRallyIndex(const QString& rally, const QString& login, int liveStage) override
     {

@@ -50,29 +50,36 @@ TEST(RunReportsTest, EachReportCarriesItsKeysInOrderOnItsPage)
     // "§" is the byte 0xA7 in a POST body; an "&" in a value is %26 wherever it goes.
     const Case cases[] = {
         {Report::StageStart, official, 1, "POST", "http://server.test/first_start.asp",
-         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=1&statut=2&PM=Gravel\xA7Mod\xA7-\xA7Legends\xA7Pack"
+         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=1&statut=2&PM=Gravel\xA7Mod\xA7-"
+         "\xA7Legends\xA7Pack"
          "&auto=Audi\xA7Quattro&temps=01:23.45&IDCar=903&version=0.6&slot=2&pack=Legends\xA7Pack&tyre=4"},
         {Report::StageStart, publicSession, 2, "POST", "http://server.test/public_post_another.asp",
-         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=2&statut=2&PM=Gravel\xA7Mod\xA7-\xA7Legends\xA7Pack"
+         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=2&statut=2&PM=Gravel\xA7Mod\xA7-"
+         "\xA7Legends\xA7Pack"
          "&auto=Audi\xA7Quattro&temps=01:23.45&IDCar=903&version=0.6&slot=2&pack=Legends\xA7Pack&tyre=4"},
         {Report::MissedStageStart, official, 2, "POST", "http://server.test/post_another.asp",
-         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=2&statut=2&PM=Gravel\xA7Mod\xA7-\xA7Legends\xA7Pack"
+         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=2&statut=2&PM=Gravel\xA7Mod\xA7-"
+         "\xA7Legends\xA7Pack"
          "&auto=Audi\xA7Quattro&temps=01:23.45&IDCar=903&slot=2&pack=Legends\xA7Pack&tyre=4"},
         {Report::LeftStart, official, 3, "POST", "http://server.test/post_start.asp",
          "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=3&statut=2&forfait=08:27.00"
          "&auto=Audi\xA7Quattro&PM=Gravel\xA7Mod\xA7-\xA7Legends\xA7Pack&IDCar=903"},
         {Report::Split, publicSession, 3, "GET",
-         "http://server.test/public_post_split.asp?numero=4711&pseudo=Tom%20%26%20Jerry&rallye=Spring_Rally&ES=3"
-         "&statut=2&temps=01:23.45&auto=Audi%20Quattro&PM=Gravel%20Mod%20-%20Legends%20Pack&split=1&OptTimes=4"
+         "http://server.test/"
+         "public_post_split.asp?numero=4711&pseudo=Tom%20%26%20Jerry&rallye=Spring_Rally&ES=3"
+         "&statut=2&temps=01:23.45&auto=Audi%20Quattro&PM=Gravel%20Mod%20-%20Legends%20Pack&split=1&OptTimes="
+         "4"
          "&DriverNumber=17",
          ""},
         {Report::Finish, official, 3, "GET",
-         "http://server.test/post_end.asp?numero=4711&pseudo=Tom%20%26%20Jerry&rallye=Spring_Rally&ES=3&statut=2"
+         "http://server.test/"
+         "post_end.asp?numero=4711&pseudo=Tom%20%26%20Jerry&rallye=Spring_Rally&ES=3&statut=2"
          "&temps=01:23.45&auto=Audi%20Quattro&PM=Gravel%20Mod%20-%20Legends%20Pack&split1=00:41.37&split2="
          "&IDCar=903&OptTimes=4&DriverNumber=17",
          ""},
         {Report::RetiredFinish, official, 3, "POST", "http://server.test/post_end.asp",
-         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=3&statut=2&temps=01:23.45&auto=Audi\xA7Quattro"
+         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=3&statut=2&temps=01:23.45&auto="
+         "Audi\xA7Quattro"
          "&PM=Gravel\xA7Mod\xA7-\xA7Legends\xA7Pack&split1=00:41.37&split2=&IDCar=903"},
         {Report::GiveUp, official, 3, "POST", "http://server.test/post_retry.asp",
          "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=3&statut=2&forfait=08:27.00"
@@ -83,12 +90,13 @@ TEST(RunReportsTest, EachReportCarriesItsKeysInOrderOnItsPage)
         {Report::Restart, publicSession, 3, "POST", "http://server.test/post_restart.asp",
          "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&ES=3&pourcent=45"},
         {Report::StageTime, publicSession, 3, "GET",
-         "http://server.test/public_post_time.asp?numero=4711&pseudo=Tom%20%26%20Jerry&rallye=Spring_Rally&ES=3"
+         "http://server.test/"
+         "public_post_time.asp?numero=4711&pseudo=Tom%20%26%20Jerry&rallye=Spring_Rally&ES=3"
          "&statut=2&temps=01:23.45&PM=Gravel%20Mod%20-%20Legends%20Pack&split1=00:41.37&split2=&IDCar=903"
          "&auto=Audi%20Quattro",
          ""},
-        {Report::SessionCheck, official, 3, "GET", "http://server.test/post_session.asp?numero=4711&rallye=Spring_Rally",
-         ""},
+        {Report::SessionCheck, official, 3, "GET",
+         "http://server.test/post_session.asp?numero=4711&rallye=Spring_Rally", ""},
         {Report::VoidFirstStage, official, 1, "POST", "http://server.test/post_session1.asp",
          "numero=4711&rallye=Spring_Rally"},
         {Report::IdleClose, publicSession, 3, "POST", "http://server.test/public_post_close_session.asp",
@@ -98,7 +106,8 @@ TEST(RunReportsTest, EachReportCarriesItsKeysInOrderOnItsPage)
         {Report::ExitClose, official, 3, "POST", "http://server.test/post_close.asp",
          "pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&numero=4711"},
         {Report::Info, publicSession, 3, "POST", "http://server.test/post_info.asp",
-         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&info=a\xA7" "b"},
+         "numero=4711&pseudo=Tom\xA7%26\xA7Jerry&rallye=Spring_Rally&info=a\xA7"
+         "b"},
     };
     for (const Case& c : cases) {
         ReportValues values = sample();
@@ -140,15 +149,19 @@ TEST(RunReportsTest, AllTimesListsEveryStageWithItsNumberInTheKeys)
 
     const HttpForm list = allTimesList(session, 12, "4711", "Spring_Rally");
     const QByteArray query = list.encoded(HttpEncoding::Query);
-    EXPECT_TRUE(query.startsWith("N=4711&R=Spring_Rally&K11=01:00.00&K21=02:00.00&S1=0&M1=1&P1=2&SF1=3&T1=05:00.00"
-                                 "&SP1=1&I1=41&S2=3&M2=1&P2=2&SF2=3&SP2=2&I2=42&K13="))
+    EXPECT_TRUE(
+        query.startsWith("N=4711&R=Spring_Rally&K11=01:00.00&K21=02:00.00&S1=0&M1=1&P1=2&SF1=3&T1=05:00.00"
+                         "&SP1=1&I1=41&S2=3&M2=1&P2=2&SF2=3&SP2=2&I2=42&K13="))
         << query.constData();
-    EXPECT_TRUE(query.endsWith("&K112=01:00.00&S12=0&M12=1&P12=2&SF12=3&T12=05:00.00&SP12=12&I12=52")) << query.constData();
+    EXPECT_TRUE(query.endsWith("&K112=01:00.00&S12=0&M12=1&P12=2&SF12=3&T12=05:00.00&SP12=12&I12=52"))
+        << query.constData();
 
     const ReportRequest request = buildAllTimes(list, {"http://server.test/", "public_"});
-    EXPECT_TRUE(request.url.encoded().startsWith("http://server.test/public_post_all_times.asp?A=2&N=4711&R=Spring_Rally&K11="));
+    EXPECT_TRUE(request.url.encoded().startsWith(
+        "http://server.test/public_post_all_times.asp?A=2&N=4711&R=Spring_Rally&K11="));
     EXPECT_EQ(request.timeout, std::chrono::seconds(10));
-    EXPECT_TRUE(allTimesUrl(list, "http://server.test/").startsWith("http://server.test/post_all_times.asp?N=4711&R="));
+    EXPECT_TRUE(allTimesUrl(list, "http://server.test/")
+                    .startsWith("http://server.test/post_all_times.asp?N=4711&R="));
 
     // Never past the 15 slots, whatever the count says.
     EXPECT_FALSE(allTimesList(session, 40, "1", "R").encoded(HttpEncoding::Query).contains("S16="));

@@ -123,8 +123,9 @@ TEST(TimingStepTest, SnapshotSequencesGiveTheirEvents)
                           {E::RestoreDamage, E::Progress, E::Split1, E::Split2, E::Finish}}}),
          "00:41.37", "01:23.50", "02:05.42"},
         {"the counter goes from 0 to 2 between two ticks",
-         with(arrive(), {{Look().go(100).s, {E::RestoreDamage, E::LeftStart, E::Progress}},
-                         {Look().go(100).split1(41.37f).split2(83.5f).s, {E::RestoreDamage, E::Split1, E::Split2}}}),
+         with(arrive(),
+              {{Look().go(100).s, {E::RestoreDamage, E::LeftStart, E::Progress}},
+               {Look().go(100).split1(41.37f).split2(83.5f).s, {E::RestoreDamage, E::Split1, E::Split2}}}),
          "00:41.37", "01:23.50"},
         {"the counter goes to 2 without a split 1 time: only split 2",
          with(arrive(), {{Look().go(100).s, {E::RestoreDamage, E::LeftStart, E::Progress}},
@@ -137,20 +138,20 @@ TEST(TimingStepTest, SnapshotSequencesGiveTheirEvents)
                          {Look().go(100).split1(0.01f).s, {E::RestoreDamage, E::Split1}}}),
          "00:00.01"},
         {"a restart re-arms the splits and the finish",
-         with(arrive(), {{Look().go(100).split1(41.37f).s, {E::RestoreDamage, E::LeftStart, E::Progress, E::Split1}},
-                         {Look().menus().s, {}}, // back at the start line, in the menus
-                         {Look().go(100).split1(40.0f).s, {E::RestoreDamage, E::Progress, E::Split1}},
-                         {Look().go(200).split1(40.0f).split2(80.0f).finish(120.0f).s,
-                          {E::RestoreDamage, E::Progress, E::Split2, E::Finish}}}),
+         with(arrive(),
+              {{Look().go(100).split1(41.37f).s, {E::RestoreDamage, E::LeftStart, E::Progress, E::Split1}},
+               {Look().menus().s, {}}, // back at the start line, in the menus
+               {Look().go(100).split1(40.0f).s, {E::RestoreDamage, E::Progress, E::Split1}},
+               {Look().go(200).split1(40.0f).split2(80.0f).finish(120.0f).s,
+                {E::RestoreDamage, E::Progress, E::Split2, E::Finish}}}),
          "00:40.00", "01:20.00", "02:00.00"},
-        {"a stage length of 0 shows no progress",
-         with(arrive(), {{[] {
-                              Look l;
-                              l.go(2500);
-                              l.s.stageLength = 0;
-                              return l.s;
-                          }(),
-                          {E::RestoreDamage, E::LeftStart}}})},
+        {"a stage length of 0 shows no progress", with(arrive(), {{[] {
+                                                                       Look l;
+                                                                       l.go(2500);
+                                                                       l.s.stageLength = 0;
+                                                                       return l.s;
+                                                                   }(),
+                                                                   {E::RestoreDamage, E::LeftStart}}})},
         {"a read that fails mid-tick ends the tick; the finish comes with the next good read",
          with(arrive(), {{Look().go(100).s, {E::RestoreDamage, E::LeftStart, E::Progress}},
                          {[] {
@@ -184,8 +185,9 @@ TEST(TimingStepTest, SnapshotSequencesGiveTheirEvents)
         {"the game closed before the start line of a first run",
          with(arrive(), {{Look().s, {}}, {Look().noWindow().s, {E::GameClosed}}})},
         {"the game closed after the finish",
-         with(arrive(), {{Look().go(100).finish(60.0f).s, {E::RestoreDamage, E::LeftStart, E::Progress, E::Finish}},
-                         {Look().noWindow().s, {}}}),
+         with(arrive(),
+              {{Look().go(100).finish(60.0f).s, {E::RestoreDamage, E::LeftStart, E::Progress, E::Finish}},
+               {Look().noWindow().s, {}}}),
          "", "", "01:00.00"},
         {"a run first seen out of the menus at its start line is taken as started silently",
          with(arrive(), {{[] {

@@ -89,7 +89,8 @@ inline QStringList keysOf(const testkit::FakeHttpTransfer::Request& request)
         }
         const qsizetype eq = pair.indexOf('=');
         const auto encoding = post ? HttpEncoding::FormBody : HttpEncoding::Query;
-        pairs << httpDecode(pair.left(eq), encoding) + QLatin1Char('=') + httpDecode(pair.mid(eq + 1), encoding);
+        pairs << httpDecode(pair.left(eq), encoding) + QLatin1Char('=') +
+                     httpDecode(pair.mid(eq + 1), encoding);
     }
     return pairs;
 }
@@ -127,7 +128,8 @@ struct RallyRig
             rally.Session.Weather[i] = 0;
             rally.Session.Light[i] = 0;
             rally.Session.CarId[i] = 900 + n;
-            rally.Session.StartTime[i] = QStringLiteral("01/05/2024 12:%1:00").arg(10 * n, 2, 10, QLatin1Char('0'));
+            rally.Session.StartTime[i] =
+                QStringLiteral("01/05/2024 12:%1:00").arg(10 * n, 2, 10, QLatin1Char('0'));
         }
         rally.CurrentStage = 1;
         rally.RallyInProgress = true;
@@ -184,9 +186,10 @@ struct RallyRig
     RallyConfig config;
     int closeMode = 0;
     int pauseMode = 250;
-    RallyFlow flow{RallyFlowDeps{config, memory, map, server, panel.waiter, scheduler, clock, sound, panel.prompter,
-                                 messages, panel.c, panel.stages, times, panel.records, window, window, window, window,
-                                 parts, closeMode, pauseMode}};
+    RallyFlow flow{
+        RallyFlowDeps{config, memory,         map,      server,  panel.waiter, scheduler, clock,
+                      sound,  panel.prompter, messages, panel.c, panel.stages, times,     panel.records,
+                      window, window,         window,   window,  parts,        closeMode, pauseMode}};
 };
 
 } // namespace rig
