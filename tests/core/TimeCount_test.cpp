@@ -11,18 +11,15 @@ TEST(TimeCount, TextsAndCountsOfTheRecordsAndComparisons)
         const char* text;
         int count;
     } toCount[] = {
-        {"--:--.--", 0},
-        {"", 0},
-        {"00:00.00", 0}, // a zero time reads as no time
-        {"05:32.10", 33210},
-        {"05:32.1", 33201}, // one hundredths digit is whole hundredths, not tenths
-        {"1:23.45", 6305},  // one-digit minutes shift every field
-        {"00:75.00", 7500}, // seconds past 59 carry into the minutes
-        {"99:59.99", 599999},
-        {" 1: 2. 3", 6203},   // blanks inside a field are ignored
-        {"-1:00.00", -6000},  // a sign is read
-        {"0x:0y.0z", 0},      // letters end a field's number
-        {"100:00.00", 600000}, // longer than eight: minutes from before the colon
+        {"--:--.--", 0},       {"", 0},
+        {"00:00.00", 0},                           // a zero time reads as no time
+        {"05:32.10", 33210},   {"05:32.1", 33201}, // one hundredths digit is whole hundredths, not tenths
+        {"1:23.45", 6305},                         // one-digit minutes shift every field
+        {"00:75.00", 7500},                        // seconds past 59 carry into the minutes
+        {"99:59.99", 599999},  {" 1: 2. 3", 6203}, // blanks inside a field are ignored
+        {"-1:00.00", -6000},                       // a sign is read
+        {"0x:0y.0z", 0},                           // letters end a field's number
+        {"100:00.00", 600000},                     // longer than eight: minutes from before the colon
         {"123:45.67", 742567},
     };
     for (const auto& c : toCount) {
@@ -34,7 +31,7 @@ TEST(TimeCount, TextsAndCountsOfTheRecordsAndComparisons)
         int count;
         const char* text;
     } toText[] = {
-        {0, "--:--.--"},      {-250, "--:--.--"},    {1, "00:00.01"},       {6000, "01:00.00"},
+        {0, "--:--.--"},     {-250, "--:--.--"},   {1, "00:00.01"},       {6000, "01:00.00"},
         {33210, "05:32.10"}, {599999, "99:59.99"}, {600000, "100:00.00"}, {742567, "123:45.67"},
     };
     for (const auto& c : toText) {

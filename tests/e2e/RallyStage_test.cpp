@@ -26,6 +26,7 @@
 #include "rally/Scheduler.h"
 #include "rally/StageLoader.h"
 #include "rally/StageTimingLoop.h"
+#include "rally/support/RallyRig.h"
 #include "rally/WallClock.h"
 #include "results/TimesTable.h"
 #include "server/StandinServerProcess.h"
@@ -98,8 +99,8 @@ pseudo = driver
 mdp = secret
 
 [rally Spring_Rally]
-stage = 1§0§1§0§01/01/2030 12:00:00§0§0§Legends§2§901§0
-stage = 1§1§1§0§01/01/2030 12:10:00§0§0§Legends§2§902§0
+stage = 1§0§1§0§01/05/2024 12:10:00§0§0§Legends§2§901§0
+stage = 1§1§1§0§01/05/2024 12:20:00§0§0§Legends§2§902§0
 )";
 
 // The run as the stand-in plays it: at the start line in the menus while the client finds and
@@ -154,27 +155,13 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     config.LoginName = "driver";
     config.PauseMode = 250;
     int closeMode = 0;
-    RallyFlow flow(RallyFlowDeps{config, memory, map, transfer, waiter, scheduler, clock, sound, panel.prompter,
-                                 messages, panel.c, panel.stages, times, panel.records, window, window, window,
-                                 window, parts, closeMode, config.PauseMode});
+    RallyFlow flow(
+        RallyFlowDeps{config, memory,         map,      transfer, waiter,       scheduler, clock,
+                      sound,  panel.prompter, messages, panel.c,  panel.stages, times,     panel.records,
+                      window, window,         window,   window,   parts,        closeMode, config.PauseMode});
 
     // An official rally of two stages, installed as the installation leaves it; stage 1 loaded.
-    InstalledRally& rally = flow.mutableState().rally;
-    rally.RallyId = "Spring_Rally";
-    rally.Session.Name = "Spring Rally";
-    ASSERT_TRUE(rally.setStageCount(2).ok());
-    for (int n = 1; n <= 2; ++n) {
-        const auto i = static_cast<std::size_t>(n);
-        rally.Session.Pack[i] = "Legends";
-        rally.Session.Car[i] = 2;
-        rally.Session.Country[i] = 1;
-        rally.Session.Stage[i] = n - 1;
-        rally.Session.Surface[i] = 1;
-        rally.Session.CarId[i] = 900 + n;
-        rally.Session.StartTime[i] = QStringLiteral("01/01/2030 12:%1:00").arg(n * 10 - 10, 2, 10, QChar('0'));
-    }
-    rally.CurrentStage = 1;
-    rally.RallyInProgress = true;
+    rig::installRally(flow.mutableState().rally, 2);
     panel.host.rally = true;
     flow.loader().LoadRallyStage();
     ASSERT_TRUE(spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
@@ -203,7 +190,8 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     };
     ASSERT_TRUE(spinUntil([&] { return pages().size() >= 5; }, 30000))
         << "requests so far: " << pages().size();
-    ASSERT_TRUE(spinUntil([&] { return flow.state().rally.CurrentStage == 2 && !flow.loader().isLoading(); }, 15000));
+    ASSERT_TRUE(
+        spinUntil([&] { return flow.state().rally.CurrentStage == 2 && !flow.loader().isLoading(); }, 15000));
 
     // The server's raw log against the expected requests: page, method and keys in order.
     const QString car = panel.c.cmbCar.itemText(2);
@@ -217,8 +205,8 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
         QString keys;
     } expected[] = {
         {"first_start.asp", "POST",
-         id + "statut=2,PM=" + pm + ",auto=" + car + ",temps=08:27.00,IDCar=901,version=0.6,slot=2,pack=Legends,tyre=" +
-             tyre},
+         id + "statut=2,PM=" + pm + ",auto=" + car +
+             ",temps=08:27.00,IDCar=901,version=0.6,slot=2,pack=Legends,tyre=" + tyre},
         {"post_start.asp", "POST", id + "statut=2,forfait=08:27.00,auto=" + car + ",PM=" + pm + ",IDCar=901"},
         {"post_split.asp", "GET",
          id + "statut=2,temps=00:41.37,auto=" + car + ",PM=" + pm + ",split=1,OptTimes=0,DriverNumber=0"},
@@ -248,7 +236,8 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     EXPECT_EQ(row[TimesColumn::Time], "02:05.42");
     EXPECT_EQ(row[TimesColumn::Percent], "100");
     EXPECT_EQ(row[TimesColumn::Status], "Finished");
-    EXPECT_TRUE(recorded.calls.contains("leader [Split 1 : 00:41.37|Stage 1] 00:41.37")) << recorded.calls.join('\n').toStdString();
+    EXPECT_TRUE(recorded.calls.contains("leader [Split 1 : 00:41.37|Stage 1] 00:41.37"))
+        << recorded.calls.join('\n').toStdString();
     EXPECT_TRUE(recorded.calls.contains("leader [Finish : 02:05.42|Stage 1] 02:05.42"));
     EXPECT_EQ(game.waitExit(), pb::standin::kExitEnded);
 }

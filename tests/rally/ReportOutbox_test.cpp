@@ -63,7 +63,8 @@ TEST_F(ReportOutboxTest, ASlowServerLosesNothingAndReportsStayInOrder)
     EXPECT_EQ(server.pages(),
               (std::vector<QString>{"post_start.asp", "post_split.asp", "post_split.asp", "post_split.asp"}));
     for (int n = 1; n <= 3; ++n) {
-        EXPECT_TRUE(server.requests()[static_cast<std::size_t>(n)].url.contains(QByteArray("ES=") + QByteArray::number(n)));
+        EXPECT_TRUE(server.requests()[static_cast<std::size_t>(n)].url.contains(QByteArray("ES=") +
+                                                                                QByteArray::number(n)));
     }
     EXPECT_TRUE(outbox.isIdle());
 }
@@ -72,7 +73,8 @@ TEST_F(ReportOutboxTest, PlayingAloneNoPostLeavesTheMachine)
 {
     mode = ConnectionMode::PlayAlone;
     std::optional<int> code;
-    outbox.send(report(Report::LeftStart, 1), [&](const ReportOutbox::Answer& a) { code = a.status().code(); });
+    outbox.send(report(Report::LeftStart, 1),
+                [&](const ReportOutbox::Answer& a) { code = a.status().code(); });
     scheduler.runDue();
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(code, HttpPlayAlone);

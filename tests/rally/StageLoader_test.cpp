@@ -43,8 +43,8 @@ TEST_F(StageLoaderTest, TheFirstLoadForcesTheItineraryAndBuildsTheList)
     EXPECT_EQ(c.cmbDamage.currentIndex(), 3);
     EXPECT_EQ(c.txtWeather.text(), "Bad conditions");
     EXPECT_EQ(c.txtNight.text(), "Night");
-    for (const ChoiceList* list : {&c.cmbCar, &c.cmbCountry, &c.cmbStage, &c.cmbMod, &c.cmbDamage, &c.cmbWeather,
-                                   &c.cmbNight}) {
+    for (const ChoiceList* list :
+         {&c.cmbCar, &c.cmbCountry, &c.cmbStage, &c.cmbMod, &c.cmbDamage, &c.cmbWeather, &c.cmbNight}) {
         EXPECT_FALSE(list->isVisible());
     }
     EXPECT_TRUE(c.cmbTyre.isVisible() && c.cmbTyre.isEnabled()) << "tyres are chosen at a service park";
@@ -58,7 +58,8 @@ TEST_F(StageLoaderTest, TheFirstLoadForcesTheItineraryAndBuildsTheList)
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0], (ItineraryRow{"Start Spring Rally", 1}));
     EXPECT_EQ(rows[1], (ItineraryRow{"\u00BB\u00BB\u00BB SERVICE PARK \u00AB\u00AB\u00AB", 3}));
-    EXPECT_EQ(rows[2], (ItineraryRow{"SS1 Harwood Forest (6.1 Km) - Tarmac Mod - Bad conditions - Night", 2}));
+    EXPECT_EQ(rows[2],
+              (ItineraryRow{"SS1 Harwood Forest (6.1 Km) - Tarmac Mod - Bad conditions - Night", 2}));
     EXPECT_EQ(rows[5], (ItineraryRow{"End Spring Rally", 1}));
     EXPECT_EQ(r.flow.itinerary().stageButton(1), (StageButton{true, true}));
     EXPECT_EQ(r.flow.itinerary().stageButton(3), (StageButton{true, false}));
@@ -209,7 +210,8 @@ TEST_F(StageLoaderTest, StageButtonsShowTheStageAndRefreshLetsAWaitingLoadGoOn)
     EXPECT_EQ(r.panel.prompter.prompts()[0].text,
               "Rally or Session: Spring Rally\r\nStage: SS2 " + c.cmbStage.itemText(1) +
                   "\r\nKm: " + r.panel.stages.at(1, 1).LengthKm +
-                  "\r\nSurface: Gravel\r\nWeather: Good conditions\r\nLight:\r\nDate/time start:01/05/2024 12:20:00\r\n");
+                  "\r\nSurface: Gravel\r\nWeather: Good conditions\r\nLight:\r\nDate/time start:01/05/2024 "
+                  "12:20:00\r\n");
 
     // A run had left the start when the game hung: "Refresh Stage" closes it and loads the stage.
     rally().LastStageNo = 2;

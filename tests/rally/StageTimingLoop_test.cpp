@@ -54,14 +54,17 @@ TEST_F(StageTimingLoopTest, AnOfficialStageIsReportedEventByEventAndTheRallyMove
     r.server.answer("post_end.asp", "Leader 02:01.00|+00:04.42");
     r.tick();
 
-    ASSERT_EQ(r.pages(), (std::vector<QString>{"post_start.asp", "post_split.asp", "post_split.asp", "post_end.asp"}));
+    ASSERT_EQ(r.pages(),
+              (std::vector<QString>{"post_start.asp", "post_split.asp", "post_split.asp", "post_end.asp"}));
     const QString base = "numero=4711,pseudo=driver,rallye=Spring_Rally,ES=1,";
     EXPECT_EQ(keysOf(r.server.requests()[0]).join(','),
               base + "statut=2,forfait=08:27.00,auto=" + car() + ",PM=" + pm() + ",IDCar=901");
-    EXPECT_EQ(keysOf(r.server.requests()[1]).join(','), base + "statut=2,temps=00:41.37,auto=" + car() + ",PM=" + pm() +
-                                                             ",split=1,OptTimes=0,DriverNumber=0");
-    EXPECT_EQ(keysOf(r.server.requests()[2]).join(','), base + "statut=2,temps=01:23.50,auto=" + car() + ",PM=" + pm() +
-                                                             ",split=2,OptTimes=0,DriverNumber=0");
+    EXPECT_EQ(keysOf(r.server.requests()[1]).join(','), base + "statut=2,temps=00:41.37,auto=" + car() +
+                                                            ",PM=" + pm() +
+                                                            ",split=1,OptTimes=0,DriverNumber=0");
+    EXPECT_EQ(keysOf(r.server.requests()[2]).join(','), base + "statut=2,temps=01:23.50,auto=" + car() +
+                                                            ",PM=" + pm() +
+                                                            ",split=2,OptTimes=0,DriverNumber=0");
     EXPECT_EQ(keysOf(r.server.requests()[3]).join(','),
               base + "statut=0,temps=02:05.42,auto=" + car() + ",PM=" + pm() +
                   ",split1=00:41.37,split2=01:23.50,IDCar=901,OptTimes=0,DriverNumber=0");
@@ -84,7 +87,8 @@ TEST_F(StageTimingLoopTest, AnOfficialStageIsReportedEventByEventAndTheRallyMove
     EXPECT_TRUE(calls.contains("leader [Leader 02:01.00|+00:04.42] 02:05.42"));
     EXPECT_TRUE(calls.contains("leader [] 00:41.37")) << "an empty answer goes to the display as it is";
     // The live page opens once the finish report was answered.
-    EXPECT_GT(calls.indexOf("live ES=1 pays=1 voiture=" + car() + " PM=" + pm()), calls.indexOf("save damage"));
+    EXPECT_GT(calls.indexOf("live ES=1 pays=1 voiture=" + car() + " PM=" + pm()),
+              calls.indexOf("save damage"));
     EXPECT_TRUE(r.window.calls.contains("PostTime 1"));
 
     // Stage 2 is current; it is loaded once the game has gone.
@@ -143,7 +147,8 @@ TEST_F(StageTimingLoopTest, TheGameClosedDuringTheRunIsAForfeit)
         const InstalledRally& rally = r.flow.state().rally;
         EXPECT_EQ(r.pages().back(), prefix + "post_retry.asp");
         EXPECT_EQ(keysOf(r.server.requests().back()).join(','),
-                  "numero=4711,pseudo=driver,rallye=Spring_Rally,ES=1,statut=1,forfait=08:27.00,auto=" + car + ",PM=" + pm);
+                  "numero=4711,pseudo=driver,rallye=Spring_Rally,ES=1,statut=1,forfait=08:27.00,auto=" + car +
+                      ",PM=" + pm);
         EXPECT_EQ(rally.Session.Status[1], StageStatusRetired);
         EXPECT_EQ(rally.Session.Time[1], "08:27.00");
         EXPECT_TRUE(rally.Retired);

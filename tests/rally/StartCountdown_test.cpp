@@ -18,7 +18,10 @@ protected:
         r.scheduler.runDue();
         r.flow.countdownTimer().setEnabled(true);
     }
-    void at(int minute, int second) { r.clock.set(QDateTime(QDate(2024, 5, 1), QTime(12, minute, second), Qt::UTC)); }
+    void at(int minute, int second)
+    {
+        r.clock.set(QDateTime(QDate(2024, 5, 1), QTime(12, minute, second), Qt::UTC));
+    }
     void tick()
     {
         r.flow.countdown().TimeTimer_Timer();
@@ -90,8 +93,8 @@ TEST_F(StartCountdownTest, TheStartWindowCountsDownAndAMissedStartIsBookedAt58Se
               "numero=4711,pseudo=driver,rallye=Spring_Rally,ES=1,statut=2,PM=" + pm + ",auto=" + car +
                   ",temps=08:27.00,IDCar=901,slot=2,pack=Legends,tyre=" + tyre);
     EXPECT_EQ(rig::keysOf(r.server.requests()[1]).join(','),
-              "numero=4711,pseudo=driver,rallye=Spring_Rally,ES=1,statut=1,forfait=08:27.00,auto=" + car + ",PM=" +
-                  pm + ",slot=2,pack=Legends");
+              "numero=4711,pseudo=driver,rallye=Spring_Rally,ES=1,statut=1,forfait=08:27.00,auto=" + car +
+                  ",PM=" + pm + ",slot=2,pack=Legends");
     const SessionRecord& session = rally().Session;
     EXPECT_EQ(session.Status[1], StageStatusRetired);
     EXPECT_EQ(session.Time[1], "08:27.00");

@@ -95,6 +95,32 @@ inline QStringList keysOf(const testkit::FakeHttpTransfer::Request& request)
     return pairs;
 }
 
+// A rally as the installation leaves it: `stages` English stages (country 1, stage n - 1) with
+// the Legends pack and its car 2, car ids 901.., stage n starting at 12:(10 n):00 on 1 May 2024.
+inline void installRally(InstalledRally& rally, int stages, const QString& prefix = {})
+{
+    rally.RallyId = QStringLiteral("Spring_Rally");
+    rally.Session.Name = QStringLiteral("Spring Rally");
+    rally.PagePrefix = prefix;
+    (void)rally.setStageCount(stages);
+    for (int n = 1; n <= stages; ++n) {
+        const auto i = static_cast<std::size_t>(n);
+        rally.Session.Pack[i] = QStringLiteral("Legends");
+        rally.Session.Car[i] = 2;
+        rally.Session.Country[i] = 1;
+        rally.Session.Stage[i] = n - 1;
+        rally.Session.Surface[i] = 1;
+        rally.Session.Weather[i] = 0;
+        rally.Session.Light[i] = 0;
+        rally.Session.CarId[i] = 900 + n;
+        rally.Session.StartTime[i] =
+            QStringLiteral("01/05/2024 12:%1:00").arg(10 * n, 2, 10, QLatin1Char('0'));
+    }
+    rally.CurrentStage = 1;
+    rally.RallyInProgress = true;
+    rally.SessionOpenFlag = true;
+}
+
 struct RallyRig
 {
     RallyRig()
@@ -113,27 +139,7 @@ struct RallyRig
     // An official rally of `stages` stages on English stages with the Legends pack, stage 1 next.
     void openRally(int stages, const QString& prefix = {})
     {
-        InstalledRally& rally = flow.mutableState().rally;
-        rally.RallyId = QStringLiteral("Spring_Rally");
-        rally.Session.Name = QStringLiteral("Spring Rally");
-        rally.PagePrefix = prefix;
-        (void)rally.setStageCount(stages);
-        for (int n = 1; n <= stages; ++n) {
-            const auto i = static_cast<std::size_t>(n);
-            rally.Session.Pack[i] = QStringLiteral("Legends");
-            rally.Session.Car[i] = 2;
-            rally.Session.Country[i] = 1;
-            rally.Session.Stage[i] = n - 1;
-            rally.Session.Surface[i] = 1;
-            rally.Session.Weather[i] = 0;
-            rally.Session.Light[i] = 0;
-            rally.Session.CarId[i] = 900 + n;
-            rally.Session.StartTime[i] =
-                QStringLiteral("01/05/2024 12:%1:00").arg(10 * n, 2, 10, QLatin1Char('0'));
-        }
-        rally.CurrentStage = 1;
-        rally.RallyInProgress = true;
-        rally.SessionOpenFlag = true;
+        installRally(flow.mutableState().rally, stages, prefix);
         panel.host.rally = true;
     }
 
