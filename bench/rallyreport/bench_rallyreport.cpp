@@ -77,21 +77,27 @@ public:
             const std::size_t before = m_server.requests().size();
             std::size_t expected = before;
 
-            event([&] {
-                procWriteF32(m_game, m_base + kOffSplit1, 40.0f + static_cast<float>(round));
-                procWriteU32(m_game, m_base + kOffSplitCount, 1);
-            }, ++expected);
-            event([&] {
-                procWriteF32(m_game, m_base + kOffSplit2, 80.0f + static_cast<float>(round));
-                procWriteU32(m_game, m_base + kOffSplitCount, 2);
-            }, ++expected);
+            event(
+                [&] {
+                    procWriteF32(m_game, m_base + kOffSplit1, 40.0f + static_cast<float>(round));
+                    procWriteU32(m_game, m_base + kOffSplitCount, 1);
+                },
+                ++expected);
+            event(
+                [&] {
+                    procWriteF32(m_game, m_base + kOffSplit2, 80.0f + static_cast<float>(round));
+                    procWriteU32(m_game, m_base + kOffSplitCount, 2);
+                },
+                ++expected);
             // A finish moves the rally on; the last stage would end it.
             if (m_finishes < 14) {
                 ++m_finishes;
-                event([&] {
-                    procWriteF32(m_game, m_base + kOffFinalTime, 120.0f + static_cast<float>(round));
-                    procWriteU32(m_game, m_base + kOffFinishFlag, 1);
-                }, ++expected);
+                event(
+                    [&] {
+                        procWriteF32(m_game, m_base + kOffFinalTime, 120.0f + static_cast<float>(round));
+                        procWriteU32(m_game, m_base + kOffFinishFlag, 1);
+                    },
+                    ++expected);
             }
         }
         m_done = true;
@@ -187,9 +193,10 @@ int main(int argc, char** argv)
     config.LoginName = QStringLiteral("driver");
     config.PauseMode = 250;
     int closeMode = 0;
-    pb::RallyFlow flow(pb::RallyFlowDeps{config, memory, map, transfer, waiter, scheduler, clock, sound, prompter,
-                                         messages, choices, stages, times, records, window, window, window, window,
-                                         parts, closeMode, config.PauseMode});
+    pb::RallyFlow flow(
+        pb::RallyFlowDeps{config, memory,   map,      transfer, waiter, scheduler, clock,
+                          sound,  prompter, messages, choices,  stages, times,     records,
+                          window, window,   window,   window,   parts,  closeMode, config.PauseMode});
 
     pb::InstalledRally& rally = flow.mutableState().rally;
     rally.RallyId = QStringLiteral("Bench_Rally");
@@ -216,7 +223,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::sort(samples.begin(), samples.end());
-    const auto at = [&samples](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1))]; };
+    const auto at = [&samples](double q) {
+        return samples[static_cast<std::size_t>(q * (samples.size() - 1))];
+    };
     const double median = at(0.5);
     std::printf("%-28s events %4zu  median %7.1f ms  p95 %7.1f ms  max %7.1f ms  (goal: median < %.0f ms)\n",
                 "game event to server", samples.size(), median, at(0.95), samples.back(), kGoalMedianMs);

@@ -13,7 +13,8 @@ constexpr std::chrono::milliseconds kPollInterval{100};
 
 } // namespace
 
-GameCloseWatch::GameCloseWatch(GameMemory& memory, Scheduler& scheduler) : m_memory(memory), m_scheduler(scheduler)
+GameCloseWatch::GameCloseWatch(GameMemory& memory, Scheduler& scheduler)
+    : m_memory(memory), m_scheduler(scheduler)
 {}
 
 int GameCloseWatch::whenGameClosed(std::function<void()> action)
@@ -50,7 +51,8 @@ void GameCloseWatch::poll()
 
 void GameCloseWatch::stopWaiting(int wait)
 {
-    const auto it = std::find_if(m_waiting.begin(), m_waiting.end(), [wait](const Waiting& w) { return w.id == wait; });
+    const auto it =
+        std::find_if(m_waiting.begin(), m_waiting.end(), [wait](const Waiting& w) { return w.id == wait; });
     if (it == m_waiting.end()) {
         return;
     }

@@ -35,13 +35,14 @@ const StageInfo& stageOf(const SessionRecord& session, int stage, const StageTab
 
 QString surfaceName(int surface)
 {
-    static const QStringList names = {QStringLiteral("Tarmac"), QStringLiteral("Gravel"), QStringLiteral("Snow"),
-                                      QStringLiteral("Normal"), QStringLiteral("Mix"),    QStringLiteral("Monte-Carlo")};
+    static const QStringList names = {QStringLiteral("Tarmac"), QStringLiteral("Gravel"),
+                                      QStringLiteral("Snow"),   QStringLiteral("Normal"),
+                                      QStringLiteral("Mix"),    QStringLiteral("Monte-Carlo")};
     return listEntry(names, surface);
 }
 
-std::vector<ItineraryRow> itineraryRows(const SessionRecord& session, int stageCount, const StageTable& stages,
-                                        const QStringList& weatherNames)
+std::vector<ItineraryRow> itineraryRows(const SessionRecord& session, int stageCount,
+                                        const StageTable& stages, const QStringList& weatherNames)
 {
     std::vector<ItineraryRow> rows;
     rows.push_back({QStringLiteral("Start ") + session.Name, ItineraryRow::Ends});
@@ -71,12 +72,12 @@ QString StageInfoText(const SessionRecord& session, int stage, const StageTable&
     const auto i = static_cast<std::size_t>(stage);
     const StageInfo& info = stageOf(session, stage, stages);
     const QString start = FormatDateTimeText(session.StartTime[i]).value_or(session.StartTime[i]);
-    return QStringLiteral("Rally or Session: ") + session.Name + kCrLf +                                 //
-           QStringLiteral("Stage: SS%1 %2").arg(stage).arg(info.Name) + kCrLf +                          //
-           QStringLiteral("Km: ") + info.LengthKm + kCrLf +                                              //
-           QStringLiteral("Surface: ") + surfaceName(session.Surface[i]) + kCrLf +                       //
-           QStringLiteral("Weather: ") + listEntry(weatherNames, session.Weather[i]) + kCrLf +           //
-           QStringLiteral("Light:") + listEntry(lightNames, session.Light[i]) + kCrLf +                  //
+    return QStringLiteral("Rally or Session: ") + session.Name + kCrLf +                       //
+           QStringLiteral("Stage: SS%1 %2").arg(stage).arg(info.Name) + kCrLf +                //
+           QStringLiteral("Km: ") + info.LengthKm + kCrLf +                                    //
+           QStringLiteral("Surface: ") + surfaceName(session.Surface[i]) + kCrLf +             //
+           QStringLiteral("Weather: ") + listEntry(weatherNames, session.Weather[i]) + kCrLf + //
+           QStringLiteral("Light:") + listEntry(lightNames, session.Light[i]) + kCrLf +        //
            QStringLiteral("Date/time start:") + start + kCrLf;
 }
 

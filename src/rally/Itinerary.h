@@ -33,8 +33,8 @@ struct ItineraryRow
 
 // The itinerary list of a session: "Start <name>", a service-park line before each stage that
 // follows one, a line per stage, "End <name>". weatherNames are the weather list's entries.
-std::vector<ItineraryRow> itineraryRows(const SessionRecord& session, int stageCount, const StageTable& stages,
-                                        const QStringList& weatherNames);
+std::vector<ItineraryRow> itineraryRows(const SessionRecord& session, int stageCount,
+                                        const StageTable& stages, const QStringList& weatherNames);
 
 // The seven lines (each ending in CR LF) shown by a stage button. lightNames are the light
 // list's entries.

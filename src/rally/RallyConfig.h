@@ -18,14 +18,14 @@ struct RallyConfig
     QString ConfigVersion;
     QString BaseCaption;
 
-    int PauseMode = 1000;     // milliseconds, the base wait around game starts and closes
-    int OnlineTimes = 1;      // 1: comparisons shown in the game (the display patch)
-    int Split = 1;            // 0: the game's own split display is switched off
+    int PauseMode = 1000;      // milliseconds, the base wait around game starts and closes
+    int OnlineTimes = 1;       // 1: comparisons shown in the game (the display patch)
+    int Split = 1;             // 0: the game's own split display is switched off
     int OptionOnlineTimes = 0; // what the in-game comparison shows, 0..5
     int CompareDriverNumber = 0;
-    int PlaySound = 1;      // 1: the start sound plays
-    QString SoundFile;      // "" for the built-in sound
-    int GmtOffset = 1;      // the driver's time zone in whole hours
+    int PlaySound = 1; // 1: the start sound plays
+    QString SoundFile; // "" for the built-in sound
+    int GmtOffset = 1; // the driver's time zone in whole hours
 };
 
 } // namespace pb

@@ -26,23 +26,24 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
 {
     m_services = std::make_unique<RallyFlowServices>(
         m_state, deps.memory, deps.map, deps.waiter, *m_watch,
-        SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.panes, deps.recordsPanel, *m_timer,
-                            deps.parts},
+        SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.panes, deps.recordsPanel,
+                            *m_timer, deps.parts},
         deps.closeMode, deps.pauseMode);
     m_loader = std::make_unique<StageLoader>(
         m_state, deps.config, *m_watch, deps.scheduler, *m_services,
-        StageLoaderTargets{deps.choices, deps.stages, *m_itinerary, deps.times, deps.start, deps.menus, deps.panes,
-                           deps.recordsPanel, deps.prompter, deps.messages, deps.parts, *m_timer, deps.transfer});
-    m_progression = std::make_unique<StageProgression>(m_state, *m_loader, *m_services, deps.menus, *m_itinerary,
-                                                       deps.parts.endCheck);
+        StageLoaderTargets{deps.choices, deps.stages, *m_itinerary, deps.times, deps.start, deps.menus,
+                           deps.panes, deps.recordsPanel, deps.prompter, deps.messages, deps.parts, *m_timer,
+                           deps.transfer});
+    m_progression = std::make_unique<StageProgression>(m_state, *m_loader, *m_services, deps.menus,
+                                                       *m_itinerary, deps.parts.endCheck);
     m_loop = std::make_unique<StageTimingLoop>(
         m_state, deps.config, *m_outbox, deps.scheduler, *m_services, *m_progression,
-        TimingLoopTargets{deps.memory, deps.map, deps.times, deps.choices, deps.stages, deps.start, deps.menus,
-                          *m_itinerary, deps.recordsPanel, deps.parts, *m_timer});
+        TimingLoopTargets{deps.memory, deps.map, deps.times, deps.choices, deps.stages, deps.start,
+                          deps.menus, *m_itinerary, deps.recordsPanel, deps.parts, *m_timer});
     m_countdown = std::make_unique<StartCountdown>(
         m_state, deps.config, *m_outbox, *m_progression,
-        CountdownTargets{deps.memory, deps.choices, deps.stages, deps.start, deps.display, *m_itinerary, deps.times,
-                         deps.sound, deps.clock, deps.parts, *m_timer});
+        CountdownTargets{deps.memory, deps.choices, deps.stages, deps.start, deps.display, *m_itinerary,
+                         deps.times, deps.sound, deps.clock, deps.parts, *m_timer});
     m_timer->setTick([this] { m_countdown->TimeTimer_Timer(); });
 }
 

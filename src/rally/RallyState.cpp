@@ -20,7 +20,8 @@ void SessionRecord::ClearStageResults()
 Status InstalledRally::setStageCount(int count)
 {
     if (count < 1 || count > MaxStages) {
-        return Status::failure(QStringLiteral("A rally has 1 to %1 stages, not %2.").arg(MaxStages).arg(count));
+        return Status::failure(
+            QStringLiteral("A rally has 1 to %1 stages, not %2.").arg(MaxStages).arg(count));
     }
     StageCount = count;
     return Status::success();

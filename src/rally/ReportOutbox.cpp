@@ -70,8 +70,8 @@ ReportOutbox::Answer ReportOutbox::transmit(const ReportRequest& request)
         if (m_mode == ConnectionMode::PlayAlone) {
             return Status::failure(HttpPlayAlone, QStringLiteral("Playing alone: nothing is sent."));
         }
-        const Status sent = m_transfer.post(request.url, request.body.encoded(HttpEncoding::FormBody),
-                                            request.timeout);
+        const Status sent =
+            m_transfer.post(request.url, request.body.encoded(HttpEncoding::FormBody), request.timeout);
         if (!sent) {
             return sent;
         }

@@ -5,8 +5,8 @@
 
 namespace pb {
 
-ReportValues reportValuesOf(const InstalledRally& rally, const RallyConfig& config, const ChoiceValues& choice,
-                            int stage)
+ReportValues reportValuesOf(const InstalledRally& rally, const RallyConfig& config,
+                            const ChoiceValues& choice, int stage)
 {
     ReportValues values;
     values.account = config.AccountNumber;

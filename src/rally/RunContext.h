@@ -12,8 +12,8 @@ struct RallyConfig;
 // The values every report of stage `stage` carries: the driver, the rally, the stage and its
 // car id, the choice panel's car, mod and pack, the forfeit time and the settings the server
 // reads. Each report takes the keys it needs; the caller sets the status and the times.
-ReportValues reportValuesOf(const InstalledRally& rally, const RallyConfig& config, const ChoiceValues& choice,
-                            int stage);
+ReportValues reportValuesOf(const InstalledRally& rally, const RallyConfig& config,
+                            const ChoiceValues& choice, int stage);
 
 // The server and page prefix of the open rally.
 ReportServer reportServerOf(const InstalledRally& rally, const RallyConfig& config);

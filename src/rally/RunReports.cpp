@@ -9,15 +9,16 @@ namespace {
 
 using K = ReportKey;
 
-constexpr K kStageStart[] = {K::numero,  K::pseudo, K::rallye, K::ES,   K::statut, K::PM,  K::auto_,
-                             K::temps,   K::IDCar,  K::version, K::slot, K::pack,   K::tyre};
+constexpr K kStageStart[] = {K::numero, K::pseudo, K::rallye,  K::ES,   K::statut, K::PM,  K::auto_,
+                             K::temps,  K::IDCar,  K::version, K::slot, K::pack,   K::tyre};
 constexpr K kMissedStageStart[] = {K::numero, K::pseudo, K::rallye, K::ES,   K::statut, K::PM,
                                    K::auto_,  K::temps,  K::IDCar,  K::slot, K::pack,   K::tyre};
-constexpr K kLeftStart[] = {K::numero, K::pseudo, K::rallye, K::ES, K::statut, K::forfait, K::auto_, K::PM, K::IDCar};
+constexpr K kLeftStart[] = {K::numero,  K::pseudo, K::rallye, K::ES,   K::statut,
+                            K::forfait, K::auto_,  K::PM,     K::IDCar};
 constexpr K kSplit[] = {K::numero, K::pseudo, K::rallye, K::ES,       K::statut,      K::temps,
                         K::auto_,  K::PM,     K::split,  K::OptTimes, K::DriverNumber};
-constexpr K kFinish[] = {K::numero, K::pseudo, K::rallye, K::ES,     K::statut,   K::temps,       K::auto_,
-                         K::PM,     K::split1, K::split2, K::IDCar,  K::OptTimes, K::DriverNumber};
+constexpr K kFinish[] = {K::numero, K::pseudo, K::rallye, K::ES,    K::statut,   K::temps,       K::auto_,
+                         K::PM,     K::split1, K::split2, K::IDCar, K::OptTimes, K::DriverNumber};
 constexpr K kRetiredFinish[] = {K::numero, K::pseudo, K::rallye, K::ES,     K::statut, K::temps,
                                 K::auto_,  K::PM,     K::split1, K::split2, K::IDCar};
 constexpr K kGiveUp[] = {K::numero, K::pseudo, K::rallye, K::ES, K::statut, K::forfait, K::auto_, K::PM};
@@ -28,7 +29,7 @@ constexpr K kStageTime[] = {K::numero, K::pseudo, K::rallye, K::ES,    K::statut
                             K::PM,     K::split1, K::split2, K::IDCar, K::auto_};
 constexpr K kAccountAndRally[] = {K::numero, K::rallye};
 constexpr K kIdleClose[] = {K::rallye, K::pseudo, K::numero};
-constexpr K kFullClose[] = {K::pseudo, K::numero,  K::rallye, K::tmps,  K::macaddress,
+constexpr K kFullClose[] = {K::pseudo, K::numero,   K::rallye, K::tmps, K::macaddress,
                             K::idDD,   K::serialDD, K::pcname, K::verif};
 constexpr K kShortClose[] = {K::pseudo, K::numero, K::rallye};
 constexpr K kExitClose[] = {K::pseudo, K::rallye, K::numero};
@@ -152,11 +153,13 @@ ReportRequest makeRequest(const ReportSpec& spec, const QString& page, const Htt
 Status answerIs(const Result<QString>& answer, const QString& expected, const QString& what)
 {
     if (!answer) {
-        return Status::failure(ReportNotSent,
-                               QStringLiteral("%1 did not reach the server: %2").arg(what, answer.status().message()));
+        return Status::failure(
+            ReportNotSent,
+            QStringLiteral("%1 did not reach the server: %2").arg(what, answer.status().message()));
     }
     if (*answer != expected) {
-        return Status::failure(ReportRefused, QStringLiteral("%1: the server answered \"%2\".").arg(what, *answer));
+        return Status::failure(ReportRefused,
+                               QStringLiteral("%1: the server answered \"%2\".").arg(what, *answer));
     }
     return Status::success();
 }
@@ -166,10 +169,10 @@ Status answerIs(const Result<QString>& answer, const QString& expected, const QS
 QString reportKeyName(ReportKey key)
 {
     static const std::array<const char*, 27> names = {
-        "numero", "pseudo",   "rallye",       "ES",     "statut", "PM",     "auto",
-        "temps",  "forfait",  "IDCar",        "version", "slot",  "pack",   "tyre",
-        "split",  "OptTimes", "DriverNumber", "split1", "split2", "pourcent", "tmps",
-        "macaddress", "idDD", "serialDD",     "pcname", "verif",  "info"};
+        "numero",     "pseudo",   "rallye",       "ES",      "statut", "PM",       "auto",
+        "temps",      "forfait",  "IDCar",        "version", "slot",   "pack",     "tyre",
+        "split",      "OptTimes", "DriverNumber", "split1",  "split2", "pourcent", "tmps",
+        "macaddress", "idDD",     "serialDD",     "pcname",  "verif",  "info"};
     return QString::fromLatin1(names.at(static_cast<std::size_t>(key)));
 }
 
@@ -193,7 +196,8 @@ ReportRequest buildReport(Report report, const ReportValues& values, const Repor
     return makeRequest(spec, pageOf(spec, values.stage, server), form, server);
 }
 
-HttpForm allTimesList(const SessionRecord& session, int stageCount, const QString& account, const QString& rally)
+HttpForm allTimesList(const SessionRecord& session, int stageCount, const QString& account,
+                      const QString& rally)
 {
     HttpForm list;
     list.add(QStringLiteral("N"), account).add(QStringLiteral("R"), rally);

@@ -155,7 +155,8 @@ ReportRequest buildReport(Report report, const ReportValues& values, const Repor
 
 // The list part of the all-times page: N, R, then per stage 1..stageCount K1i, K2i (only when the
 // split is known), Si, Mi, Pi, SFi, Ti (only when the time is known), SPi, Ii.
-HttpForm allTimesList(const SessionRecord& session, int stageCount, const QString& account, const QString& rally);
+HttpForm allTimesList(const SessionRecord& session, int stageCount, const QString& account,
+                      const QString& rally);
 // The all-times request: the prefixed page with A=2 before the list.
 ReportRequest buildAllTimes(const HttpForm& list, const ReportServer& server);
 // The address kept for the archive's web shortcut: no prefix, no A.

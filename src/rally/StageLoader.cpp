@@ -44,9 +44,10 @@ void impose(ChoiceList& list, PanelControl& twin, int index)
 
 } // namespace
 
-StageLoader::StageLoader(RallyState& state, const RallyConfig& config, GameCloseWatch& watch, Scheduler& scheduler,
-                         RallyServices& services, StageLoaderTargets targets)
-    : m_state(state), m_config(config), m_watch(watch), m_scheduler(scheduler), m_services(services), m_t(targets)
+StageLoader::StageLoader(RallyState& state, const RallyConfig& config, GameCloseWatch& watch,
+                         Scheduler& scheduler, RallyServices& services, StageLoaderTargets targets)
+    : m_state(state), m_config(config), m_watch(watch), m_scheduler(scheduler), m_services(services),
+      m_t(targets)
 {}
 
 void StageLoader::LoadRallyStage()
@@ -146,7 +147,8 @@ void StageLoader::prepare()
     if (c.cmbPack.currentIndex() == 0) {
         rally.SessionOpenFlag = false;
         m_services.EndSession(true);
-        m_t.prompter.tell(m_t.messages.GetMessageText(QStringLiteral("M1"), QStringLiteral("Choose your Pack and your Car !")),
+        m_t.prompter.tell(m_t.messages.GetMessageText(QStringLiteral("M1"),
+                                                      QStringLiteral("Choose your Pack and your Car !")),
                           {}, PromptIcon::Critical);
         m_t.panes.focusPackList();
         return;
@@ -188,11 +190,12 @@ bool StageLoader::applyImposedPack(int stage)
     const QStringList packs = entries(c.cmbPack);
     const int index = static_cast<int>(packs.indexOf(pack)); // exact, letter case included
     if (index < 0) {
-        endSessionOver(m_t.messages.GetMessageText(QStringLiteral("M67"), QStringLiteral("a PACK")) +
-                       QLatin1Char(' ') + pack + QLatin1Char(' ') +
-                       m_t.messages.GetMessageText(
-                           QStringLiteral("M68"),
-                           QStringLiteral("not installed, update and install the pack of car to be able to play !")));
+        endSessionOver(
+            m_t.messages.GetMessageText(QStringLiteral("M67"), QStringLiteral("a PACK")) + QLatin1Char(' ') +
+            pack + QLatin1Char(' ') +
+            m_t.messages.GetMessageText(
+                QStringLiteral("M68"),
+                QStringLiteral("not installed, update and install the pack of car to be able to play !")));
         return false;
     }
     impose(c.cmbPack, c.txtPack, index);
@@ -223,7 +226,8 @@ void StageLoader::firstLoad(int stage)
     rally.AllTimesUrl.clear();
     m_state.damage.DamageSaved = false;
 
-    m_t.itinerary.setRows(itineraryRows(rally.Session, rally.StageCount, m_t.stages, entries(m_t.choices.cmbWeather)));
+    m_t.itinerary.setRows(
+        itineraryRows(rally.Session, rally.StageCount, m_t.stages, entries(m_t.choices.cmbWeather)));
     for (int n = stage; n <= rally.StageCount; ++n) {
         const bool park = rally.Session.ServicePark[static_cast<std::size_t>(n)] != 0;
         m_t.itinerary.setStageButton(n, {true, park});
@@ -247,10 +251,11 @@ void StageLoader::endSessionOver(const QString& message)
 
 void StageLoader::cmdEs_Click(int stage)
 {
-    const QString text = StageInfoText(m_state.rally.Session, stage, m_t.stages, entries(m_t.choices.cmbWeather),
-                                       entries(m_t.choices.cmbNight));
+    const QString text = StageInfoText(m_state.rally.Session, stage, m_t.stages,
+                                       entries(m_t.choices.cmbWeather), entries(m_t.choices.cmbNight));
     if (!text.isEmpty()) {
-        (void)m_t.prompter.ask(text, QStringLiteral("Info stage"), PromptButtons::Ok, PromptIcon::Information);
+        (void)m_t.prompter.ask(text, QStringLiteral("Info stage"), PromptButtons::Ok,
+                               PromptIcon::Information);
     }
 }
 

@@ -205,7 +205,8 @@ void StageTimingLoop::finish()
     if (!rally.RallyInProgress) {
         m_t.parts.splits.ShowSplitVsBest(run.FinalTimeText, QStringLiteral("MTime"));
         run.StartWindowTicks = 0;
-        m_scheduler.after(std::chrono::milliseconds(m_config.PauseMode), [this] { m_services.EndSession(false); });
+        m_scheduler.after(std::chrono::milliseconds(m_config.PauseMode),
+                          [this] { m_services.EndSession(false); });
         return;
     }
 
@@ -239,9 +240,10 @@ void StageTimingLoop::finish()
     } else {
         report.status = StageStatusFinished;
         const QString time = run.FinalTimeText;
-        m_outbox.send(buildReport(Report::Finish, report, server), [this, time](const ReportOutbox::Answer& answer) {
-            showAnswer(answer.valueOr(QString()), time, QStringLiteral("MTime"));
-        });
+        m_outbox.send(buildReport(Report::Finish, report, server),
+                      [this, time](const ReportOutbox::Answer& answer) {
+                          showAnswer(answer.valueOr(QString()), time, QStringLiteral("MTime"));
+                      });
         setCell(TimesColumn::Status, QStringLiteral("Finished"));
     }
     afterRallyRun(stage, values);

@@ -48,8 +48,8 @@ void StartCountdown::TimeTimer_Timer()
 
     std::optional<qint64> seconds;
     if (rally.RallyInProgress && rally.inItinerary(rally.CurrentStage)) {
-        const auto countdown = ShowCountdown(rally.Session.StartTime[static_cast<std::size_t>(rally.CurrentStage)],
-                                             now, m_config.GmtOffset);
+        const auto countdown = ShowCountdown(
+            rally.Session.StartTime[static_cast<std::size_t>(rally.CurrentStage)], now, m_config.GmtOffset);
         if (countdown) {
             m_countdownText = countdown->text;
             m_t.display.showCountdown(countdown->text, static_cast<quint32>(countdown->red) << 16 |
@@ -58,7 +58,7 @@ void StartCountdown::TimeTimer_Timer()
             seconds = countdown->seconds;
         }
     }
-    if (rally.RallyInProgress && rally.CurrentStage <= rally.StageCount) {
+    if (rally.RallyInProgress && rally.inItinerary(rally.CurrentStage)) {
         rallyTick(seconds);
     } else {
         idleTick();
@@ -106,8 +106,8 @@ void StartCountdown::rallyTick(std::optional<qint64> seconds)
             }
             run.StartWindowTicks = static_cast<int>(e);
         }
-        m_t.start.setGoButtons(QStringLiteral("GO  %1'").arg(std::llabs(e - kWindowSeconds), 2, 10, QLatin1Char('0')),
-                               true);
+        m_t.start.setGoButtons(
+            QStringLiteral("GO  %1'").arg(std::llabs(e - kWindowSeconds), 2, 10, QLatin1Char('0')), true);
         run.StartWindowTicks += 1;
         if (run.StartWindowTicks >= kMissedAtTick) {
             bookMissedStart();
@@ -166,7 +166,8 @@ void StartCountdown::bookMissedStart()
     rally.StageSkipped = true;
 
     TimesRow row;
-    row[TimesColumn::Name] = m_t.choices.lblNumero.text() + QStringLiteral(" - ") + m_t.choices.lblPseudo.text();
+    row[TimesColumn::Name] =
+        m_t.choices.lblNumero.text() + QStringLiteral(" - ") + m_t.choices.lblPseudo.text();
     row[TimesColumn::Car] = choice.carText;
     row[TimesColumn::Mod] = choice.modText;
     row[TimesColumn::Pack] = run.BtbStart ? QStringLiteral("RBR RX") : choice.packText;

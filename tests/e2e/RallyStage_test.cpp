@@ -23,6 +23,7 @@
 #include "rally/Itinerary.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyFlow.h"
+#include "rally/RunReports.h"
 #include "rally/Scheduler.h"
 #include "rally/StageLoader.h"
 #include "rally/StageTimingLoop.h"
@@ -200,19 +201,21 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     const QString tyre = QString::number(panel.c.cmbTyre.currentIndex());
     const struct
     {
+        Report report;
         const char* page;
         const char* method;
         QString keys;
     } expected[] = {
-        {"first_start.asp", "POST",
+        {Report::StageStart, "first_start.asp", "POST",
          id + "statut=2,PM=" + pm + ",auto=" + car +
              ",temps=08:27.00,IDCar=901,version=0.6,slot=2,pack=Legends,tyre=" + tyre},
-        {"post_start.asp", "POST", id + "statut=2,forfait=08:27.00,auto=" + car + ",PM=" + pm + ",IDCar=901"},
-        {"post_split.asp", "GET",
+        {Report::LeftStart, "post_start.asp", "POST",
+         id + "statut=2,forfait=08:27.00,auto=" + car + ",PM=" + pm + ",IDCar=901"},
+        {Report::Split, "post_split.asp", "GET",
          id + "statut=2,temps=00:41.37,auto=" + car + ",PM=" + pm + ",split=1,OptTimes=0,DriverNumber=0"},
-        {"post_split.asp", "GET",
+        {Report::Split, "post_split.asp", "GET",
          id + "statut=2,temps=01:23.50,auto=" + car + ",PM=" + pm + ",split=2,OptTimes=0,DriverNumber=0"},
-        {"post_end.asp", "GET",
+        {Report::Finish, "post_end.asp", "GET",
          id + "statut=0,temps=02:05.42,auto=" + car + ",PM=" + pm +
              ",split1=00:41.37,split2=01:23.50,IDCar=901,OptTimes=0,DriverNumber=0"},
     };
@@ -223,6 +226,16 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
         EXPECT_EQ(log[i].page, expected[i].page);
         EXPECT_EQ(log[i].method, expected[i].method);
         EXPECT_EQ(loggedKeys(log[i]).join(','), expected[i].keys);
+        // The keys in the order of the one table the builders use.
+        QStringList names;
+        for (const ReportKey key : reportSpec(expected[i].report).keys) {
+            names << reportKeyName(key);
+        }
+        QStringList logged;
+        for (const QString& pair : loggedKeys(log[i])) {
+            logged << pair.section('=', 0, 0);
+        }
+        EXPECT_EQ(logged, names);
     }
     // The raw bytes: a blank of a POST body is "§", of a GET query "%20".
     EXPECT_NE(log[1].body.find("PM=Gravel\xA7Mod\xA7-\xA7Legends"), std::string::npos) << log[1].body;

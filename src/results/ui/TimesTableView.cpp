@@ -17,10 +17,22 @@ struct ColumnLook
 
 // Alignment and design width of each column, in the order of TimesColumn.
 constexpr std::array<ColumnLook, kTimesColumnCount> kColumns = {{
-    {Qt::AlignLeft, 2469},   {Qt::AlignLeft, 3087},    {Qt::AlignLeft, 2117},   {Qt::AlignLeft, 1764},
-    {Qt::AlignLeft, 2999},   {Qt::AlignLeft, 1764},    {Qt::AlignHCenter, 1587}, {Qt::AlignHCenter, 1587},
-    {Qt::AlignHCenter, 1587}, {Qt::AlignRight, 882},   {Qt::AlignLeft, 2999},   {Qt::AlignLeft, 2999},
-    {Qt::AlignRight, 706},   {Qt::AlignLeft, 1587},    {Qt::AlignLeft, 2117},   {Qt::AlignLeft, 1587},
+    {Qt::AlignLeft, 2469},
+    {Qt::AlignLeft, 3087},
+    {Qt::AlignLeft, 2117},
+    {Qt::AlignLeft, 1764},
+    {Qt::AlignLeft, 2999},
+    {Qt::AlignLeft, 1764},
+    {Qt::AlignHCenter, 1587},
+    {Qt::AlignHCenter, 1587},
+    {Qt::AlignHCenter, 1587},
+    {Qt::AlignRight, 882},
+    {Qt::AlignLeft, 2999},
+    {Qt::AlignLeft, 2999},
+    {Qt::AlignRight, 706},
+    {Qt::AlignLeft, 1587},
+    {Qt::AlignLeft, 2117},
+    {Qt::AlignLeft, 1587},
 }};
 
 constexpr int kTwipsPerPixel = 15;
