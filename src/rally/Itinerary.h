@@ -77,7 +77,10 @@ public:
     // Stage i, 1 to 15; another number reads as a disabled button.
     StageButton stageButton(int stage) const;
     void setStageButton(int stage, StageButton button);
-    void disableStageButton(int stage) { setStageButton(stage, {false, stageButton(stage).bold}); }
+    void disableStageButton(int stage)
+    {
+        setStageButton(stage, {.enabled = false, .bold = stageButton(stage).bold});
+    }
     // Every button disabled and plain.
     void resetStageButtons();
 

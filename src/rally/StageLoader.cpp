@@ -155,10 +155,12 @@ void StageLoader::prepare()
     }
     forceChoices(stage);
 
-    m_t.panes.showLiveLabels({rally.Session.Name,
-                              QStringLiteral("SS%1  %2").arg(stage).arg(c.cmbStage.currentText()),
-                              surfaceName(rally.Session.Surface[i]), c.cmbWeather.currentText(),
-                              c.cmbNight.itemText(rally.Session.Light[i]), rally.Session.StartTime[i]});
+    m_t.panes.showLiveLabels({.rallyName = rally.Session.Name,
+                              .stage = QStringLiteral("SS%1  %2").arg(stage).arg(c.cmbStage.currentText()),
+                              .surface = surfaceName(rally.Session.Surface[i]),
+                              .weather = c.cmbWeather.currentText(),
+                              .light = c.cmbNight.itemText(rally.Session.Light[i]),
+                              .startTime = rally.Session.StartTime[i]});
     m_t.start.setGoEnabled(false); // the countdown opens them
 
     if (stage > 1) {
@@ -230,7 +232,7 @@ void StageLoader::firstLoad(int stage)
         itineraryRows(rally.Session, rally.StageCount, m_t.stages, entries(m_t.choices.cmbWeather)));
     for (int n = stage; n <= rally.StageCount; ++n) {
         const bool park = rally.Session.ServicePark[static_cast<std::size_t>(n)] != 0;
-        m_t.itinerary.setStageButton(n, {true, park});
+        m_t.itinerary.setStageButton(n, {.enabled = true, .bold = park});
         // Every stage of this itinerary, so that no mark of an earlier session's stays.
         rally.Session.Assistance[static_cast<std::size_t>(n)] = park;
     }

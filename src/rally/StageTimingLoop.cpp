@@ -123,8 +123,10 @@ void StageTimingLoop::setCell(TimesColumn column, const QString& text)
 void StageTimingLoop::markStatus()
 {
     if (m_state.run.Row) {
-        const StageMarks marks{m_state.run.StageRestarted, m_state.rally.StageSkipped, m_state.rally.Retired,
-                               m_state.rally.StageJumped};
+        const StageMarks marks{.StageRestarted = m_state.run.StageRestarted,
+                               .StageSkipped = m_state.rally.StageSkipped,
+                               .Retired = m_state.rally.Retired,
+                               .StageJumped = m_state.rally.StageJumped};
         (void)m_t.times.markStageStatus(*m_state.run.Row, marks);
     }
 }

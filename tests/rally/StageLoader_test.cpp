@@ -61,8 +61,8 @@ TEST_F(StageLoaderTest, TheFirstLoadForcesTheItineraryAndBuildsTheList)
     EXPECT_EQ(rows[2],
               (ItineraryRow{"SS1 Harwood Forest (6.1 Km) - Tarmac Mod - Bad conditions - Night", 2}));
     EXPECT_EQ(rows[5], (ItineraryRow{"End Spring Rally", 1}));
-    EXPECT_EQ(r.flow.itinerary().stageButton(1), (StageButton{true, true}));
-    EXPECT_EQ(r.flow.itinerary().stageButton(3), (StageButton{true, false}));
+    EXPECT_EQ(r.flow.itinerary().stageButton(1), (StageButton{.enabled = true, .bold = true}));
+    EXPECT_EQ(r.flow.itinerary().stageButton(3), (StageButton{.enabled = true, .bold = false}));
     EXPECT_FALSE(r.flow.itinerary().stageButton(4).enabled);
     EXPECT_TRUE(rally().Session.Assistance[1]);
     EXPECT_FALSE(rally().Session.Assistance[3]);

@@ -15,7 +15,7 @@ TEST(ItineraryViewTest, ShowsTheListAndTheStageButtonsAndAsksForAStagesInformati
     ItineraryModel model;
     ItineraryView view(model);
     model.setRows({{"Start Rally", 1}, {"SS1 A", 2}, {"End Rally", 1}});
-    model.setStageButton(1, {true, true});
+    model.setStageButton(1, {.enabled = true, .bold = true});
     ASSERT_EQ(view.list()->count(), 3);
     EXPECT_EQ(view.list()->item(1)->text(), "SS1 A");
     EXPECT_TRUE(view.stageButton(1)->isEnabled());
