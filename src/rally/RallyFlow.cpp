@@ -27,15 +27,15 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
     m_services = std::make_unique<RallyFlowServices>(
         m_state, deps.memory, deps.map, deps.waiter, *m_watch,
         SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.panes, deps.recordsPanel,
-                            *m_timer, deps.parts},
+                            *m_timer, deps.parts, *m_outbox},
         deps.closeMode, deps.pauseMode);
     m_loader = std::make_unique<StageLoader>(
         m_state, deps.config, *m_watch, deps.scheduler, *m_services,
         StageLoaderTargets{deps.choices, deps.stages, *m_itinerary, deps.times, deps.start, deps.menus,
                            deps.panes, deps.recordsPanel, deps.prompter, deps.messages, deps.parts, *m_timer,
-                           deps.transfer});
+                           deps.transfer, *m_outbox});
     m_progression = std::make_unique<StageProgression>(m_state, *m_loader, *m_services, deps.menus,
-                                                       *m_itinerary, deps.parts.endCheck);
+                                                       *m_itinerary, deps.parts.endCheck, *m_outbox);
     m_loop = std::make_unique<StageTimingLoop>(
         m_state, deps.config, *m_outbox, deps.scheduler, *m_services, *m_progression,
         TimingLoopTargets{deps.memory, deps.map, deps.times, deps.choices, deps.stages, deps.start,

@@ -11,6 +11,7 @@
 #include "rally/Itinerary.h"
 #include "rally/RallyParts.h"
 #include "rally/RallyWindow.h"
+#include "rally/ReportOutbox.h"
 #include "results/RecordsPanelService.h"
 #include "results/TimesTable.h"
 
@@ -84,9 +85,12 @@ void RallyFlowServices::afterGameClosed(bool hideLivePanel)
         finish(Status::success());
         return;
     }
-    m_targets.parts.close.PostSessionClose([this, hideLivePanel](Status reports) {
-        reset(hideLivePanel);
-        finish(reports);
+    // The closing reports follow the run's reports.
+    m_targets.outbox.then([this, hideLivePanel] {
+        m_targets.parts.close.PostSessionClose([this, hideLivePanel](Status reports) {
+            reset(hideLivePanel);
+            finish(reports);
+        });
     });
 }
 

@@ -19,6 +19,7 @@ class GameMemoryMap;
 class ItineraryModel;
 class RecordsPanelService;
 class RallyPanes;
+class ReportOutbox;
 class StartControls;
 class TimesTable;
 class Waiter;
@@ -62,6 +63,7 @@ struct SessionResetTargets
     RecordsPanelService& recordsPanel;
     CountdownTimer& countdown;
     RallyParts& parts;
+    ReportOutbox& outbox;
 };
 
 class RallyFlowServices final : public RallyServices

@@ -14,6 +14,7 @@
 #include "rally/RallyParts.h"
 #include "rally/RallyServices.h"
 #include "rally/RallyWindow.h"
+#include "rally/ReportOutbox.h"
 #include "rally/Scheduler.h"
 #include "results/RecordsPanelService.h"
 #include "results/TimesTable.h"
@@ -73,10 +74,13 @@ void StageLoader::afterGameClosed()
     }
     if (rally.LastStageNo == 1 && !rally.Stage1Checked) {
         rally.Stage1Checked = true;
+        // Asked once the server has every report of stage 1.
         m_scheduler.after(kFirstStageCheckDelay, [this] {
-            m_t.parts.endCheck.ConfirmSessionTimes([this](std::optional<bool> mayGoOn) {
-                // A check that could not be made stops nobody.
-                afterFirstStageCheck(mayGoOn.value_or(true));
+            m_t.outbox.then([this] {
+                m_t.parts.endCheck.ConfirmSessionTimes([this](std::optional<bool> mayGoOn) {
+                    // A check that could not be made stops nobody.
+                    afterFirstStageCheck(mayGoOn.value_or(true));
+                });
             });
         });
         return;

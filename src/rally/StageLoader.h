@@ -14,6 +14,7 @@ class RallyMenus;
 class RallyPanes;
 class RallyServices;
 class RecordsPanelService;
+class ReportOutbox;
 class Scheduler;
 class StageTable;
 class StartControls;
@@ -38,6 +39,7 @@ struct StageLoaderTargets
     RallyParts& parts;
     CountdownTimer& countdown;
     HttpTransfer& transfer;
+    ReportOutbox& outbox;
 };
 
 // Loads the current stage of the open rally into the main window: once the game is closed, the

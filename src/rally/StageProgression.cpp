@@ -5,14 +5,16 @@
 #include "rally/RallyServices.h"
 #include "rally/RallyState.h"
 #include "rally/RallyWindow.h"
+#include "rally/ReportOutbox.h"
 #include "rally/StageLoader.h"
 
 namespace pb {
 
 StageProgression::StageProgression(RallyState& state, StageLoader& loader, RallyServices& services,
-                                   RallyMenus& menus, ItineraryModel& itinerary, SessionEndCheck& endCheck)
+                                   RallyMenus& menus, ItineraryModel& itinerary, SessionEndCheck& endCheck,
+                                   ReportOutbox& outbox)
     : m_state(state), m_loader(loader), m_services(services), m_menus(menus), m_itinerary(itinerary),
-      m_endCheck(endCheck)
+      m_endCheck(endCheck), m_outbox(outbox)
 {}
 
 void StageProgression::afterRun(int stage)
@@ -67,8 +69,11 @@ void StageProgression::endOfRally(bool askTheServer)
         m_services.EndSession(false);
         return;
     }
-    // The rally ends whatever the server answers.
-    m_endCheck.ConfirmSessionTimes([this](std::optional<bool>) { m_services.EndSession(false); });
+    // The server is asked once it has every report of the last stage; the rally ends whatever it
+    // answers.
+    m_outbox.then([this] {
+        m_endCheck.ConfirmSessionTimes([this](std::optional<bool>) { m_services.EndSession(false); });
+    });
 }
 
 } // namespace pb

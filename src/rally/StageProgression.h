@@ -5,6 +5,7 @@ namespace pb {
 class ItineraryModel;
 class RallyMenus;
 class RallyServices;
+class ReportOutbox;
 class SessionEndCheck;
 class StageLoader;
 struct RallyState;
@@ -14,7 +15,7 @@ class StageProgression
 {
 public:
     StageProgression(RallyState& state, StageLoader& loader, RallyServices& services, RallyMenus& menus,
-                     ItineraryModel& itinerary, SessionEndCheck& endCheck);
+                     ItineraryModel& itinerary, SessionEndCheck& endCheck, ReportOutbox& outbox);
 
     // After stage n was run (finished, or the game closed during it).
     void afterRun(int stage);
@@ -32,6 +33,7 @@ private:
     RallyMenus& m_menus;
     ItineraryModel& m_itinerary;
     SessionEndCheck& m_endCheck;
+    ReportOutbox& m_outbox;
 };
 
 } // namespace pb

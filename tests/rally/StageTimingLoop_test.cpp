@@ -194,11 +194,15 @@ TEST_F(StageTimingLoopTest, ATickThatComesWhileOneIsHandledHandlesNothing)
 TEST_F(StageTimingLoopTest, TheLastStageEndsTheRallyAfterTheServerIsAsked)
 {
     startStage(1);
+    r.server.duringRequest([this](const auto& request) { r.recorded.calls << "sent " + request.page(); });
     r.run.go(5000);
     r.run.finish(60.0f);
     r.tick();
     EXPECT_TRUE(r.window.calls.contains("PostAllTimes 1"));
-    EXPECT_TRUE(r.recorded.calls.contains("confirm times"));
+    const QStringList& calls = r.recorded.calls;
+    ASSERT_TRUE(calls.contains("confirm times"));
+    EXPECT_LT(calls.indexOf("sent post_end.asp"), calls.indexOf("confirm times"))
+        << "the server is asked once it has the time";
     EXPECT_EQ(r.flow.state().rally.CurrentStage, 1) << "not moved past the last stage";
     EXPECT_TRUE(r.flow.itinerary().stageButton(1).enabled);
     // The session reset waits for the game, then sends the close reports.
