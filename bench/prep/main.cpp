@@ -26,7 +26,7 @@
 #include "prep/ChoicePositions.h"
 #include "prep/PackageArchives.h"
 #include "prep/StagePreparation.h"
-#include "prep/StartControls.h"
+#include "prep/StartButtonControls.h"
 #include "prep/support/GeneratedGame.h"
 #include "prep/support/PanelRig.h"
 
@@ -99,7 +99,7 @@ qint64 timePreparation(const QString& game, const QString& temp, std::vector<pb:
     window.values.GamePath = game;
     window.values.LoadingMode = 0;
     window.values.PauseMode = 0;
-    pb::StartControls starts;
+    pb::StartButtonControls starts;
     pb::StartState state;
     pb::BtbInstaller btb({archiver, waiter, prompter, {}}, generated::kBtbPassword, c, starts, host, window,
                          state);

@@ -16,7 +16,7 @@
 #include "prep/Md5Check.h"
 #include "prep/PackageArchives.h"
 #include "prep/PanelFreeze.h"
-#include "prep/StartControls.h"
+#include "prep/StartButtonControls.h"
 #include "prep/StartHosts.h"
 
 namespace pb {
@@ -54,7 +54,7 @@ bool isTestTrackMember(const QString& member)
 }
 
 BtbInstaller::BtbInstaller(Services services, QString btbPassword, ChoicePanelControls& panel,
-                           StartControls& starts, StageStartHost& host, StartWindowHost& window,
+                           StartButtonControls& starts, StageStartHost& host, StartWindowHost& window,
                            StartState& state)
     : m_services(std::move(services)), m_password(std::move(btbPassword)), m_panel(panel), m_starts(starts),
       m_host(host), m_window(window), m_state(state)
@@ -191,7 +191,7 @@ bool BtbInstaller::PrepareBtbStage(const QString& stagePack)
         return false;
     }
     fixChoice(m_panel.cmbNight, m_panel.txtNight, choice::LightDaylight);
-    m_host.setBtbFixedChoice();
+    m_state.BtbFixedChoice = true;
     fixChoice(m_panel.cmbMod, m_panel.txtMod, choice::ModNormal);
     fixChoice(m_panel.cmbWeather, m_panel.txtWeather, choice::WeatherGood);
     if (m_services.isStagePackCurrent && !m_services.isStagePackCurrent(stagePack)) {

@@ -14,7 +14,7 @@ struct ChoicePanelControls;
 class Prompter;
 class StageStartHost;
 class StartWindowHost;
-struct StartControls;
+struct StartButtonControls;
 struct StartState;
 class Waiter;
 
@@ -44,8 +44,9 @@ public:
         std::function<bool(const QString& stagePack)> isStagePackCurrent;
     };
 
-    BtbInstaller(Services services, QString btbPassword, ChoicePanelControls& panel, StartControls& starts,
-                 StageStartHost& host, StartWindowHost& window, StartState& state);
+    BtbInstaller(Services services, QString btbPassword, ChoicePanelControls& panel,
+                 StartButtonControls& starts, StageStartHost& host, StartWindowHost& window,
+                 StartState& state);
 
     // Lists the test tracks of RXTarvo (archives ending in ".7z", without that ending) in the
     // list, enables the test-track button when there is one and selects the first.
@@ -73,7 +74,7 @@ private:
     Services m_services;
     QString m_password;
     ChoicePanelControls& m_panel;
-    StartControls& m_starts;
+    StartButtonControls& m_starts;
     StageStartHost& m_host;
     StartWindowHost& m_window;
     StartState& m_state;

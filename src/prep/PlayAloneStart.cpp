@@ -9,7 +9,7 @@
 #include "prep/ChoicePositions.h"
 #include "prep/PackageArchives.h"
 #include "prep/PanelFreeze.h"
-#include "prep/StartControls.h"
+#include "prep/StartButtonControls.h"
 
 namespace pb {
 namespace {
@@ -38,7 +38,7 @@ void PlayAloneStart::Simple_play_Click(int index)
         return;
     }
     ChoicePanelControls& c = m_context.choice.controls;
-    StartControls& starts = m_context.starts;
+    StartButtonControls& starts = m_context.starts;
     Waiter& waiter = m_context.services.waiter;
     // No mod has no files to prepare: the normal mod stands in, as for GO.
     if (c.cmbMod.currentIndex() == choice::ModChoose) {
@@ -49,7 +49,7 @@ void PlayAloneStart::Simple_play_Click(int index)
     starts.cmdGo.setEnabled(false);
     starts.cmdGoP.setEnabled(false);
     starts.cmdLocal.setEnabled(false);
-    host.beginRun({StartKind::PlayAlone});
+    host.beginSimplePlay();
     host.setCountdownTimerEnabled(false);
     host.CloseGameProcess();
 

@@ -13,7 +13,7 @@
 #include "prep/ChoicePositions.h"
 #include "prep/PackageArchives.h"
 #include "prep/PanelFreeze.h"
-#include "prep/StartControls.h"
+#include "prep/StartButtonControls.h"
 
 namespace pb {
 namespace {
@@ -107,17 +107,17 @@ StageStart::StageStart(StartContext context) : m_context(std::move(context)) {}
 
 void StageStart::cmdGo_Click()
 {
-    StartStage({StartKind::RallyGo});
+    StartStage(StartKind::RallyGo);
 }
 
 void StageStart::cmdLocal_Click()
 {
-    StartStage({StartKind::FreePlayGo, m_context.choice.controls.chkCumulDamages.isChecked()});
+    StartStage(StartKind::FreePlayGo);
 }
 
 void StageStart::cmdTarvo_Click()
 {
-    StartStage({StartKind::PackageGo});
+    StartStage(StartKind::PackageGo);
 }
 
 bool StageStart::startChecksPass()
@@ -152,7 +152,7 @@ bool StageStart::startChecksPass()
     return true;
 }
 
-void StageStart::StartStage(const RunStart& start, const QString& testTrack)
+void StageStart::StartStage(StartKind kind, const QString& testTrack)
 {
     // The steps below let events run; a second click meanwhile must not start a second preparation.
     if (m_starting) {
@@ -167,8 +167,10 @@ void StageStart::StartStage(const RunStart& start, const QString& testTrack)
     StartWindowHost& window = m_context.window;
     Waiter& waiter = m_context.services.waiter;
     const bool rally = host.rallyInProgress();
+    const bool cumulativeDamage = c.chkCumulDamages.isChecked();
 
     m_context.state.RestoreSetupOnExit = true;
+    m_context.state.BtbFixedChoice = false;
     if (rally) {
         c.txtTyre.setText(c.cmbTyre.currentText());
         c.cmbTyre.setVisible(false);
@@ -180,7 +182,6 @@ void StageStart::StartStage(const RunStart& start, const QString& testTrack)
     window.showBaseCaption();
     window.focusTimesList();
     setStartButtonsEnabled(m_context.starts, false);
-    host.beginRun(start);
     host.setCountdownTimerEnabled(false);
     window.stopPageLoads();
 
@@ -188,20 +189,26 @@ void StageStart::StartStage(const RunStart& start, const QString& testTrack)
     if (!m_context.prepareFolder(std::chrono::seconds(settings.LoadingMode), SavePlacement::No)) {
         return;
     }
-    host.setRunIdentity(runIdentity(c, host.rallyId()));
-    const int stage = host.currentStage();
+    // The run is handed over once the folder is prepared: a preparation that fails reports no
+    // start, and a BTB stage's preparation may still have fixed its choices.
+    const int stage = rally ? host.currentStage() : 0;
+    const QDateTime now = m_context.services.now ? m_context.services.now() : QDateTime::currentDateTime();
+    StartedRun run;
+    run.kind = kind;
+    run.identity = runIdentity(c, host.rallyId());
+    run.row = startTimesRow(c, kind == StartKind::TestTrack ? testTrack : QString(), now,
+                            host.liveSessionCaption(), stage);
+    run.btbFixedChoice = m_context.state.BtbFixedChoice;
+    run.cumulativeDamage = kind != StartKind::FreePlayGo || cumulativeDamage;
+    host.beginRun(run);
     if (rally) {
         setStartButtonsEnabled(m_context.starts, false);
-        host.reportRallyStart(stage);
         waiter.processEvents();
         waiter.sleep(std::chrono::milliseconds(settings.PauseMode));
     } else {
         host.leaveSession();
         window.hideLivePanes();
     }
-    const QDateTime now = m_context.services.now ? m_context.services.now() : QDateTime::currentDateTime();
-    window.addTimesRow(startTimesRow(c, start.kind == StartKind::TestTrack ? testTrack : QString(), now,
-                                     host.liveSessionCaption(), rally ? stage : 0));
     const ProgramLauncher& launcher = m_context.services.launcher;
     if (settings.Ratio > 0) {
         const QString ini = gameFile(settings.GamePath, QStringLiteral("RichardBurnsRally.ini"));

@@ -17,7 +17,7 @@ namespace pb {
 class ProgramLauncher;
 class Processes;
 class Prompter;
-struct StartControls;
+struct StartButtonControls;
 class Waiter;
 
 // What the start roads use besides the hosts.
@@ -58,7 +58,7 @@ struct StartContext
 {
     StartServices services;
     ChoiceRefs choice;
-    StartControls& starts;
+    StartButtonControls& starts;
     StagePreparer& preparation;
     StageStartHost& host;
     StartWindowHost& window;
@@ -89,7 +89,7 @@ public:
     void cmdTarvo_Click();
 
     // The start itself; testTrack names the BTB test track of a TestTrack start.
-    void StartStage(const RunStart& start, const QString& testTrack = {});
+    void StartStage(StartKind kind, const QString& testTrack = {});
 
 private:
     bool startChecksPass();

@@ -6,29 +6,34 @@
 
 #include "core/Processes.h"
 #include "core/Result.h"
+#include "core/RunRecord.h"
+#include "core/TimesRow.h"
 #include "prep/GameIniFiles.h"
 
 namespace pb {
 
-struct RunRecord;
-struct TimesRow;
-
-// Which start road a run took; the rally flow's watchers and menu driver behave by it.
+// Which GO road a run took; the rally flow's watchers and menu driver behave by it.
 enum class StartKind
 {
     RallyGo,    // cmdGo or cmdGoP: a stage of the open rally or session
     FreePlayGo, // cmdLocal
     PackageGo,  // cmdTarvo, the package start
     TestTrack,  // cmdBTB: a BTB test track from the RXTarvo list
-    PlayAlone,  // cmdRBRPlay and the simple-play menu: the game runs without the watchers
 };
 
-// What a start hands the rally flow before anything is prepared.
-struct RunStart
+// The run a GO start hands the rally flow once the game folder is prepared: who drives what where
+// (for the personal records), its row of the times table as the start fills it, and how it
+// started.
+struct StartedRun
 {
     StartKind kind = StartKind::RallyGo;
-    // FreePlayGo only: with cumulative damage off, the carried-over car damage is forgotten.
-    bool cumulativeDamage = true;
+    RunRecord identity;
+    TimesRow row;
+    bool btbFixedChoice = false;  // the preparation of a BTB stage fixed light, mod and weather
+    bool cumulativeDamage = true; // FreePlayGo only: off forgets the car damage carried over
+
+    bool packageStart() const { return kind == StartKind::PackageGo || kind == StartKind::TestTrack; }
+    bool btbStart() const { return kind == StartKind::TestTrack; }
 };
 
 // What the starts need of the rally flow and its state (subsystem 4). The main window's wiring
@@ -49,7 +54,7 @@ public:
     virtual QString rallyId() const = 0;
     // The caption of the live panel's rally label, copied into the times row.
     virtual QString liveSessionCaption() const = 0;
-    // The run came from the BTB list (its graphics set follows the BTB rule).
+    // The run under way came from the BTB list (its graphics set follows the BTB rule).
     virtual bool btbStart() const = 0;
     virtual bool isGameWindowPresent() = 0;
 
@@ -58,24 +63,18 @@ public:
     // The one-second countdown timer; every start switches it off.
     virtual void setCountdownTimerEnabled(bool enabled) = 0;
 
-    // A start is under way: the run is reset whole (its flags, counters and texts, the start
-    // flags of this kind of start, the watchers' state), RunPending is set, and SkipInGame is set
-    // for a play-alone start and cleared otherwise. The rally side also puts its own run controls
-    // (repair and jump buttons, countdown labels) in their starting state. Called before the game
-    // folder is prepared, so the watchers never act on an earlier run while the start waits.
-    virtual void beginRun(const RunStart& start) = 0;
-    // The identity of the run for the personal records, written once the folder is prepared (the
-    // preparation of a BTB stage may still fix its choices). In a rally the rally side also keeps
-    // the run's tyre as the stage's tyre.
-    virtual void setRunIdentity(const RunRecord& identity) = 0;
-    // The preparation of a BTB stage fixed light, mod and weather.
-    virtual void setBtbFixedChoice() = 0;
+    // A GO start once the game folder is prepared: the run is set up whole from what the start
+    // hands over (RunPending set, SkipInGame cleared, the start flags of its kind), its row is added
+    // to the times table and selected, and in an open rally the stage's GO start report is posted
+    // (first_start.asp for stage 1, post_another.asp later, with the version key); the rally side
+    // also disables the stage's itinerary button and the PostTime entry. The report's answer is
+    // not read; a failed post changes nothing here.
+    virtual void beginRun(const StartedRun& run) = 0;
+    // A play-alone start, before the folder is prepared: the run is reset whole with RunPending
+    // and SkipInGame set, so the watchers leave that game alone.
+    virtual void beginSimplePlay() = 0;
     // Appends an anomaly item to the official rally's report (sent with the close report).
     virtual void appendInfoReport(const QString& item) = 0;
-    // In a rally, once the game folder is prepared: disables the stage's itinerary button and the
-    // menu entry PostTime, and posts the GO start report of the stage (with the version key). The
-    // answer is not read; a failed post changes nothing here.
-    virtual void reportRallyStart(int stage) = 0;
     // Outside a rally: StageCount 0 and the session flag cleared.
     virtual void leaveSession() = 0;
     // The game could not be started: RunPending and SkipInGame cleared.
@@ -118,8 +117,6 @@ public:
     // Hides the times frame and the live browser, disables "SaveLiveWindow" and "PostAllTimes",
     // and arranges the panels again.
     virtual void hideLivePanes() = 0;
-    // Adds the run's row at the end of the times list and selects it.
-    virtual void addTimesRow(const TimesRow& row) = 0;
     // Saves the profile settings (with the window's placement when asked).
     virtual Status saveSettings(bool withWindowPlacement) = 0;
     virtual void beep() = 0;
@@ -131,6 +128,7 @@ struct StartState
     bool RestoreSetupOnExit = false;        // the game set-up is restored at exit
     bool GameWasWindowed = false;           // a rally preparation found the game windowed
     QString LastBtbTrack;                   // the BTB stage or test track whose files are installed
+    bool BtbFixedChoice = false;            // this start's preparation fixed a BTB stage's choices
     GraphicsSet GameIniValues;              // RichardBurnsRally.ini's graphics as last read
     CameraFov FovValues;                    // the car's camera file as last read
     std::optional<ProcessId> GameProcessId; // the game started last (or its runner)

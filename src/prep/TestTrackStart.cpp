@@ -5,12 +5,12 @@
 #include "prep/ChoicePanelControls.h"
 #include "prep/ChoicePositions.h"
 #include "prep/StageStart.h"
-#include "prep/StartControls.h"
+#include "prep/StartButtonControls.h"
 
 namespace pb {
-TestTrackStart::TestTrackStart(ChoicePanelControls& panel, StartControls& starts, BtbInstaller& installer,
-                               StageStart& start, StartWindowHost& window, StartState& state,
-                               ShellOpener& shell)
+TestTrackStart::TestTrackStart(ChoicePanelControls& panel, StartButtonControls& starts,
+                               BtbInstaller& installer, StageStart& start, StartWindowHost& window,
+                               StartState& state, ShellOpener& shell)
     : m_panel(panel), m_starts(starts), m_installer(installer), m_start(start), m_window(window),
       m_state(state), m_shell(shell)
 {}
@@ -30,7 +30,7 @@ void TestTrackStart::cmdBTB_Click()
         m_panel.cmdBTB.setEnabled(true);
         return;
     }
-    m_start.StartStage({StartKind::TestTrack}, track);
+    m_start.StartStage(StartKind::TestTrack, track);
 }
 
 void TestTrackStart::lstBTB_DblClick()

@@ -6,7 +6,7 @@ class BtbInstaller;
 struct ChoicePanelControls;
 class ShellOpener;
 class StageStart;
-struct StartControls;
+struct StartButtonControls;
 class StartWindowHost;
 struct StartState;
 
@@ -15,7 +15,7 @@ struct StartState;
 class TestTrackStart
 {
 public:
-    TestTrackStart(ChoicePanelControls& panel, StartControls& starts, BtbInstaller& installer,
+    TestTrackStart(ChoicePanelControls& panel, StartButtonControls& starts, BtbInstaller& installer,
                    StageStart& start, StartWindowHost& window, StartState& state, ShellOpener& shell);
 
     void cmdBTB_Click();
@@ -27,7 +27,7 @@ public:
 
 private:
     ChoicePanelControls& m_panel;
-    StartControls& m_starts;
+    StartButtonControls& m_starts;
     BtbInstaller& m_installer;
     StageStart& m_start;
     StartWindowHost& m_window;

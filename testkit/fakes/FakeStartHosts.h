@@ -15,7 +15,7 @@
 namespace pb::testkit {
 
 // The rally side of the starts: a rally state set by the test, and every call recorded in order
-// (one line each, such as "beginRun FreePlayGo", "reportRallyStart 2") into a log that the
+// (one line each, such as "beginRun FreePlayGo", "leaveSession") into a log that the
 // window and the preparation may share, so a test sees the whole order.
 class FakeStageStartHost final : public StageStartHost
 {
@@ -36,26 +36,24 @@ public:
     {
         calls << QStringLiteral("countdown %1").arg(enabled ? "on" : "off");
     }
-    void beginRun(const RunStart& start) override
+    void beginRun(const StartedRun& run) override
     {
-        static const char* const kinds[] = {"RallyGo", "FreePlayGo", "PackageGo", "TestTrack", "PlayAlone"};
-        calls << QStringLiteral("beginRun %1%2")
-                     .arg(QLatin1String(kinds[static_cast<int>(start.kind)]))
-                     .arg(start.cumulativeDamage ? "" : " fresh car");
+        static const char* const kinds[] = {"RallyGo", "FreePlayGo", "PackageGo", "TestTrack"};
+        calls << QStringLiteral("beginRun %1%2%3")
+                     .arg(QLatin1String(kinds[static_cast<int>(run.kind)]))
+                     .arg(run.cumulativeDamage ? "" : " fresh car")
+                     .arg(run.btbFixedChoice ? " fixed choice" : "");
+        started = run;
         pending = true;
-        btb = start.kind == StartKind::TestTrack;
-        if (onBeginRun) {
-            onBeginRun();
-        }
+        btb = run.btbStart();
     }
-    void setRunIdentity(const RunRecord& record) override
+    void beginSimplePlay() override
     {
-        calls << QStringLiteral("setRunIdentity");
-        identity = record;
+        calls << QStringLiteral("beginSimplePlay");
+        pending = true;
+        btb = false;
     }
-    void setBtbFixedChoice() override { calls << QStringLiteral("setBtbFixedChoice"); }
     void appendInfoReport(const QString& item) override { infoReport += item; }
-    void reportRallyStart(int number) override { calls << QStringLiteral("reportRallyStart %1").arg(number); }
     void leaveSession() override { calls << QStringLiteral("leaveSession"); }
     void abandonRun() override
     {
@@ -77,10 +75,9 @@ public:
     int stage = 1;
     QString rallyName = QStringLiteral("Rallye des Tests");
     QString liveCaption;
-    std::function<void()> onBeginRun;
 
     QStringList& calls;
-    std::optional<RunRecord> identity;
+    std::optional<StartedRun> started;
     QString infoReport;
 };
 
@@ -99,11 +96,6 @@ public:
     void focusTimesList() override { calls << QStringLiteral("focusTimesList"); }
     void stopPageLoads() override { calls << QStringLiteral("stopPageLoads"); }
     void hideLivePanes() override { calls << QStringLiteral("hideLivePanes"); }
-    void addTimesRow(const TimesRow& row) override
-    {
-        calls << QStringLiteral("addTimesRow");
-        rows.push_back(row);
-    }
     Status saveSettings(bool withWindowPlacement) override
     {
         calls << QStringLiteral("saveSettings%1").arg(withWindowPlacement ? " with placement" : "");
@@ -113,7 +105,6 @@ public:
 
     StartSettings values;
     QStringList& calls;
-    std::vector<TimesRow> rows;
 };
 
 // A preparation that succeeds or fails as told and counts its runs.

@@ -71,7 +71,7 @@ TEST(PlayAloneStartEndToEnd, PreparesTheFolderAndStartsTheGameThroughTheLauncher
     EXPECT_TRUE(rig.read("physics.rbz").contains("physics of Choose Pack_z"));
     EXPECT_TRUE(rig.prompter.prompts().empty());
     EXPECT_TRUE(rig.exits.empty());
-    EXPECT_EQ(rig.log, QStringList({"beginRun PlayAlone", "countdown off", "CloseGameProcess",
+    EXPECT_EQ(rig.log, QStringList({"beginSimplePlay", "countdown off", "CloseGameProcess",
                                     "saveSettings with placement", "showBaseCaption"}));
 
     // The client finds the game's window and, through it, the process the launcher started, and

@@ -249,7 +249,7 @@ TEST(StagePreparation, BtbStageInstallsAndAFailedOneLeavesTheStoreUntouched)
         EXPECT_TRUE(rig.exists("Plugins/ZZZrbr_rx.dll"));
         EXPECT_FALSE(rig.exists("Plugins/rbr_rx.dll"));
         EXPECT_EQ(rig.state.LastBtbTrack, "La Iglesuela");
-        EXPECT_TRUE(rig.log.contains("setBtbFixedChoice"));
+        EXPECT_TRUE(rig.state.BtbFixedChoice);
         EXPECT_EQ(rig.c.cmbMod.currentIndex(), kNormal);
         EXPECT_EQ(rig.c.txtWeather.text(), "Good conditions");
         EXPECT_FALSE(rig.c.cmbNight.isVisible());

@@ -25,10 +25,9 @@ TEST(StageStart, FreePlayGoPreparesRecordsAndStartsTheGameInOrder)
     rig.c().cmbWeather.setCurrentIndex(7); // Cloudy 'Dry': recorded as weather 0
     rig.start.cmdLocal_Click();
 
-    EXPECT_EQ(rig.log, QStringList({"CloseGameProcess", "showBaseCaption", "focusTimesList",
-                                    "beginRun FreePlayGo fresh car", "countdown off", "stopPageLoads",
-                                    "PrepareStageFiles", "saveSettings", "setRunIdentity", "leaveSession",
-                                    "hideLivePanes", "addTimesRow"}));
+    EXPECT_EQ(rig.log, QStringList({"CloseGameProcess", "showBaseCaption", "focusTimesList", "countdown off",
+                                    "stopPageLoads", "PrepareStageFiles", "saveSettings",
+                                    "beginRun FreePlayGo fresh car", "leaveSession", "hideLivePanes"}));
     // The game is opened through the runner, with the game folder as working folder.
     ASSERT_EQ(rig.runner.starts().size(), 1u);
     const ProcessCommand& game = rig.runner.starts()[0];
@@ -40,8 +39,9 @@ TEST(StageStart, FreePlayGoPreparesRecordsAndStartsTheGameInOrder)
     // The waits of the road: LoadingMode after the preparation, PauseMode before the game.
     EXPECT_EQ(rig.panel.waiter.sleeps(), (std::vector<std::int64_t>{2000, 500}));
 
-    ASSERT_TRUE(rig.host.identity.has_value());
-    const RunRecord& id = *rig.host.identity;
+    ASSERT_TRUE(rig.host.started.has_value());
+    EXPECT_FALSE(rig.host.started->btbFixedChoice);
+    const RunRecord& id = rig.host.started->identity;
     EXPECT_EQ(id.RunDriver, "4711 - driver");
     EXPECT_EQ(id.RunStageKey, "1_1");
     EXPECT_EQ(id.RunCar, "Quattro");
@@ -52,8 +52,7 @@ TEST(StageStart, FreePlayGoPreparesRecordsAndStartsTheGameInOrder)
     EXPECT_EQ(id.RunSession, "");
     EXPECT_EQ(id.RunTyre, rig.c().cmbTyre.currentIndex());
 
-    ASSERT_EQ(rig.window.rows.size(), 1u);
-    const TimesRow& row = rig.window.rows[0];
+    const TimesRow& row = rig.host.started->row;
     EXPECT_EQ(row[TimesColumn::Name], "4711 - driver");
     EXPECT_EQ(row[TimesColumn::Pack], "Legends");
     EXPECT_EQ(row[TimesColumn::Mod], "Gravel Mod");
@@ -92,13 +91,13 @@ TEST(StageStart, RallyGoReportsTheStartOfItsStageAndKeepsTheSession)
         rig.host.stage = c.stage;
         rig.host.liveCaption = "Live: Rallye des Tests";
         rig.start.cmdGo_Click();
-        EXPECT_EQ(rig.log, QStringList({"CloseGameProcess", "showBaseCaption", "focusTimesList",
-                                        "beginRun RallyGo", "countdown off", "stopPageLoads",
-                                        "PrepareStageFiles", "saveSettings", "setRunIdentity",
-                                        QStringLiteral("reportRallyStart %1").arg(c.stage), "addTimesRow"}));
-        EXPECT_EQ(rig.host.identity->RunSession, "Rallye des Tests");
-        EXPECT_EQ(rig.window.rows[0][TimesColumn::StageNumber], QString::number(c.stage));
-        EXPECT_EQ(rig.window.rows[0][TimesColumn::LiveSession], "Live: Rallye des Tests");
+        // The rally side posts the stage's start report as it takes the run over.
+        EXPECT_EQ(rig.log,
+                  QStringList({"CloseGameProcess", "showBaseCaption", "focusTimesList", "countdown off",
+                               "stopPageLoads", "PrepareStageFiles", "saveSettings", "beginRun RallyGo"}));
+        EXPECT_EQ(rig.host.started->identity.RunSession, "Rallye des Tests");
+        EXPECT_EQ(rig.host.started->row[TimesColumn::StageNumber], QString::number(c.stage));
+        EXPECT_EQ(rig.host.started->row[TimesColumn::LiveSession], "Live: Rallye des Tests");
         // In a rally the tyre is frozen too, and the tool icons are off.
         EXPECT_EQ(rig.c().txtTyre.text(), rig.c().cmbTyre.currentText());
         EXPECT_FALSE(rig.c().cmbTyre.isEnabled());
@@ -153,8 +152,8 @@ TEST(StageStart, ChooseModBecomesTheNormalModBeforeAnythingIsPrepared)
     rig.preparer.during = [&] { modSeenByPreparation = rig.c().cmbMod.currentIndex(); };
     rig.start.cmdTarvo_Click();
     EXPECT_EQ(modSeenByPreparation, 4);
-    EXPECT_EQ(rig.host.identity->RunMod, 4);
-    EXPECT_EQ(rig.window.rows[0][TimesColumn::Mod], "Normal Mod");
+    EXPECT_EQ(rig.host.started->identity.RunMod, 4);
+    EXPECT_EQ(rig.host.started->row[TimesColumn::Mod], "Normal Mod");
     EXPECT_TRUE(rig.log.contains("beginRun PackageGo"));
 }
 
@@ -167,7 +166,7 @@ TEST(StageStart, FailedPreparationEndsTheSession)
     EXPECT_EQ(rig.log.mid(rig.log.indexOf("PrepareStageFiles")),
               QStringList({"PrepareStageFiles", "EndSession false"}));
     EXPECT_TRUE(rig.runner.starts().empty());
-    EXPECT_FALSE(rig.host.identity.has_value());
+    EXPECT_FALSE(rig.host.started.has_value());
 }
 
 TEST(StageStart, FailedGameStartFreesTheButtonsAndLeavesAnOpenRallyAsItWas)
@@ -179,9 +178,11 @@ TEST(StageStart, FailedGameStartFreesTheButtonsAndLeavesAnOpenRallyAsItWas)
         rig.host.rally = rally;
         QFile::remove(rig.panel.game.file("RichardBurnsRally_SSE.exe"));
         rig.start.cmdGo_Click();
-        const QStringList after = rig.log.mid(rig.log.indexOf("addTimesRow") + 1);
+        const QStringList after = rig.log.mid(rig.log.indexOf("beginRun RallyGo") + 1);
+        // Outside a rally the session went with the start already and goes again; a rally stays.
         EXPECT_EQ(after, rally ? QStringList({"abandonRun"})
-                               : QStringList({"leaveSession", "hideLivePanes", "abandonRun"}));
+                               : QStringList({"leaveSession", "hideLivePanes", "leaveSession",
+                                              "hideLivePanes", "abandonRun"}));
         EXPECT_FALSE(rig.host.pending);
         ASSERT_FALSE(rig.panel.prompter.prompts().empty());
         EXPECT_EQ(rig.panel.prompter.prompts().back().text, "[M17] Your RBR Game Program is not valid !");
@@ -234,14 +235,13 @@ TEST(PlayAloneStart, PreparesAndOpensTheGameOrRbrDllWithTheWatchersIdle)
         rig.c().cmbMod.setCurrentIndex(0);
         rig.playAlone.Simple_play_Click(index);
         EXPECT_EQ(rig.log,
-                  QStringList({"beginRun PlayAlone", "countdown off", "CloseGameProcess", "PrepareStageFiles",
+                  QStringList({"beginSimplePlay", "countdown off", "CloseGameProcess", "PrepareStageFiles",
                                "saveSettings with placement", "showBaseCaption"}));
         EXPECT_EQ(started(rig.runner),
                   QStringList({index == 0 ? "RichardBurnsRally_SSE.exe" : "RBRdll.exe"}));
         // "Choose Mod" became the normal mod, as for GO; nothing of a run is recorded or sent.
         EXPECT_EQ(rig.c().cmbMod.currentIndex(), 4);
-        EXPECT_FALSE(rig.host.identity.has_value());
-        EXPECT_TRUE(rig.window.rows.empty());
+        EXPECT_FALSE(rig.host.started.has_value());
         // Ratio 0: a ratio tool left running is looked for by its window.
         EXPECT_EQ(rig.windowSearches, QStringList({"Tarvo3DRatio"}));
         // Started: the panel is free again, the GO buttons stay off until the countdown frees them.

@@ -70,9 +70,10 @@ TEST(TestTrackStart, ListedTrackIsInstalledOnceAndRunOnTheFixedStage)
     EXPECT_EQ(rig.c.cmbCountry.currentIndex(), 3);
     EXPECT_EQ(rig.c.cmbStage.currentIndex(), 0);
     EXPECT_EQ(rig.c.cmbMod.currentIndex(), 4);
-    ASSERT_EQ(rig.window.rows.size(), 1u);
-    EXPECT_EQ(rig.window.rows[0][TimesColumn::Pack], "RBR RX");
-    EXPECT_EQ(rig.window.rows[0][TimesColumn::Stage], "Forest Sprint");
+    ASSERT_TRUE(rig.host.started.has_value());
+    EXPECT_TRUE(rig.host.started->packageStart());
+    EXPECT_EQ(rig.host.started->row[TimesColumn::Pack], "RBR RX");
+    EXPECT_EQ(rig.host.started->row[TimesColumn::Stage], "Forest Sprint");
     EXPECT_EQ(rig.gameRunner.starts().size(), 1u);
     EXPECT_TRUE(rig.messages().isEmpty());
 

@@ -6,12 +6,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "prep/StartControls.h"
+#include "prep/StartButtonControls.h"
 #include "prep/TestTrackStart.h"
 
 namespace pb {
 
-BtbTrackListView::BtbTrackListView(StartControls& controls, QWidget* parent)
+BtbTrackListView::BtbTrackListView(StartButtonControls& controls, QWidget* parent)
     : QWidget(parent), m_controls(controls)
 {
     auto* layout = new QVBoxLayout(this);

@@ -6,18 +6,18 @@ class QListWidget;
 
 namespace pb {
 
-struct StartControls;
+struct StartButtonControls;
 class TestTrackStart;
 
 // The BTB test-track list of the main window ("BTB TRACKS TEST (RXTarvo)") bound to its model:
-// the entries and the selection follow StartControls::lstBTB, a click selects there, a double
+// the entries and the selection follow StartButtonControls::lstBTB, a click selects there, a double
 // click asks for the start, and the tool's button asks for its site.
 class BtbTrackListView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit BtbTrackListView(StartControls& controls, QWidget* parent = nullptr);
+    explicit BtbTrackListView(StartButtonControls& controls, QWidget* parent = nullptr);
     ~BtbTrackListView() override;
 
     void connectStarts(TestTrackStart& testTrack);
@@ -31,7 +31,7 @@ signals:
 private:
     void show();
 
-    StartControls& m_controls;
+    StartButtonControls& m_controls;
     QListWidget* m_list = nullptr;
 };
 

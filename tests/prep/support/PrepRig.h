@@ -10,7 +10,7 @@
 #include "prep/BtbInstaller.h"
 #include "prep/PackageArchives.h"
 #include "prep/StagePreparation.h"
-#include "prep/StartControls.h"
+#include "prep/StartButtonControls.h"
 #include "prep/support/GeneratedGame.h"
 #include "prep/support/PanelRig.h"
 
@@ -100,7 +100,7 @@ struct PrepRig
     QStringList log;
     pb::testkit::FakeStageStartHost host{log};
     pb::testkit::FakeStartWindow window{log};
-    pb::StartControls starts;
+    pb::StartButtonControls starts;
     pb::StartState state;
     QStringList outdatedStagePacks;
     int beeps = 0;

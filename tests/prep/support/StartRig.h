@@ -7,7 +7,7 @@
 #include "fakes/FakeStartHosts.h"
 #include "prep/PlayAloneStart.h"
 #include "prep/StageStart.h"
-#include "prep/StartControls.h"
+#include "prep/StartButtonControls.h"
 #include "prep/support/PanelRig.h"
 
 // The start roads over the loaded choice panel of PanelRig, with the rally side, the window and
@@ -66,7 +66,7 @@ struct StartRig
     pb::ProgramLauncher launcher{
         processes, panel.game.path(), {QStringLiteral("/opt/runner"), QStringLiteral("--x")}};
     QStringList windowSearches;
-    pb::StartControls starts;
+    pb::StartButtonControls starts;
     pb::StartState state;
     pb::StageStart start{context()};
     pb::PlayAloneStart playAlone{context()};

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "prep/StartControls.h"
+#include "prep/StartButtonControls.h"
 #include "prep/support/PanelRig.h"
 #include "prep/ui/BtbTrackListView.h"
 #include "prep/ui/ChoicePanelView.h"
@@ -12,7 +12,7 @@ using namespace pb;
 
 TEST(BtbTrackListView, FollowsTheListModelAndAsksForStarts)
 {
-    StartControls starts;
+    StartButtonControls starts;
     BtbTrackListView view(starts);
     QListWidget* list = view.list();
     EXPECT_EQ(list->count(), 0);

@@ -11,9 +11,9 @@ namespace pb {
 // (lstBTB, its entries the test tracks' names). The package start, the two game start buttons
 // and the test-track button live with the choice panel, which freezes them. The window binds each
 // to its widget through the change observers.
-struct StartControls
+struct StartButtonControls
 {
-    StartControls()
+    StartButtonControls()
     {
         cmdGo.setText(QStringLiteral("GO"));
         cmdGoP.setText(QStringLiteral("GO"));
@@ -26,7 +26,7 @@ struct StartControls
 
 // The three GO buttons and both simple-play entries, which every start disables and a failed
 // start enables again.
-inline void setStartButtonsEnabled(StartControls& controls, bool enabled)
+inline void setStartButtonsEnabled(StartButtonControls& controls, bool enabled)
 {
     for (PanelControl* control : {&controls.cmdGo, &controls.cmdGoP, &controls.cmdLocal,
                                   &controls.SimplePlay0, &controls.SimplePlay1}) {
