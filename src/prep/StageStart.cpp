@@ -85,7 +85,7 @@ std::optional<StartSettings> StartContext::prepareFolder(std::chrono::millisecon
                                                          SavePlacement placement)
 {
     if (!preparation.PrepareStageFiles().ok()) {
-        (void)host.EndSession(false);
+        host.EndSession(false);
         return std::nullopt;
     }
     const StartSettings settings = window.settings();

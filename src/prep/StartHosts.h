@@ -79,8 +79,9 @@ public:
     virtual void leaveSession() = 0;
     // The game could not be started: RunPending and SkipInGame cleared.
     virtual void abandonRun() = 0;
-    // Brings the main window back to its idle state after a failed preparation.
-    virtual Status EndSession(bool paneFlag) = 0;
+    // Brings the main window back to its idle state after a failed preparation (once any game
+    // window is gone; the start does not wait for it).
+    virtual void EndSession(bool paneFlag) = 0;
 };
 
 // The settings the preparation and the starts read, taken from the profile when asked.

@@ -60,11 +60,10 @@ public:
         calls << QStringLiteral("abandonRun");
         pending = false;
     }
-    Status EndSession(bool paneFlag) override
+    void EndSession(bool paneFlag) override
     {
         calls << QStringLiteral("EndSession %1").arg(paneFlag ? "true" : "false");
         pending = false;
-        return Status::success();
     }
 
     bool rally = false;
