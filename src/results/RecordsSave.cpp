@@ -1,6 +1,6 @@
 #include "results/RecordsSave.h"
 
-#include "results/TimeCount.h"
+#include "core/TimeText.h"
 
 namespace pb {
 
@@ -29,9 +29,9 @@ bool SaveRunToChronos(RecordsDatabase& database, RunRecord& run, bool useChronoM
     if (!useChronoManager) {
         return false;
     }
-    const int split1 = results::hundredthsOf(run.RunSplit1);
-    const int split2 = results::hundredthsOf(run.RunSplit2);
-    const int time = results::hundredthsOf(run.RunTime);
+    const int split1 = txttocc(run.RunSplit1);
+    const int split2 = txttocc(run.RunSplit2);
+    const int time = txttocc(run.RunTime);
     // A run stopped at 89 percent before split 1 is the game's own start, not a run.
     if (run.RunProgress == 89 && split1 == 0) {
         return false;

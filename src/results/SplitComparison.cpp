@@ -4,23 +4,23 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "core/TimeText.h"
 #include "results/RecordsDatabase.h"
 #include "results/RecordsSave.h"
-#include "results/TimeCount.h"
 
 namespace pb {
 
 std::optional<QString> splitComparisonText(const QString& best, const QString& current)
 {
-    const int stored = results::hundredthsOf(best);
+    const int stored = txttocc(best);
     if (stored <= 0) {
         return std::nullopt;
     }
-    const int gap = stored - results::hundredthsOf(current);
+    const int gap = stored - txttocc(current);
     const QString sign = gap > 0    ? QStringLiteral("-")
                          : gap == 0 ? QStringLiteral("+-")
                                     : QStringLiteral("+");
-    const QString gapText = gap == 0 ? QStringLiteral("00:00.00") : results::timeTextOf(std::abs(gap));
+    const QString gapText = gap == 0 ? QStringLiteral("00:00.00") : cctotxt(std::abs(gap));
     return best + QLatin1Char('|') + sign + gapText;
 }
 

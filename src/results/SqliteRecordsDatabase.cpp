@@ -8,9 +8,9 @@
 #include <QVariant>
 
 #include "core/GamePath.h"
+#include "core/TimeText.h"
 #include "results/DecimalText.h"
 #include "results/SqliteConnection.h"
-#include "results/TimeCount.h"
 
 namespace pb {
 namespace {
@@ -165,7 +165,7 @@ Sectors sectorsOf(const RunSave& run)
 
 int storedCount(const StoredRow& row, const char* column)
 {
-    return results::hundredthsOf(row.value(QString::fromLatin1(column)).value_or(QString()));
+    return txttocc(row.value(QString::fromLatin1(column)).value_or(QString()));
 }
 
 // A row's run counter; 0 when it holds none or no number.
@@ -179,7 +179,7 @@ class RunWriter
 public:
     RunWriter(QSqlDatabase& db, const RunSave& run)
         : m_db(db), m_run(run), m_table(tableName(run.key.stage)), m_sectors(sectorsOf(run)),
-          m_sector2(results::timeTextOf(m_sectors.second)), m_sector3(results::timeTextOf(m_sectors.third)),
+          m_sector2(cctotxt(m_sectors.second)), m_sector3(cctotxt(m_sectors.third)),
           m_sessionText(QString(run.session).replace(QLatin1Char('_'), QLatin1Char(' ')))
     {}
 
@@ -259,7 +259,7 @@ private:
             run(m_db,
                 QStringLiteral("UPDATE ") + m_table +
                     QStringLiteral(" SET MSplit1 = ?, MSplit2 = ?, MTime = ?, MDate = ? WHERE ID = ?"),
-                {m_run.split1, results::timeTextOf(b2), results::timeTextOf(bt), m_run.saveTime, stage.id});
+                {m_run.split1, cctotxt(b2), cctotxt(bt), m_run.saveTime, stage.id});
         }
         if (e2 > 0 && (x2 == 0 || e2 < x2)) {
             b2 = b1 + e2;
@@ -269,14 +269,14 @@ private:
             run(m_db,
                 QStringLiteral("UPDATE ") + m_table +
                     QStringLiteral(" SET MSplit2 = ?, MTime = ?, MDate = ?, Me2 = ? WHERE ID = ?"),
-                {results::timeTextOf(b2), results::timeTextOf(bt), m_run.saveTime, m_sector2, stage.id});
+                {cctotxt(b2), cctotxt(bt), m_run.saveTime, m_sector2, stage.id});
         }
         if (e3 > 0 && (x3 == 0 || e3 < x3)) {
             bt = b2 + e3;
             run(m_db,
                 QStringLiteral("UPDATE ") + m_table +
                     QStringLiteral(" SET MTime = ?, MDate = ?, Me3 = ? WHERE ID = ?"),
-                {results::timeTextOf(bt), m_run.saveTime, m_sector3, stage.id});
+                {cctotxt(bt), m_run.saveTime, m_sector3, stage.id});
         }
     }
 

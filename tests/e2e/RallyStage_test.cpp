@@ -179,6 +179,8 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
              ",split1=00:41.37,split2=01:23.50,IDCar=901,OptTimes=0,DriverNumber=0"},
     };
     const std::vector<::standin::LoggedRequest> log = server.requests();
+    // The server's own protocol table has nothing to say against any of them.
+    EXPECT_EQ(server.mismatches(), std::vector<std::string>{});
     ASSERT_EQ(log.size(), std::size(expected)) << "nothing else was sent";
     for (std::size_t i = 0; i < log.size(); ++i) {
         SCOPED_TRACE(expected[i].page);
@@ -208,9 +210,10 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     EXPECT_EQ(row[TimesColumn::Time], "02:05.42");
     EXPECT_EQ(row[TimesColumn::Percent], "100");
     EXPECT_EQ(row[TimesColumn::Status], "Finished");
-    EXPECT_TRUE(recorded.calls.contains("leader [Split 1 : 00:41.37|Stage 1] 00:41.37"))
+    // The only driver leads, by nothing: the server's "leader|gap" answer, split and finish.
+    EXPECT_TRUE(recorded.calls.contains("leader [driver 00:41.37|+00:00.00] 00:41.37"))
         << recorded.calls.join('\n').toStdString();
-    EXPECT_TRUE(recorded.calls.contains("leader [Finish : 02:05.42|Stage 1] 02:05.42"));
+    EXPECT_TRUE(recorded.calls.contains("leader [driver 02:05.42|+00:00.00] 02:05.42"));
     EXPECT_EQ(game.waitExit(), pb::standin::kExitEnded);
 }
 
