@@ -43,6 +43,20 @@ ServerAddresses loadServerAddresses(platform::SettingsStore& store)
     return a;
 }
 
+std::optional<ConnectionMode> connectionModeOfButton(int index)
+{
+    switch (index) {
+    case 0:
+        return ConnectionMode::PlayAlone;
+    case 1:
+        return ConnectionMode::Public;
+    case 2:
+        return ConnectionMode::Championship;
+    default:
+        return std::nullopt;
+    }
+}
+
 QString withTrailingSlash(const QString& base)
 {
     if (base.isEmpty() || base.endsWith(QLatin1Char('/'))) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
+
+#include "core/HttpTransfer.h"
 
 namespace pb {
 
@@ -9,19 +13,20 @@ class SettingsStore;
 }
 
 // How the driver is connected, as the login leaves it: read by the main window and the rally flow.
+// The page prefix of the per-session pages belongs to the rally state, which clears it with the
+// session; the main window's load sets it for the mode.
 struct ConnectionState
 {
-    int ConnectionMode = 0;       // 0 play alone, 1 public sessions, 2 championships
+    pb::ConnectionMode ConnectionMode = pb::ConnectionMode::PlayAlone;
     bool LiveServerFound = false; // the discovery of the last online login found a server
     QString ServerBaseUrl;        // base of every server page of the session, ends in "/"
-    QString PagePrefix;           // "" or "public_", before the per-session page names
     QString UploadUrl;            // base of the association's upload server
     QString LiveSite;             // the profile's own live server, when set by hand
 };
 
-inline constexpr int kModePlayAlone = 0;
-inline constexpr int kModePublic = 1;
-inline constexpr int kModeChampionship = 2;
+// The mode of a login window's mode button (0 play alone, 1 public sessions, 2 championships);
+// nothing for any other index.
+std::optional<ConnectionMode> connectionModeOfButton(int index);
 
 // The outside addresses and the values a build may need to change without a rebuild. Each comes
 // from the store (application "Pitboard2010", section "Program") with a built-in default.

@@ -153,17 +153,14 @@ TEST_F(LoginWindowFixture, OnlineModesLogInOnTheServerFoundByThePointerFiles)
         const char* button;
         std::vector<std::string> pages;
         std::string query;
-        QString prefix;
     };
     const Case cases[] = {
         {"cmdRBR(2)",
          {"live_serverx.txt", "connexion_site.asp", "update.txt", "login_live.asp"},
-         "numero=1001&pseudo=Demo%20Driver&mdp=demo%20pass&infoPC=0*1A%7C42%7CDISK%7CPC",
-         QString()},
+         "numero=1001&pseudo=Demo%20Driver&mdp=demo%20pass&infoPC=0*1A%7C42%7CDISK%7CPC"},
         {"cmdRBR(1)",
          {"live_publicx.txt", "connexion_site.asp", "update.txt", "public_login_live.asp"},
-         "numero=1001&pseudo=Demo%20Driver&mdp=demo%20pass%20&rallye=&infoPC=0*1A%7C42%7CDISK%7CPC",
-         QStringLiteral("public_")},
+         "numero=1001&pseudo=Demo%20Driver&mdp=demo%20pass%20&rallye=&infoPC=0*1A%7C42%7CDISK%7CPC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -179,7 +176,6 @@ TEST_F(LoginWindowFixture, OnlineModesLogInOnTheServerFoundByThePointerFiles)
         // Every value reaches the server encoded; the identity's "|" included.
         EXPECT_EQ(query, c.query) << query;
         EXPECT_EQ(connection.ServerBaseUrl, server.baseUrl());
-        EXPECT_EQ(connection.PagePrefix, c.prefix);
     }
 }
 
