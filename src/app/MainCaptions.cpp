@@ -11,15 +11,23 @@ const QString kSection = QStringLiteral("Interface");
 
 // Keys in the order the captions are applied; the column headers follow them.
 constexpr const char* kKeys[] = {
-    "mnuFile",         "Settings",         "SaveTimesHTML", "ClearTabTimes",   "Exit_End",      "mnuLive",
-    "PostTime",        "PostAllTimes",     "SaveOfficialFile", "mnuGame",      "cmdTarvo",      "cmdRBRPlay(0)",
-    "cmdRBRPlay(1)",   "mnuChat",          "Chat",          "mnuHelp",         "OnlineHelp",    "ContractualTimes",
-    "About",           "ClearTimes",       "Save_Times",    "lblNumber",       "lblLogin",      "lblPack",
-    "lblMod",          "lblCar",           "lblTyres",      "lblCountry",      "lblStage",      "lblDamage",
-    "lblWeather",      "lblRallyDate",     "lblCountdown",  "lblRallyName",    "lblRallyStage", "lblRallyWeather",
-    "cmdCloseSession", "cmdClosePublic",   "cmdChampionship", "cmdPublic",     "cmdJump",       "cmdRepair",
-    "cmdHour",         "lblChronoSess",    "lblChronoRecos", "lblChronoBest",  "lblKiloTotal",  "lblKiloAuto",
-    "lblKiloES",       "lblNight",         "chkCumulDamages",
+    "mnuFile",         "Settings",       "SaveTimesHTML",
+    "ClearTabTimes",   "Exit_End",       "mnuLive",
+    "PostTime",        "PostAllTimes",   "SaveOfficialFile",
+    "mnuGame",         "cmdTarvo",       "cmdRBRPlay(0)",
+    "cmdRBRPlay(1)",   "mnuChat",        "Chat",
+    "mnuHelp",         "OnlineHelp",     "ContractualTimes",
+    "About",           "ClearTimes",     "Save_Times",
+    "lblNumber",       "lblLogin",       "lblPack",
+    "lblMod",          "lblCar",         "lblTyres",
+    "lblCountry",      "lblStage",       "lblDamage",
+    "lblWeather",      "lblRallyDate",   "lblCountdown",
+    "lblRallyName",    "lblRallyStage",  "lblRallyWeather",
+    "cmdCloseSession", "cmdClosePublic", "cmdChampionship",
+    "cmdPublic",       "cmdJump",        "cmdRepair",
+    "cmdHour",         "lblChronoSess",  "lblChronoRecos",
+    "lblChronoBest",   "lblKiloTotal",   "lblKiloAuto",
+    "lblKiloES",       "lblNight",       "chkCumulDamages",
 };
 
 // Controls without a key of their own take another control's caption right after it.
@@ -30,8 +38,10 @@ struct Follower
     const char* suffix;
 };
 constexpr Follower kFollowers[] = {
-    {"cmdRBRPlay(0)", "Simple_play(0)", ""}, {"cmdRBRPlay(1)", "Simple_play(1)", ""},
-    {"cmdJump", "cmdJump_P", ""},            {"cmdRepair", "cmdRepair_P", ""},
+    {"cmdRBRPlay(0)", "Simple_play(0)", ""},
+    {"cmdRBRPlay(1)", "Simple_play(1)", ""},
+    {"cmdJump", "cmdJump_P", ""},
+    {"cmdRepair", "cmdRepair_P", ""},
     {"lblNight", "lblRallyLight", ":"},
 };
 
@@ -50,7 +60,8 @@ std::optional<std::vector<ControlCaption>> interfaceCaptions(const QString& game
         captions.push_back({name, text});
         for (const Follower& follower : kFollowers) {
             if (name == QLatin1String(follower.key)) {
-                captions.push_back({QString::fromLatin1(follower.control), text + QLatin1String(follower.suffix)});
+                captions.push_back(
+                    {QString::fromLatin1(follower.control), text + QLatin1String(follower.suffix)});
             }
         }
     }

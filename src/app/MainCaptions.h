@@ -27,7 +27,8 @@ inline constexpr int kTranslatedTimesColumns = 15;
 // records labels, and last the times-list headers 1 to 15. A key missing from the file gives an
 // empty caption. Nothing when no language is set or its file is missing: the built-in captions
 // stay.
-std::optional<std::vector<ControlCaption>> interfaceCaptions(const QString& gamePath, const QString& language);
+std::optional<std::vector<ControlCaption>> interfaceCaptions(const QString& gamePath,
+                                                             const QString& language);
 
 // "lstTab(3)" gives column 3; nothing for any other control name.
 std::optional<int> timesListColumn(const QString& control);

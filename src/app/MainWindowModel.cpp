@@ -56,7 +56,8 @@ QString helpPageUrl(const QString& serverBaseUrl, const QString& fixedServer)
         return serverBaseUrl + QStringLiteral("aide_logiciel.asp?acces=log");
     }
     const QUrl fixed(fixedServer);
-    return fixed.scheme() + QStringLiteral("://") + fixed.authority() + QStringLiteral("/x/aide_logiciel.asp?acces=log");
+    return fixed.scheme() + QStringLiteral("://") + fixed.authority() +
+           QStringLiteral("/x/aide_logiciel.asp?acces=log");
 }
 
 QString contractualTimesUrl(const QString& serverBaseUrl)

@@ -46,7 +46,8 @@ SettingsDraft settingsDraft(const ProfileSettings& settings);
 
 // Copies into the settings, in the dialog's save order, each value that differs from the one the
 // dialog loaded; the others keep whatever the settings hold now.
-void applyChangedSettings(const SettingsDraft& loaded, const SettingsDraft& edited, ProfileSettings& settings);
+void applyChangedSettings(const SettingsDraft& loaded, const SettingsDraft& edited,
+                          ProfileSettings& settings);
 
 // The entries of the dialog's lists.
 namespace settings_lists {

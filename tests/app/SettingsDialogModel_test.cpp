@@ -31,10 +31,11 @@ TEST(SettingsDialogModel, DriverNumberTakesOnlyAnUnsignedWholeNumber)
         std::int32_t stored;
     };
     const Case cases[] = {
-        {"", "0", false, 0},          {" 12 ", " 12 ", false, 12}, {"12.5", "12.5", false, 12},
-        {"13,5", "13,5", false, 14},  {"-5", "0", true, 0},        {"+5", "0", true, 0},
-        {"abc", "0", true, 0},        {"1 2", "0", true, 0},       {"99999999999", "0", true, 0},
-        {"2147483647", "2147483647", false, 2147483647},
+        {"", "0", false, 0},           {" 12 ", " 12 ", false, 12},
+        {"12.5", "12.5", false, 12},   {"13,5", "13,5", false, 14},
+        {"-5", "0", true, 0},          {"+5", "0", true, 0},
+        {"abc", "0", true, 0},         {"1 2", "0", true, 0},
+        {"99999999999", "0", true, 0}, {"2147483647", "2147483647", false, 2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -57,8 +58,9 @@ TEST(SettingsDialogModel, ManualRatioSelectsTheManualEntryOrFallsBackToZero)
         float manual;
     };
     const Case cases[] = {
-        {"1.6", "1.6", 4, 1.6f}, {" 2,5 ", " 2,5 ", 4, 2.5f}, {"", "0", 3, 0},   {"-1", "0", 3, 0},
-        {"+1", "0", 3, 0},       {"x", "0", 3, 0},            {"1e39", "0", 4, 0},
+        {"1.6", "1.6", 4, 1.6f}, {" 2,5 ", " 2,5 ", 4, 2.5f}, {"", "0", 3, 0},
+        {"-1", "0", 3, 0},       {"+1", "0", 3, 0},           {"x", "0", 3, 0},
+        {"1e39", "0", 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -93,7 +95,7 @@ TEST(SettingsDialogModel, RatioRuleClearsTheManualValueBelowTheManualEntries)
 TEST(SettingsDialogModel, SaveUntouchedWritesBackWhatWasLoadedButAManualRatioBelowTheManualEntries)
 {
     ProfileSettings s = profile();
-    s.CloseMode = 2;  // not offered by the list
+    s.CloseMode = 2;   // not offered by the list
     s.PauseMode = 300; // likewise
     s.Language = QStringLiteral("DE");
     s.Ratio = 1;
