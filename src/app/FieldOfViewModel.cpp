@@ -45,8 +45,9 @@ QString PadFovValue(const QString& text)
     return padded;
 }
 
-FieldOfViewModel::FieldOfViewModel(platform::SettingsStore& store, Prompter& prompter, const QString& profileName,
-                                   const QString& carLabel, const std::optional<QString>& cameraFile)
+FieldOfViewModel::FieldOfViewModel(platform::SettingsStore& store, Prompter& prompter,
+                                   const QString& profileName, const QString& carLabel,
+                                   const std::optional<QString>& cameraFile)
     : m_store(store), m_prompter(prompter), m_profileName(profileName), m_carLabel(carLabel)
 {
     const QString newSection = m_profileName + QStringLiteral(" FOV_NEW");
@@ -55,7 +56,8 @@ FieldOfViewModel::FieldOfViewModel(platform::SettingsStore& store, Prompter& pro
         Camera& camera = m_cameras[i];
         const QString recorded = readStored(m_store, copySection, key(i));
         if (cameraFile) {
-            camera.stock = ReadIniString(*cameraFile, QString::fromLatin1(kCameraSections[i]), QStringLiteral("FOV"));
+            camera.stock =
+                ReadIniString(*cameraFile, QString::fromLatin1(kCameraSections[i]), QStringLiteral("FOV"));
         }
         if (!recorded.isEmpty()) {
             camera.stock = recorded;
@@ -108,7 +110,8 @@ Status FieldOfViewModel::save()
             continue;
         }
         const std::string k = key(i).toStdString();
-        for (const auto& [section, value] : {std::pair{newSection, camera.pending}, std::pair{copySection, camera.stock}}) {
+        for (const auto& [section, value] :
+             {std::pair{newSection, camera.pending}, std::pair{copySection, camera.stock}}) {
             const auto written = m_store.writeValue(kSettingsApplication, section, k, value.toStdString());
             if (!written.ok()) {
                 return Status::failure(QStringLiteral("Cannot save the field of view %1: %2")

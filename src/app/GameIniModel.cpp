@@ -74,7 +74,8 @@ GameIniModel::GameIniModel(platform::SettingsStore& store, Prompter& prompter, P
 {
     const QString gameIni = gameFile(m_settings.GamePath, QStringLiteral("RichardBurnsRally.ini"));
     for (std::size_t i = 0; i < m_gameFile.size(); ++i) {
-        m_gameFile[i] = ReadIniString(gameIni, QStringLiteral("Settings"), QString::fromLatin1(kGameFileKeys[i]));
+        m_gameFile[i] =
+            ReadIniString(gameIni, QStringLiteral("Settings"), QString::fromLatin1(kGameFileKeys[i]));
     }
     const std::string storeSection = section(m_settings).toStdString();
     for (std::size_t i = 0; i < m_values.size(); ++i) {
@@ -98,7 +99,8 @@ bool GameIniModel::leaveResolution(GraphicsValue v, const QString& text)
         value.pending.clear();
         return true;
     }
-    if (!ValidatePattern(m_prompter, QStringLiteral("^[0-9.]*[0-9][0-9.]*$"), trimmed, m_invalidResolutionMessage)) {
+    if (!ValidatePattern(m_prompter, QStringLiteral("^[0-9.]*[0-9][0-9.]*$"), trimmed,
+                         m_invalidResolutionMessage)) {
         return false;
     }
     value.pending = trimmed == value.loaded ? QString() : trimmed;
@@ -119,8 +121,8 @@ QString GameIniModel::restoreDefault(GraphicsValue v)
 
 void GameIniModel::copyFirstSet(const std::array<QString, 4>& firstSetTexts)
 {
-    constexpr GraphicsValue kSecond[] = {GraphicsValue::XRes2, GraphicsValue::YRes2, GraphicsValue::ParticleQuality2,
-                                         GraphicsValue::RenderQuality2};
+    constexpr GraphicsValue kSecond[] = {GraphicsValue::XRes2, GraphicsValue::YRes2,
+                                         GraphicsValue::ParticleQuality2, GraphicsValue::RenderQuality2};
     for (std::size_t i = 0; i < firstSetTexts.size(); ++i) {
         at(kSecond[i]).pending = firstSetTexts[i];
     }
@@ -162,10 +164,12 @@ Status GameIniModel::save()
             continue;
         }
         const char* key = graphicsKey(static_cast<GraphicsValue>(i));
-        const auto written = m_store.writeValue(kSettingsApplication, storeSection, key, pending.toStdString());
+        const auto written =
+            m_store.writeValue(kSettingsApplication, storeSection, key, pending.toStdString());
         if (!written.ok()) {
-            return Status::failure(QStringLiteral("Cannot save the graphics value %1: %2")
-                                       .arg(QString::fromLatin1(key), QString::fromStdString(written.message())));
+            return Status::failure(
+                QStringLiteral("Cannot save the graphics value %1: %2")
+                    .arg(QString::fromLatin1(key), QString::fromStdString(written.message())));
         }
     }
     return Status::success();

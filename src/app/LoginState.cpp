@@ -34,6 +34,8 @@ ServerAddresses loadServerAddresses(platform::SettingsStore& store)
     a.gameSite = readProgramValue(store, kGameSiteKey, QStringLiteral("http://www.rbr-game.example/"));
     a.uploadServer = withTrailingSlash(
         readProgramValue(store, kUploadServerKey, QStringLiteral("http://upload.korvadine.example/")));
+    a.forumServer = withTrailingSlash(
+        readProgramValue(store, kForumServerKey, QStringLiteral("http://forum.korvadine.example/")));
     a.localTestServer = withTrailingSlash(
         readProgramValue(store, kLocalTestServerKey, QStringLiteral("http://127.0.0.1/korvadine/")));
     a.developerGamePath = readProgramValue(store, kDeveloperGamePathKey, QStringLiteral("D:\\RBR_original"));

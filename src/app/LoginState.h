@@ -36,6 +36,7 @@ struct ServerAddresses
     QString webSite;         // the association's web site (its own "update.txt" for the notice)
     QString gameSite;        // the game's web site
     QString uploadServer;    // the upload server of the times-sending window
+    QString forumServer;     // the association's forum, whose chat page the Chat menu opens
     QString localTestServer; // the developer's local server
     QString developerGamePath;
     QString developerExeName; // the executable name that offers the local run
@@ -49,6 +50,7 @@ inline constexpr const char* kFixedServerKey = "FixedServer";
 inline constexpr const char* kWebSiteKey = "WebSite";
 inline constexpr const char* kGameSiteKey = "GameSite";
 inline constexpr const char* kUploadServerKey = "UploadServer";
+inline constexpr const char* kForumServerKey = "ForumServer";
 inline constexpr const char* kLocalTestServerKey = "LocalTestServer";
 inline constexpr const char* kDeveloperGamePathKey = "DeveloperGamePath";
 inline constexpr const char* kDefaultPasswordKey = "DefaultPassword";

@@ -34,9 +34,10 @@ struct CameraFixture : ::testing::Test
 {
     CameraFixture()
     {
-        writeFile(game.filePath(QStringLiteral("Cars/Lancer/cameras.ini")),
-                  "[Cam_backseat]\r\nFOV=1.100000\r\n[Cam_bonnet]\r\nFOV=1.200000\r\n[Cam_bonnet2]\r\nFOV=1.3\r\n"
-                  "[Cam_external]\r\nFOV=1.4\r\n[Cam_internal]\r\nFOV=1.5\r\n");
+        writeFile(
+            game.filePath(QStringLiteral("Cars/Lancer/cameras.ini")),
+            "[Cam_backseat]\r\nFOV=1.100000\r\n[Cam_bonnet]\r\nFOV=1.200000\r\n[Cam_bonnet2]\r\nFOV=1.3\r\n"
+            "[Cam_external]\r\nFOV=1.4\r\n[Cam_internal]\r\nFOV=1.5\r\n");
     }
 
     FieldOfViewModel open(const QString& profile = QStringLiteral("Ann"))
@@ -89,10 +90,16 @@ TEST_F(CameraFixture, EntriesAreCheckedPaddedAndPendingOnlyWhenTheyDifferFromThe
         const char* pending;
     };
     const Case cases[] = {
-        {"1.6", std::nullopt, ""},       {"2.0", std::nullopt, ""},     {"0.9", std::nullopt, ""},
-        {"1", std::nullopt, ""},         {"1,2", std::nullopt, ""},     {"   ", std::nullopt, ""},
-        {"1.5", "1.500000", "1.500000"}, {"1.55", "1.550000", "1.550000"},
-        {"1.599999", "1.599999", "1.599999"}, {"1.12345", "1.123450", "1.123450"},
+        {"1.6", std::nullopt, ""},
+        {"2.0", std::nullopt, ""},
+        {"0.9", std::nullopt, ""},
+        {"1", std::nullopt, ""},
+        {"1,2", std::nullopt, ""},
+        {"   ", std::nullopt, ""},
+        {"1.5", "1.500000", "1.500000"},
+        {"1.55", "1.550000", "1.550000"},
+        {"1.599999", "1.599999", "1.599999"},
+        {"1.12345", "1.123450", "1.123450"},
         {" 1.3 ", "1.300000", "1.300000"}, // padded without its blanks
         {"1.1", "1.1", ""},                // the loaded value again
         {"", "", ""},
@@ -186,8 +193,8 @@ TEST_F(GameIniFixture, ResolutionsNeedDigitsAndEmptyingOrRetypingClearsThePendin
         const char* pending;
     };
     const std::vector<Case> cases = {
-        {{"1024x768"}, false, ""}, {{"1024.5"}, true, "1024.5"}, {{"."}, false, ""},
-        {{".."}, false, ""},       {{" 800 "}, true, "800"},     {{"800", ""}, true, ""},
+        {{"1024x768"}, false, ""},   {{"1024.5"}, true, "1024.5"}, {{"."}, false, ""},
+        {{".."}, false, ""},         {{" 800 "}, true, "800"},     {{"800", ""}, true, ""},
         {{"800", "1280"}, true, ""},
     };
     for (const Case& c : cases) {
@@ -215,8 +222,8 @@ TEST_F(GameIniFixture, CopyAndDefaultsArePendingWhateverWasLoaded)
     for (const auto& w : store.writes()) {
         keys.push_back(w.key + "=" + w.value);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"ParticleQuality=low", "YRes=480", "RenderQuality2=high", "XRes2=1280",
-                                              "YRes2=480"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"ParticleQuality=low", "YRes=480", "RenderQuality2=high",
+                                              "XRes2=1280", "YRes2=480"}));
 }
 
 TEST_F(GameIniFixture, UnmanagedGameFileTurnsTheSecondSetOffAndStoresNothing)

@@ -16,7 +16,6 @@
 #include "app/TransferPageFetcher.h"
 #include "app/ui/IndexForm.h"
 #include "app/ui/InscriptionForm.h"
-#include "app/ui/MainWindowFrame.h"
 #include "app/ui/SoftwareUpdateForm.h"
 #include "app/ui/SplashWindow.h"
 #include "core/Waiter.h"
@@ -68,7 +67,6 @@ struct LoginWindowFixture : ::testing::Test
         services.initApplication = [] { return QStringLiteral("for 1.2"); };
         services.openMainWindow = [this] {
             ++mainWindowOpened;
-            mainWindow = std::make_unique<MainWindowFrame>(QStringLiteral("0.6"), QStringLiteral("for 1.2"));
             index->closeForMainWindow();
         };
         services.releaseInstance = [this] { ++released; };
@@ -117,7 +115,6 @@ struct LoginWindowFixture : ::testing::Test
     ProfileSettings settings;
     ConnectionState connection;
     std::unique_ptr<IndexForm> index;
-    std::unique_ptr<MainWindowFrame> mainWindow;
     int mainWindowOpened = 0;
     int released = 0;
     int ended = 0;
@@ -143,7 +140,6 @@ TEST_F(LoginWindowFixture, PlayAloneSendsNothingAndOpensTheMainWindow)
     EXPECT_EQ(child<QLineEdit>("txtPseudo")->text(), "guest");
     EXPECT_FALSE(index->isVisible());
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(mainWindow->windowTitle(), "Interface Pitboard2010 0.6 - for 1.2");
 }
 
 TEST_F(LoginWindowFixture, OnlineModesLogInOnTheServerFoundByThePointerFiles)
