@@ -26,7 +26,8 @@ enum class Pane : std::size_t
 {
     ChampionshipPanel,     // picchp(0): the official rally's controls, its browser and itinerary
     PublicPanel,           // picchp(1): the public session's controls, its browser and itinerary
-    FreePlayPanel,         // picchp(2): the free-play start buttons (not moved by the layout)
+    FreePlayPanel,         // picchp(2): the free-play start buttons (not moved by the layout; the
+                           // window keeps it under the choice panel's own start buttons)
     TestTrackPanel,        // picchp(3): the BTB and RX test tracks
     CarPicture,            // PicImage
     RecordsPanel,          // picChrono

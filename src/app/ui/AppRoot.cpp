@@ -104,8 +104,8 @@ AppRoot::~AppRoot() = default;
 
 DialogServices AppRoot::dialogServices()
 {
-    return DialogServices{m_startup.settings, m_platform.store, m_platform.prompter, defaultWaiter(), m_sound,
-                          m_openFile};
+    return DialogServices{m_startup.settings, m_platform.store, m_platform.prompter,
+                          defaultWaiter(),    m_sound,          m_openFile};
 }
 
 MainWindow* AppRoot::mainWindow() const
@@ -120,8 +120,8 @@ MainWindowController* AppRoot::mainController() const
 
 void AppRoot::showLoginWindow()
 {
-    LoginServices services{m_platform.store, m_platform.prompter, defaultWaiter(), m_shell,
-                           m_startup.settings, m_connection, m_addresses};
+    LoginServices services{m_platform.store,   m_platform.prompter, defaultWaiter(), m_shell,
+                           m_startup.settings, m_connection,        m_addresses};
     services.makeFetcher = [] { return makeTransferPageFetcher(defaultWaiter()); };
     services.machineId = [] { return BuildMachineId(); };
     services.initApplication = [this] {
@@ -183,8 +183,8 @@ void AppRoot::openMainWindow()
         FailInstallation(m_platform.prompter, detail, m_startupServices.exitProgram);
     };
     m.host = std::make_unique<MainChoicePanelHost>(m_rallyAccess, settings, *m.registry, std::move(hooks));
-    m.panel = std::make_unique<ChoicePanel>(m.controls, settings.Choice, m.stages, m.cars, *m.host, *m.records,
-                                            m_platform.prompter, defaultWaiter());
+    m.panel = std::make_unique<ChoicePanel>(m.controls, settings.Choice, m.stages, m.cars, *m.host,
+                                            *m.records, m_platform.prompter, defaultWaiter());
     m.window->choiceView().connectPanel(*m.panel, clockFraction());
 
     MainWindowServices services{m_connection,
@@ -227,9 +227,9 @@ void AppRoot::quitProgram(bool restart)
         const double scale = window->twipsPerPixel();
         const QRect normal = window->normalGeometry();
         const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
-        placement = WindowPlacement{state, static_cast<float>(normal.left() * scale),
-                                    static_cast<float>(normal.top() * scale), static_cast<float>(normal.width() * scale),
-                                    static_cast<float>(normal.height() * scale)};
+        placement = WindowPlacement{
+            state, static_cast<float>(normal.left() * scale), static_cast<float>(normal.top() * scale),
+            static_cast<float>(normal.width() * scale), static_cast<float>(normal.height() * scale)};
     }
     const Status saved = SaveSettings(m_platform.store, m_startup.settings, placement);
     if (!saved.ok()) {
@@ -240,7 +240,8 @@ void AppRoot::quitProgram(bool restart)
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("/restart")},
                                 m_startup.settings.GamePath);
     }
-    QCoreApplication::quit();
+    // Not quit(): that asks every window to close first, and the main window refuses.
+    QCoreApplication::exit(0);
 }
 
 } // namespace pb

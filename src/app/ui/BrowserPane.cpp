@@ -20,7 +20,9 @@ private:
 
 BrowserPaneFactory blankBrowserPanes()
 {
-    return [](QWidget* parent) -> std::unique_ptr<BrowserPane> { return std::make_unique<BlankBrowserPane>(parent); };
+    return [](QWidget* parent) -> std::unique_ptr<BrowserPane> {
+        return std::make_unique<BlankBrowserPane>(parent);
+    };
 }
 
 } // namespace pb

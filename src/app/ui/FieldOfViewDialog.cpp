@@ -48,7 +48,8 @@ FieldOfViewDialog::FieldOfViewDialog(FieldOfViewModel model, Prompter& prompter,
         grid->addWidget(new QLabel(QStringLiteral("[1.0 - 1.5]"), this), row, 2);
         auto* button = namedWidget<QPushButton>(c.button, QStringLiteral("default"), this);
         grid->addWidget(button, row, 3);
-        connect(button, &QPushButton::clicked, this, [this, i] { m_boxes[i]->setText(m_model.restoreDefault(i)); });
+        connect(button, &QPushButton::clicked, this,
+                [this, i] { m_boxes[i]->setText(m_model.restoreDefault(i)); });
         m_checks->add(box, [this, i] {
             const std::optional<QString> shown = m_model.leave(i, m_boxes[i]->text());
             if (shown) {
@@ -82,7 +83,8 @@ void FieldOfViewDialog::ApplyLanguage(const QString& gamePath, const QString& la
         findChild<QLabel*>(label)->setText(captionText(*file, section, label));
         findChild<QPushButton*>(QString::fromLatin1(c.button))->setText(defaultText);
     }
-    findChild<QPushButton*>(QStringLiteral("cmdSave"))->setText(captionText(*file, section, QStringLiteral("cmdSave")));
+    findChild<QPushButton*>(QStringLiteral("cmdSave"))
+        ->setText(captionText(*file, section, QStringLiteral("cmdSave")));
 }
 
 void FieldOfViewDialog::cmdSave_Click()

@@ -22,8 +22,8 @@ class FieldOfViewDialog final : public QDialog
 
 public:
     // gamePath and language give the captions.
-    FieldOfViewDialog(FieldOfViewModel model, Prompter& prompter, const QString& gamePath, const QString& language,
-                      QWidget* parent = nullptr);
+    FieldOfViewDialog(FieldOfViewModel model, Prompter& prompter, const QString& gamePath,
+                      const QString& language, QWidget* parent = nullptr);
     ~FieldOfViewDialog() override;
 
     const FieldOfViewModel& model() const { return m_model; }

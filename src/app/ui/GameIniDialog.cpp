@@ -47,7 +47,8 @@ QString labelName(const ValueControls& row)
 
 } // namespace
 
-GameIniDialog::GameIniDialog(GameIniModel model, ProfileSettings& settings, Prompter& prompter, QWidget* parent)
+GameIniDialog::GameIniDialog(GameIniModel model, ProfileSettings& settings, Prompter& prompter,
+                             QWidget* parent)
     : QDialog(parent), m_model(std::move(model)), m_settings(settings), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("RBRinitialisation"));
@@ -56,8 +57,9 @@ GameIniDialog::GameIniDialog(GameIniModel model, ProfileSettings& settings, Prom
     createControls();
     ApplyLanguage(m_settings.GamePath, m_settings.Language);
     // The flags as they stand; the model has already turned the second set off when unmanaged.
-    for (const auto& [box, flag] : {std::pair{m_night, m_settings.NightIni}, std::pair{m_btb, m_settings.BtbIni},
-                                    std::pair{m_manage, m_settings.ManageGameIni}}) {
+    for (const auto& [box, flag] :
+         {std::pair{m_night, m_settings.NightIni}, std::pair{m_btb, m_settings.BtbIni},
+          std::pair{m_manage, m_settings.ManageGameIni}}) {
         const QSignalBlocker block(box);
         box->setChecked(flag != 0);
     }
@@ -76,7 +78,8 @@ GameIniDialog::~GameIniDialog() = default;
 
 void GameIniDialog::createControls()
 {
-    m_manage = namedWidget<QCheckBox>("chkRichardBurnsRallyINI", QStringLiteral("RichardBurnsRally.ini"), this);
+    m_manage =
+        namedWidget<QCheckBox>("chkRichardBurnsRallyINI", QStringLiteral("RichardBurnsRally.ini"), this);
     m_night = namedWidget<QCheckBox>("chkNightModConfig", QStringLiteral("Night Mod Configuration"), this);
     m_btb = namedWidget<QCheckBox>("chkBTBConfig", QStringLiteral("BTB Stages"), this);
 
@@ -143,7 +146,9 @@ void GameIniDialog::ApplyLanguage(const QString& gamePath, const QString& langua
         return;
     }
     const QString section = QStringLiteral("RBRini");
-    const auto caption = [&](const char* key) { return captionText(*file, section, QString::fromLatin1(key)); };
+    const auto caption = [&](const char* key) {
+        return captionText(*file, section, QString::fromLatin1(key));
+    };
     m_manage->setText(caption("chkRichardBurnsRallyINI"));
     for (const ValueControls& r : kRows) {
         findChild<QLabel*>(labelName(r))->setText(caption(r.labelKey));
@@ -166,13 +171,15 @@ void GameIniDialog::cmdCopy_Click()
 {
     static_cast<QLineEdit*>(control(GraphicsValue::XRes2))->setText(controlText(GraphicsValue::XRes));
     static_cast<QLineEdit*>(control(GraphicsValue::YRes2))->setText(controlText(GraphicsValue::YRes));
-    for (const auto& [first, second] : {std::pair{GraphicsValue::ParticleQuality, GraphicsValue::ParticleQuality2},
-                                        std::pair{GraphicsValue::RenderQuality, GraphicsValue::RenderQuality2}}) {
+    for (const auto& [first, second] :
+         {std::pair{GraphicsValue::ParticleQuality, GraphicsValue::ParticleQuality2},
+          std::pair{GraphicsValue::RenderQuality, GraphicsValue::RenderQuality2}}) {
         static_cast<QComboBox*>(control(second))
             ->setCurrentIndex(static_cast<QComboBox*>(control(first))->currentIndex());
     }
     m_model.copyFirstSet({controlText(GraphicsValue::XRes2), controlText(GraphicsValue::YRes2),
-                          controlText(GraphicsValue::ParticleQuality2), controlText(GraphicsValue::RenderQuality2)});
+                          controlText(GraphicsValue::ParticleQuality2),
+                          controlText(GraphicsValue::RenderQuality2)});
 }
 
 void GameIniDialog::cmdSave_Click()

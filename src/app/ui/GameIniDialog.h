@@ -24,7 +24,8 @@ class GameIniDialog final : public QDialog
     Q_OBJECT
 
 public:
-    GameIniDialog(GameIniModel model, ProfileSettings& settings, Prompter& prompter, QWidget* parent = nullptr);
+    GameIniDialog(GameIniModel model, ProfileSettings& settings, Prompter& prompter,
+                  QWidget* parent = nullptr);
     ~GameIniDialog() override;
 
     const GameIniModel& model() const { return m_model; }

@@ -12,6 +12,16 @@
 #include "app/ui/NamedWidget.h"
 #include "core/Processes.h"
 
+// The About box shows the splash picture, a resource of this static library.
+static void registerPictureResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(app_ui_resources);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 namespace pb {
 
 PageWindow::PageWindow(const char* name, const QString& title, const QString& address,
@@ -56,11 +66,13 @@ AboutWindow::AboutWindow(ShellOpener& shell, const QString& webSite, QWidget* pa
     setFocusPolicy(Qt::StrongFocus);
     setStyleSheet(QStringLiteral("#APropos { background: #181c1e; }"));
 
+    registerPictureResources();
     m_picture = namedWidget<QLabel>("Picture1", this);
     m_picture->setPixmap(QPixmap(QStringLiteral(":/app/splash.png")));
     m_label3 = namedWidget<QLabel>("Label3", QStringLiteral("About Pitboard2010"), this);
     m_label3->setToolTip(QStringLiteral("TarvoLive web site"));
-    m_label2 = namedWidget<QLabel>("Label2", QStringLiteral("A client for the association's online rallies"), this);
+    m_label2 =
+        namedWidget<QLabel>("Label2", QStringLiteral("A client for the association's online rallies"), this);
     m_label2->setStyleSheet(QStringLiteral("color: white;"));
     m_label1 = namedWidget<QLabel>("Label1", webSite, this);
     for (QLabel* label : {m_picture, m_label1, m_label2, m_label3}) {

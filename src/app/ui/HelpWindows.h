@@ -19,8 +19,8 @@ class PageWindow final : public QWidget
     Q_OBJECT
 
 public:
-    PageWindow(const char* name, const QString& title, const QString& address, const BrowserPaneFactory& makePane,
-               QWidget* parent = nullptr);
+    PageWindow(const char* name, const QString& title, const QString& address,
+               const BrowserPaneFactory& makePane, QWidget* parent = nullptr);
     ~PageWindow() override;
 
     BrowserPane& pane() { return *m_pane; }

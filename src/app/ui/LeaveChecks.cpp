@@ -51,14 +51,16 @@ bool LeaveChecks::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         // Only the user moving on counts; a message box or another window taking the focus does not.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) {
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::MouseFocusReason) {
             run(static_cast<QWidget*>(watched));
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-void saveAndAccept(QDialog& dialog, LeaveChecks& checks, Prompter& prompter, const std::function<Status()>& save)
+void saveAndAccept(QDialog& dialog, LeaveChecks& checks, Prompter& prompter,
+                   const std::function<Status()>& save)
 {
     if (!checks.settle()) {
         return;

@@ -48,6 +48,7 @@ class Prompter;
 
 // A dialog's Save: once every field passed its check, runs the save; a failure is told and the
 // dialog stays open with what was typed, a success closes it.
-void saveAndAccept(QDialog& dialog, LeaveChecks& checks, Prompter& prompter, const std::function<Status()>& save);
+void saveAndAccept(QDialog& dialog, LeaveChecks& checks, Prompter& prompter,
+                   const std::function<Status()>& save);
 
 } // namespace pb

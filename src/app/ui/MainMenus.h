@@ -42,7 +42,8 @@ private:
     };
 
     QMenu* addMenu(QMenu* parent, const char* name, const char* caption);
-    void addEntry(QMenu* menu, const char* name, const char* caption, bool enabled = true, bool visible = true);
+    void addEntry(QMenu* menu, const char* name, const char* caption, bool enabled = true,
+                  bool visible = true);
     void refresh(Entry& entry);
 
     QMainWindow& m_window;

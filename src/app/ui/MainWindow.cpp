@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -100,7 +101,8 @@ MainWindow::MainWindow(ChoicePanelControls& choices, const BrowserPaneFactory& m
     m_choiceView->resize(m_choiceView->sizeHint());
     // The choice lists fill the band above the times list: the design's twips are as large as
     // that band needs them, and never larger than a twip of a 96-dot-per-inch screen.
-    m_twipsPerPixel = std::clamp(static_cast<double>(layout::kTimesListTop - 75) / m_choiceView->height(), 8.0, 15.0);
+    m_twipsPerPixel =
+        std::clamp(static_cast<double>(layout::kTimesListTop - 75) / m_choiceView->height(), 8.0, 15.0);
 
     m_liveBrowser = makeBrowser(m_surface);
     m_liveBrowser->widget()->setObjectName(QStringLiteral("WebBrowser1"));
@@ -126,8 +128,10 @@ void MainWindow::createPanels(const BrowserPaneFactory& makeBrowser)
     m_championshipPanel = namedWidget<QFrame>("picchp(0)", m_surface);
     m_publicPanel = namedWidget<QFrame>("picchp(1)", m_surface);
     m_freePlayPanel = namedWidget<QFrame>("picchp(2)", m_surface);
+    // The session panels lie over the car picture, as designed.
     for (QWidget* panel : {m_championshipPanel, m_publicPanel, m_freePlayPanel}) {
         static_cast<QFrame*>(panel)->setFrameShape(QFrame::StyledPanel);
+        panel->setAutoFillBackground(true);
     }
     m_championshipBrowser = makeBrowser(m_championshipPanel);
     m_championshipBrowser->widget()->setObjectName(QStringLiteral("WebBrowser(2)"));
@@ -136,7 +140,8 @@ void MainWindow::createPanels(const BrowserPaneFactory& makeBrowser)
 
     auto* camHack = namedWidget<QPushButton>("cmdCamhack", QStringLiteral("CamHack"), m_freePlayPanel);
     connect(camHack, &QPushButton::clicked, this, &MainWindow::camHackClicked);
-    auto* freePlay = new QVBoxLayout(m_freePlayPanel);
+    auto* freePlay = new QHBoxLayout(m_freePlayPanel);
+    freePlay->setContentsMargins(4, 4, 4, 4);
     freePlay->addWidget(camHack);
 
     m_splitterHandle = new SplitterHandle(m_surface);
@@ -156,7 +161,8 @@ void MainWindow::createSlots()
     put(PaneSlot::TestTracks, slotContainer(m_surface, "picchp(3)", emptyPlaceholder));
     put(PaneSlot::FreePlayStarts, slotContainer(m_freePlayPanel, "FreePlayStarts", emptyPlaceholder));
     m_freePlayPanel->layout()->addWidget(slotHost(PaneSlot::FreePlayStarts));
-    put(PaneSlot::ChampionshipControls, slotContainer(m_championshipPanel, "ChampionshipControls", emptyPlaceholder));
+    put(PaneSlot::ChampionshipControls,
+        slotContainer(m_championshipPanel, "ChampionshipControls", emptyPlaceholder));
     put(PaneSlot::ChampionshipItinerary, slotContainer(m_championshipPanel, "LstLive(2)", emptyPlaceholder));
     put(PaneSlot::PublicControls, slotContainer(m_publicPanel, "PublicControls", emptyPlaceholder));
     put(PaneSlot::PublicItinerary, slotContainer(m_publicPanel, "LstLive(1)", emptyPlaceholder));
@@ -271,7 +277,7 @@ void MainWindow::applyLayout(const MainLayoutState& state)
         if (widget == nullptr) {
             continue;
         }
-        widget->setGeometry(toPixels(state[pane].rect));
+        widget->setGeometry(pane == Pane::FreePlayPanel ? freePlayGeometry() : toPixels(state[pane].rect));
         widget->setVisible(state[pane].visible);
     }
     slotHost(PaneSlot::StageBar)->setVisible(state[Pane::StageBar].visible);
@@ -286,6 +292,19 @@ void MainWindow::applyLayout(const MainLayoutState& state)
     m_menus->setMenuVisible(QStringLiteral("mnuLive"), state.liveMenuVisible);
     m_menus->setMenuVisible(QStringLiteral("mnuGame"), state.gameMenuVisible);
     slotHost(PaneSlot::LiveTimesBar)->raise();
+}
+
+QRect MainWindow::freePlayGeometry() const
+{
+    // Under the choice panel's own start buttons, across the rest of the panel's width.
+    m_choiceView->layout()->activate();
+    const QWidget* starts = m_choiceView->findChild<QWidget*>(QStringLiteral("cmdTarvo"));
+    if (starts == nullptr) {
+        return {};
+    }
+    const QPoint topLeft = starts->mapTo(m_surface, QPoint(0, starts->height() + 6));
+    return {topLeft.x(), topLeft.y(), m_choiceView->geometry().right() - topLeft.x(),
+            m_freePlayPanel->sizeHint().height()};
 }
 
 void MainWindow::showDragBar(bool shown, int topTwips)

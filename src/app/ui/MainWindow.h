@@ -43,7 +43,8 @@ class MainWindow final : public QMainWindow
     Q_OBJECT
 
 public:
-    MainWindow(ChoicePanelControls& choices, const BrowserPaneFactory& makeBrowser, QWidget* parent = nullptr);
+    MainWindow(ChoicePanelControls& choices, const BrowserPaneFactory& makeBrowser,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     MainMenus& menus() { return *m_menus; }
@@ -104,6 +105,7 @@ private:
     QWidget* slotHost(PaneSlot slot) const { return m_slots[static_cast<std::size_t>(slot)]; }
     QWidget* paneWidget(Pane pane) const;
     QRect toPixels(const TwipsRect& rect) const;
+    QRect freePlayGeometry() const;
 
     ChoicePanelView* m_choiceView = nullptr;
     QWidget* m_surface = nullptr;

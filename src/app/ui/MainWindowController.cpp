@@ -38,10 +38,10 @@ std::chrono::milliseconds pause(int milliseconds)
 
 } // namespace
 
-MainWindowController::MainWindowController(MainWindow& window, ChoicePanel& panel, ChoicePanelControls& controls,
-                                           MainWindowServices services)
-    : QObject(&window), m_window(window), m_panel(panel), m_controls(controls), m_services(std::move(services)),
-      m_layout(designLayout())
+MainWindowController::MainWindowController(MainWindow& window, ChoicePanel& panel,
+                                           ChoicePanelControls& controls, MainWindowServices services)
+    : QObject(&window), m_window(window), m_panel(panel), m_controls(controls),
+      m_services(std::move(services)), m_layout(designLayout())
 {
     connectWindow();
     connectMenus();
@@ -160,6 +160,12 @@ void MainWindowController::showModePanels(ConnectionMode mode)
     m_layout = applyModePanels(m_layout, mode);
     m_controls.cmdRandom.setVisible(m_layout.randomButtonVisible);
     m_controls.cmdSend.setVisible(m_layout.sendButtonVisible);
+    // The free-play and test-track panels' buttons that the choice panel holds go with their panels.
+    const bool freePlay = m_layout[Pane::FreePlayPanel].visible;
+    for (PanelControl* control : {&m_controls.cmdTarvo, &m_controls.cmdRBRPlay0, &m_controls.cmdRBRPlay1}) {
+        control->setVisible(freePlay);
+    }
+    m_controls.cmdBTB.setVisible(m_layout[Pane::TestTrackPanel].visible);
     m_window.applyLayout(m_layout);
 }
 
@@ -258,9 +264,11 @@ void MainWindowController::Settings_Click()
 void MainWindowController::cmdINI_Click()
 {
     const DialogServices& d = m_services.dialogs;
-    const QString message = MessageTexts(d.settings.GamePath, d.settings.Language)
-                                .GetMessageText(QStringLiteral("M45"), QString::fromLatin1(kInvalidResolutionText));
-    GameIniDialog dialog(GameIniModel(d.store, d.prompter, d.settings, message), d.settings, d.prompter, &m_window);
+    const QString message =
+        MessageTexts(d.settings.GamePath, d.settings.Language)
+            .GetMessageText(QStringLiteral("M45"), QString::fromLatin1(kInvalidResolutionText));
+    GameIniDialog dialog(GameIniModel(d.store, d.prompter, d.settings, message), d.settings, d.prompter,
+                         &m_window);
     dialog.exec();
 }
 
@@ -274,8 +282,8 @@ void MainWindowController::showFieldOfView()
     FieldOfViewModel model(m_services.dialogs.store, m_services.dialogs.prompter, settings.ProfileName,
                            fovCarLabel(car->CarName, settings.Choice.PackName),
                            cameraFilePath(settings.GamePath, car->CameraFile));
-    FieldOfViewDialog dialog(std::move(model), m_services.dialogs.prompter, settings.GamePath, settings.Language,
-                             &m_window);
+    FieldOfViewDialog dialog(std::move(model), m_services.dialogs.prompter, settings.GamePath,
+                             settings.Language, &m_window);
     dialog.exec();
 }
 
@@ -290,7 +298,8 @@ void MainWindowController::cmdNews_Click()
 
 void MainWindowController::cmdCamhack_Click()
 {
-    const ProgramLauncher launcher(m_services.processes, m_services.dialogs.settings.GamePath, m_services.launcher);
+    const ProgramLauncher launcher(m_services.processes, m_services.dialogs.settings.GamePath,
+                                   m_services.launcher);
     const Result<ProcessId> started = launcher.open(QStringLiteral("CamHack.exe"));
     if (!started.ok()) {
         tellFailure(started.status());
@@ -306,12 +315,14 @@ void MainWindowController::openGameFolder(const QString& folder)
 void MainWindowController::Chat_Click()
 {
     // A chat page that does not open is not reported.
-    (void)ShellOpenLink(m_services.shell, m_services.addresses.forumServer + QStringLiteral("chat/flashchat.php"));
+    (void)ShellOpenLink(m_services.shell,
+                        m_services.addresses.forumServer + QStringLiteral("chat/flashchat.php"));
 }
 
 void MainWindowController::OnlineHelp_Click()
 {
-    openHelpWindow(m_services.makeBrowser, m_services.connection.ServerBaseUrl, m_services.addresses.fixedServer);
+    openHelpWindow(m_services.makeBrowser, m_services.connection.ServerBaseUrl,
+                   m_services.addresses.fixedServer);
 }
 
 void MainWindowController::ContractualTimes_Click()
@@ -322,6 +333,8 @@ void MainWindowController::ContractualTimes_Click()
 void MainWindowController::About_Click()
 {
     auto* about = new AboutWindow(m_services.shell, m_services.addresses.webSite);
+    about->adjustSize();
+    about->move(m_window.geometry().center() - about->rect().center());
     about->show();
     about->activateWindow();
 }

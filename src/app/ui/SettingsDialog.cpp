@@ -49,7 +49,8 @@ void fill(QComboBox* list, const QStringList& entries)
     list->setCurrentIndex(-1);
 }
 
-QRadioButton* option(QButtonGroup* group, QWidget* parent, const QString& name, const QString& caption, int index)
+QRadioButton* option(QButtonGroup* group, QWidget* parent, const QString& name, const QString& caption,
+                     int index)
 {
     auto* button = new QRadioButton(caption, parent);
     button->setObjectName(name);
@@ -84,7 +85,8 @@ void SettingsDialog::createControls()
     grid->addWidget(language, 0, 0);
 
     QGroupBox* profile = frame(this, "FrameProfile", QStringLiteral("Profile"));
-    m_proBypass = namedWidget<QCheckBox>("ProBypass", QStringLiteral("Auto bypass profile selection"), profile);
+    m_proBypass =
+        namedWidget<QCheckBox>("ProBypass", QStringLiteral("Auto bypass profile selection"), profile);
     m_proSlot = namedWidget<QComboBox>("proSlot", profile);
     auto* profileLayout = new QGridLayout(profile);
     profileLayout->addWidget(m_proBypass, 0, 0, 1, 2);
@@ -123,6 +125,8 @@ void SettingsDialog::createControls()
     soundLayout->addWidget(m_txtSound, 1, 0);
     soundLayout->addWidget(openWave, 1, 1);
     soundLayout->addWidget(test, 1, 2);
+    soundLayout->setColumnStretch(0, 1);
+    openWave->setMaximumWidth(openWave->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     grid->addWidget(sound, 2, 1);
 
     QGroupBox* display = frame(this, "FrameDisplay", QStringLiteral("Display"));
@@ -142,8 +146,8 @@ void SettingsDialog::createControls()
                                       QStringLiteral("Ranking General"),
                                       QStringLiteral("Ranking by Class")};
     for (int i = 0; i < 6; ++i) {
-        displayLayout->addWidget(option(m_optOnlineTimes, display, QStringLiteral("optOnlineTimes(%1)").arg(i),
-                                        onlineCaptions[i], i),
+        displayLayout->addWidget(option(m_optOnlineTimes, display,
+                                        QStringLiteral("optOnlineTimes(%1)").arg(i), onlineCaptions[i], i),
                                  2 + i, 0);
     }
     displayLayout->addWidget(m_txtNumber, 4, 1);
@@ -175,7 +179,8 @@ void SettingsDialog::createControls()
     grid->addWidget(debug, 3, 0, 1, 2);
 
     QGroupBox* chrono = frame(this, "FrameChronoManager", QStringLiteral("Zazere Vorovud"));
-    m_chkUseChronoManager = namedWidget<QCheckBox>("chkUseChronoManager", QStringLiteral("Use Zazere Vorovud"), chrono);
+    m_chkUseChronoManager =
+        namedWidget<QCheckBox>("chkUseChronoManager", QStringLiteral("Use Zazere Vorovud"), chrono);
     m_chkViewChronoManager =
         namedWidget<QCheckBox>("chkViewChronoManager", QStringLiteral("Show Window Zazere Vorovud"), chrono);
     auto* chronoLayout = new QVBoxLayout(chrono);
@@ -194,6 +199,7 @@ void SettingsDialog::createControls()
 
     auto* save = namedWidget<QPushButton>("cmdSave", QStringLiteral("Save"), this);
     auto* cancel = namedWidget<QPushButton>("cmdCancel", QStringLiteral("Cancel"), this);
+    save->setDefault(true);
     connect(save, &QPushButton::clicked, this, &SettingsDialog::cmdSave_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -321,7 +327,8 @@ void SettingsDialog::connectControls()
 {
     const auto onCheck = [this](QCheckBox* box, auto member) {
         connect(box, &QCheckBox::toggled, this, [this, member](bool on) {
-            m_model.draft().*member = static_cast<std::remove_reference_t<decltype(m_model.draft().*member)>>(on);
+            m_model.draft().*member =
+                static_cast<std::remove_reference_t<decltype(m_model.draft().*member)>>(on);
         });
     };
     onCheck(m_checkOnlineTimes, &SettingsDraft::OnlineTimes);
@@ -342,11 +349,14 @@ void SettingsDialog::connectControls()
     onNumber(m_cmbPause, &SettingsDraft::PauseMode);
     onNumber(m_cmbLoading, &SettingsDraft::LoadingMode);
     onNumber(m_cmbDelay, &SettingsDraft::OnlineDelay);
-    connect(m_cmbGMT, &QComboBox::activated, this, [this] { m_model.draft().GmtOffset = m_cmbGMT->currentText(); });
+    connect(m_cmbGMT, &QComboBox::activated, this,
+            [this] { m_model.draft().GmtOffset = m_cmbGMT->currentText(); });
     connect(m_cmbLanguage, &QComboBox::activated, this,
             [this] { m_model.draft().Language = m_cmbLanguage->currentText(); });
-    connect(m_proSlot, &QComboBox::activated, this, [this](int index) { m_model.draft().ProfileSlot = index; });
-    connect(m_optTrans, &QButtonGroup::idClicked, this, [this](int id) { m_model.draft().Transmission = id; });
+    connect(m_proSlot, &QComboBox::activated, this,
+            [this](int index) { m_model.draft().ProfileSlot = index; });
+    connect(m_optTrans, &QButtonGroup::idClicked, this,
+            [this](int id) { m_model.draft().Transmission = id; });
     connect(m_optOnlineTimes, &QButtonGroup::idClicked, this,
             [this](int id) { m_model.draft().OptionOnlineTimes = id; });
     connect(m_cmbRatio, &QComboBox::activated, this, [this](int index) {
@@ -373,8 +383,8 @@ void SettingsDialog::cmdResolve_Click()
     const QString text = MessageTexts(m_services.settings.GamePath, m_services.settings.Language)
                              .GetMessageText(QStringLiteral("M36"),
                                              QStringLiteral("Do you really wish to reach these options?"));
-    const PromptAnswer answer =
-        m_services.prompter.ask(text, QStringLiteral("Debug options"), PromptButtons::YesNo, PromptIcon::Question);
+    const PromptAnswer answer = m_services.prompter.ask(text, QStringLiteral("Debug options"),
+                                                        PromptButtons::YesNo, PromptIcon::Question);
     if (answer == PromptAnswer::Yes) {
         m_cmbPause->setEnabled(true);
         m_cmbCloseMode->setEnabled(true);
@@ -384,8 +394,8 @@ void SettingsDialog::cmdResolve_Click()
 
 void SettingsDialog::cmdOpenWave_Click()
 {
-    const QString chosen = m_services.openFile.ShowOpenFileDialog(QStringLiteral("*.wav|*.wav"),
-                                                                  QStringLiteral("Open"), QString(), kFileMustExist);
+    const QString chosen = m_services.openFile.ShowOpenFileDialog(
+        QStringLiteral("*.wav|*.wav"), QStringLiteral("Open"), QString(), kFileMustExist);
     if (!chosen.isEmpty()) {
         m_txtSound->setText(chosen.trimmed());
     }

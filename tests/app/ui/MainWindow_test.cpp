@@ -2,8 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -20,16 +20,20 @@
 #include "app/ProfileSettings.h"
 #include "app/RallyStateAccess.h"
 #include "app/TransferPageFetcher.h"
+#include "app/ui/FieldOfViewDialog.h"
+#include "app/ui/GameIniDialog.h"
+#include "app/ui/HelpWindows.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MainWindowController.h"
+#include "app/ui/SettingsDialog.h"
 #include "core/InstallErrors.h"
 #include "core/OpenFileDialog.h"
 #include "core/Processes.h"
 #include "core/Sound.h"
 #include "core/Waiter.h"
 #include "fakes/FakeBrowserPane.h"
-#include "fakes/FakePrompter.h"
 #include "fakes/FakeProcessRunner.h"
+#include "fakes/FakePrompter.h"
 #include "fakes/FakeRecordsPanel.h"
 #include "fakes/FakeRegistryReader.h"
 #include "fakes/FakeSettingsStore.h"
@@ -57,8 +61,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // English file is the language of the load.
 QByteArray frenchInterface()
 {
-    QByteArray text = "[Interface]\r\nmnuFile=Fichier\r\ncmdRBRPlay(0)=Jeu original\r\ncmdRBRPlay(1)=Jeu RBRdll\r\n"
-                      "lblPack=Pack FR\r\nlstTab(16)=Lumiere\r\n";
+    QByteArray text =
+        "[Interface]\r\nmnuFile=Fichier\r\ncmdRBRPlay(0)=Jeu original\r\ncmdRBRPlay(1)=Jeu RBRdll\r\n"
+        "lblPack=Pack FR\r\nlstTab(16)=Lumiere\r\n";
     for (int column = 1; column <= 15; ++column) {
         text += QStringLiteral("lstTab(%1)=Colonne %1\r\n").arg(column).toLatin1();
     }
@@ -116,8 +121,8 @@ struct MainWindowFixture : ::testing::Test
         host = std::make_unique<MainChoicePanelHost>(
             rallyAccess, settings, registry,
             MainChoicePanelHost::Hooks{{}, {}, {}, [this](const QString&) { ++installationFailures; }});
-        panel = std::make_unique<ChoicePanel>(controls, settings.Choice, stages, cars, *host, records, prompter,
-                                              waiter);
+        panel = std::make_unique<ChoicePanel>(controls, settings.Choice, stages, cars, *host, records,
+                                              prompter, waiter);
         MainWindowServices services{connection,
                                     rallyAccess,
                                     DialogServices{settings, store, prompter, waiter, sound, openFile},
@@ -241,14 +246,50 @@ TEST_F(MainWindowFixture, OnlineModesOpenTheirStartPagesAndOnlyExactlyOkShowsThe
         const char* startPage; // after the base address, or the whole text page
     };
     const Case cases[] = {
-        {"public", ConnectionMode::Public, true, "ok", {}, false, "public_", "WebBrowser(1)", "public_moment.asp"},
-        {"championship, ok", ConnectionMode::Championship, true, "ok", {"post_news.asp"}, true, "", "WebBrowser(2)",
+        {"public",
+         ConnectionMode::Public,
+         true,
+         "ok",
+         {},
+         false,
+         "public_",
+         "WebBrowser(1)",
+         "public_moment.asp"},
+        {"championship, ok",
+         ConnectionMode::Championship,
+         true,
+         "ok",
+         {"post_news.asp"},
+         true,
+         "",
+         "WebBrowser(2)",
          "live_week.asp"},
-        {"championship, OK", ConnectionMode::Championship, true, "OK", {"post_news.asp"}, false, "",
-         "WebBrowser(2)", "live_week.asp"},
-        {"championship, ok and a line break", ConnectionMode::Championship, true, "ok{lf}", {"post_news.asp"},
-         false, "", "WebBrowser(2)", "live_week.asp"},
-        {"public, no live server", ConnectionMode::Public, false, "ok", {}, false, "public_", "WebBrowser(1)",
+        {"championship, OK",
+         ConnectionMode::Championship,
+         true,
+         "OK",
+         {"post_news.asp"},
+         false,
+         "",
+         "WebBrowser(2)",
+         "live_week.asp"},
+        {"championship, ok and a line break",
+         ConnectionMode::Championship,
+         true,
+         "ok{lf}",
+         {"post_news.asp"},
+         false,
+         "",
+         "WebBrowser(2)",
+         "live_week.asp"},
+        {"public, no live server",
+         ConnectionMode::Public,
+         false,
+         "ok",
+         {},
+         false,
+         "public_",
+         "WebBrowser(1)",
          nullptr},
     };
     for (const Case& c : cases) {
@@ -313,7 +354,8 @@ TEST_F(MainWindowFixture, ChangingTheLanguageInTheSettingsRecaptionsTheWindow)
 
     EXPECT_EQ(settings.Language, "FR");
     for (int column = 0; column < 15; ++column) {
-        EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Colonne %1").arg(column + 1));
+        EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(),
+                  QStringLiteral("Colonne %1").arg(column + 1));
     }
     EXPECT_EQ(list->model()->headerData(15, Qt::Horizontal).toString(), "Light");
     EXPECT_EQ(window->menus().action(QStringLiteral("Simple_play(0)"))->text(), "Jeu original");
@@ -401,6 +443,50 @@ TEST_F(MainWindowFixture, LiveBrowserAndSplitterFollowTheSessionFlags)
     EXPECT_TRUE(controller->layoutState().saveLiveWindowEnabled);
     const QRect times = window->pane(PaneSlot::TimesList)->parentWidget()->geometry();
     EXPECT_LE(times.bottom(), live->geometry().top());
+}
+
+} // namespace
+} // namespace pb
+
+namespace pb {
+namespace {
+
+// Renders the dialogs and windows of the main window for the documentation when PB_SCREENSHOT_DIR
+// names a folder.
+TEST_F(MainWindowFixture, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("PB_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "PB_SCREENSHOT_DIR not set";
+    }
+    writeFile(
+        game.filePath(QStringLiteral("Cars/Lancia/cameras.ini")),
+        "[Cam_backseat]\r\nFOV=1.100000\r\n[Cam_bonnet]\r\nFOV=1.200000\r\n[Cam_bonnet2]\r\nFOV=1.250000\r\n"
+        "[Cam_external]\r\nFOV=1.300000\r\n[Cam_internal]\r\nFOV=1.150000\r\n");
+    writeFile(game.filePath(QStringLiteral("RichardBurnsRally.ini")),
+              "[Settings]\r\nXRes=1280\r\nYRes=1024\r\nParticleQuality=medium\r\nRenderQuality=high\r\n");
+    // English without its file: the built-in captions.
+    QFile::remove(game.filePath(QStringLiteral("Eyoda7698/lang/EN.lang")));
+    settings.ManageGameIni = 1;
+    load(ConnectionMode::PlayAlone, false);
+    const auto save = [&folder](QWidget& widget, const char* name) {
+        widget.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+        widget.close();
+    };
+    SettingsDialog settingsDialog(DialogServices{settings, store, prompter, waiter, sound, openFile});
+    save(settingsDialog, "settings-dialog.png");
+    GameIniDialog graphics(GameIniModel(store, prompter, settings, QString()), settings, prompter);
+    save(graphics, "graphics-dialog.png");
+    FieldOfViewDialog camera(
+        FieldOfViewModel(store, prompter, settings.ProfileName,
+                         fovCarLabel(QStringLiteral("Lancia 037"), QStringLiteral("Legends")),
+                         cameraFilePath(game.path(), QStringLiteral("\\Lancia\\cameras.ini"))),
+        prompter, game.path(), QString());
+    save(camera, "camera-dialog.png");
+    AboutWindow about(shell, QStringLiteral("http://www.korvadine.example/"));
+    save(about, "about-window.png");
 }
 
 } // namespace
