@@ -48,8 +48,10 @@ TEST(MainWindowModel, PagesAndAnswersOfTheLoadAndTheHelpMenu)
     EXPECT_EQ(helpPageUrl(QString(), QStringLiteral("http://files.test:8080/some/")),
               "http://files.test:8080/x/aide_logiciel.asp?acces=log");
     EXPECT_EQ(contractualTimesUrl(QString()), "temps_forfaitaires.asp?autonome=1");
-    EXPECT_EQ(liveResultsSiteUrl(QStringLiteral("http://www.assoc.test/")), "http://www.assoc.test/tarvolive10");
-    EXPECT_EQ(baseCaption(QStringLiteral("0.6"), QStringLiteral("for 1.2")), "Interface Pitboard2010 0.6 - for 1.2");
+    EXPECT_EQ(liveResultsSiteUrl(QStringLiteral("http://www.assoc.test/")),
+              "http://www.assoc.test/tarvolive10");
+    EXPECT_EQ(baseCaption(QStringLiteral("0.6"), QStringLiteral("for 1.2")),
+              "Interface Pitboard2010 0.6 - for 1.2");
     EXPECT_EQ(SurfaceNames()[5], "Monte-Carlo");
 }
 

@@ -354,7 +354,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The window is left through the File menu only.
     event->ignore();
-    emit closeRefused();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -90,8 +90,6 @@ signals:
     void sendButtonClicked(const QPoint& globalPosition);
     void iniButtonClicked();
     void settingsButtonClicked();
-    // The title bar's close was refused.
-    void closeRefused();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
