@@ -67,7 +67,7 @@ fi
 # The stand-in game folder, made once; its archives use the generator's test passwords, which it
 # also stores (enciphered) in the demo's settings.
 if [ ! -d "$demo/game/RBR" ]; then
-    build/testkit/gamefolder/standin-gamefolder --out "$demo/game" --records-db --store-passwords >/dev/null
+    build/testkit/gamefolder/standin-gamefolder --out "$demo/game" --store-passwords >/dev/null
 fi
 
 # The server's port changes from run to run: the program's addresses are written anew each time

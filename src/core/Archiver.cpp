@@ -51,7 +51,9 @@ Result<ProcessCommand> Archiver::command(const QStringList& arguments, const QSt
     if (!password.isEmpty()) {
         const QString verb = arguments.isEmpty() ? QString() : arguments.first().toLower();
         if (verb == QLatin1String("a") || verb == QLatin1String("u")) {
-            command.arguments.append(QStringLiteral("-p"));
+            // Among the switches: after a "--" that ends them it would name a file to add.
+            const qsizetype end = command.arguments.indexOf(QStringLiteral("--"));
+            command.arguments.insert(end < 0 ? command.arguments.size() : end, QStringLiteral("-p"));
         }
         // Given twice: an adding command may ask again to confirm it; a reading command uses the
         // first line only.

@@ -25,8 +25,9 @@ public:
 
     // The command that runs the archiver with these arguments (command first: "x", "e", "a", "l"
     // ...) in the working folder. With a password, an adding command ("a", "u") gets a bare "-p"
-    // (so the archive is encrypted) and the password goes to standard input. Arguments that carry
-    // a password themselves ("-p..." in any letter case) are refused.
+    // among its switches, before a "--" that ends them (so the archive is encrypted), and the
+    // password goes to standard input. Arguments that carry a password themselves ("-p..." in any
+    // letter case) are refused.
     Result<ProcessCommand> command(const QStringList& arguments, const QString& password,
                                    const QString& workingDirectory) const;
 

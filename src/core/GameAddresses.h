@@ -22,8 +22,14 @@ inline constexpr Address CarBlockOffset = 0x620;
 inline constexpr Address TextPointerOffset = 0x1B7C;
 
 // Offsets inside the stage structure.
-inline constexpr Address GameBaseDistance = 0x13C; // float: distance driven
-inline constexpr Address GameBaseStatus = 0x144;   // 1 while the game shows its menus
+inline constexpr Address GameBaseDistance = 0x13C;     // float: distance driven
+inline constexpr Address GameBaseFinalTime = 0x140;    // float: final time in seconds, once finished
+inline constexpr Address GameBaseStatus = 0x144;       // 1 while the game shows its menus
+inline constexpr Address GameBaseStartPhase = 0x244;   // float: exactly 7.0 at the start line
+inline constexpr Address GameBaseSplitCounter = 0x254; // 1 after split 1, 2 after split 2
+inline constexpr Address GameBaseSplit1 = 0x258;       // float: split 1 time in seconds
+inline constexpr Address GameBaseSplit2 = 0x25C;       // float: split 2 time in seconds
+inline constexpr Address GameBaseFinishFlag = 0x2C4;   // 1 once the run has finished
 
 // The two menu values saved and zeroed across the menus.
 inline constexpr Address MenuFloatE10 = 0x1660E10;

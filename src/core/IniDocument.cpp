@@ -9,12 +9,12 @@ namespace {
 
 const QString kNewLine = QStringLiteral("\r\n");
 
-// The blanks that the profile functions strip around names and values. A stray CR counts too,
-// so a file with mixed line endings reads the same as a clean one.
+// The blanks that the profile functions strip around names and values. A CR never stands inside
+// a line: it ends one.
 bool isBlank(QChar ch)
 {
     return ch == QLatin1Char(' ') || ch == QLatin1Char('\t') || ch == QLatin1Char('\v') ||
-           ch == QLatin1Char('\f') || ch == QLatin1Char('\r');
+           ch == QLatin1Char('\f');
 }
 
 QStringView trimBlanks(QStringView text)
@@ -64,14 +64,21 @@ void IniDocument::buildIndex()
     qsizetype pos = 0;
     const qsizetype size = m_text.size();
     while (pos < size) {
-        const qsizetype newline = m_text.indexOf(QLatin1Char('\n'), pos);
+        // A line ends at CR LF, at LF, or at a lone CR, as the profile functions read it.
+        qsizetype contentEnd = pos;
+        while (contentEnd < size && m_text[contentEnd] != QLatin1Char('\n') &&
+               m_text[contentEnd] != QLatin1Char('\r')) {
+            ++contentEnd;
+        }
         Line line;
         line.begin = pos;
-        line.end = newline < 0 ? size : newline + 1;
-        line.contentEnd = newline < 0 ? size : newline;
-        if (line.contentEnd > line.begin && m_text[line.contentEnd - 1] == QLatin1Char('\r') &&
-            newline >= 0) {
-            --line.contentEnd;
+        line.contentEnd = contentEnd;
+        line.end = contentEnd;
+        if (line.end < size && m_text[line.end] == QLatin1Char('\r')) {
+            ++line.end;
+        }
+        if (line.end < size && m_text[line.end] == QLatin1Char('\n')) {
+            ++line.end;
         }
         pos = line.end;
         const qsizetype lineIndex = static_cast<qsizetype>(m_lines.size());
@@ -139,7 +146,13 @@ std::optional<QString> IniDocument::value(QStringView section, QStringView key) 
     if (equals < 0) {
         return QString();
     }
-    return dropEnclosingQuotes(trimBlanks(content.sliced(equals + 1))).toString();
+    // The profile functions hand a value out as a C string: a NUL byte ends it, and the quotes
+    // are then looked for around what is left.
+    QStringView text = trimBlanks(content.sliced(equals + 1));
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0) {
+        text = text.first(nul);
+    }
+    return dropEnclosingQuotes(text).toString();
 }
 
 bool IniDocument::setValue(QStringView section, QStringView key, QStringView value)

@@ -11,11 +11,12 @@
 namespace pb {
 
 // The bytes of one INI file with an index for lookups, under the Windows profile-string rules:
+// - a line ends at CR LF, at LF or at a lone CR;
 // - a section starts at a line whose first non-blank character is '[' and that holds a ']'; its
 //   name is what stands between them, without surrounding blanks;
 // - a key line is "key=value" (a line without '=' is a key with an empty value); the key and the
-//   value lose their surrounding blanks, and one pair of enclosing double or single quotes is
-//   dropped from the value;
+//   value lose their surrounding blanks, a NUL byte ends the value, and one pair of enclosing
+//   double or single quotes is then dropped from what is left;
 // - blank lines and lines whose first non-blank character is ';' are ignored;
 // - names compare without regard to case, and the first of duplicate sections or keys wins
 //   (keys of a later section of the same name are never seen);
@@ -42,7 +43,7 @@ private:
     struct Line
     {
         qsizetype begin = 0;
-        qsizetype contentEnd = 0; // before the line's CR LF or LF
+        qsizetype contentEnd = 0; // before the line's CR LF, LF or CR
         qsizetype end = 0;        // after it
     };
     struct Section

@@ -64,6 +64,54 @@ QString FormatStageTime(float seconds)
     return FormatStageTime(singleText(seconds));
 }
 
+namespace {
+
+// One field of a time text: blanks dropped, then the longest leading decimal number (sign,
+// digits, point, digits); no number is 0; a fraction rounds half to even.
+int readTimeField(QStringView field)
+{
+    QString text;
+    for (const QChar c : field) {
+        if (c != QLatin1Char(' ')) {
+            text += c;
+        }
+    }
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+))"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch()) {
+        return 0;
+    }
+    const double value = match.captured(0).toDouble();
+    return static_cast<int>(std::nearbyint(value)); // the default rounding: half to even
+}
+
+} // namespace
+
+int txttocc(const QString& text)
+{
+    QStringView minutes = QStringView(text).mid(0, 2);
+    QStringView rest = QStringView(text).mid(3);
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (text.size() > 8 && colon >= 0) {
+        minutes = QStringView(text).left(colon);
+        rest = QStringView(text).mid(colon + 1);
+    }
+    return readTimeField(minutes) * 6000 + readTimeField(rest.mid(0, 2)) * 100 +
+           readTimeField(rest.mid(3, 2));
+}
+
+QString cctotxt(int hundredths)
+{
+    if (hundredths < 1) {
+        return kNoTime;
+    }
+    const int minutes = hundredths / 6000;
+    const int rest = hundredths - minutes * 6000;
+    const int seconds = rest / 100;
+    return twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds) + QLatin1Char('.') +
+           twoDigits(rest - seconds * 100);
+}
+
 std::optional<QDateTime> parseDateTimeText(const QString& text)
 {
     static const QRegularExpression dayFirst(QStringLiteral(

@@ -22,6 +22,18 @@ QString FormatStageTime(float seconds);
 // A 32-bit float as text with seven significant digits and a point, without an exponent.
 QString singleText(float value);
 
+// A time text as a count of hundredths of a second (1 minute is 6000), read by fixed positions:
+// minutes from characters 1-2, seconds from 4-5, hundredths from 7-8; characters 3 and 6 are not
+// looked at. Each field is read as a number with its blanks ignored ("1:" is 1, "--" is 0, a
+// missing field 0; a fraction rounds to the nearest whole, a half to the even one). So "00:00.00",
+// "--:--.--" and "" all give 0, no time. A text longer than eight characters (100 minutes or
+// more) takes its minutes from everything before its colon and the rest from after it.
+int txttocc(const QString& text);
+
+// A count of hundredths as a time text mm:ss.cc: each field two digits at least, minutes of 100
+// or more with all their digits. A count below 1 is no time, "--:--.--".
+QString cctotxt(int hundredths);
+
 // Reads a date or date-and-time text in the program's day-month-year order, whatever the user's
 // locale: "D/M/YYYY", "D/M/YYYY H:M:S" (also with "." or "-" in the date, or without seconds),
 // or "YYYY-MM-DD[ HH:MM[:SS]]". A one- or two-digit year is in the 2000s. Nothing for a text that

@@ -31,10 +31,12 @@ enum class TimesColumn : int
 inline constexpr std::size_t kTimesColumnCount = 16;
 
 // The columns' titles as the table shows them and the CSV export writes them.
+// clang-format off
 inline constexpr std::array<const char*, kTimesColumnCount> kTimesColumnTitles = {
-    "Name",  "Car", "Mod",           "Pack",         "Stage", "Weather", "Split1", "Split2",
-    "Time",  "%",   "Date and Hour", "Live Session", "#",     "Penalty", "Status", "Light",
+    "Name", "Car", "Mod", "Pack", "Stage", "Weather", "Split1", "Split2",
+    "Time", "%", "Date and Hour", "Live Session", "#", "Penalty", "Status", "Light",
 };
+// clang-format on
 
 // One row of the times table: one run, added at its start and filled in while it goes on. The
 // start adds it, the rally flow fills it in, the exports read it.

@@ -75,8 +75,8 @@ public:
 };
 
 // The backend of this system. expectedExecutable is the program the game process must run
-// before it may be written to or ended: the game's executable, or what the launcher setting
-// starts in its place (the stand-in game, or the Windows loader on Linux).
+// before it may be written to or ended (processRuns): the game's executable, also when a Windows
+// loader runs it on Linux, or what the launcher setting starts in its place (the stand-in game).
 std::unique_ptr<GameProcess> createGameProcess(std::string expectedExecutable);
 
 // The id of the process owning the top-level window with exactly this title (on X11 its

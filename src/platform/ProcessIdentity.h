@@ -14,7 +14,10 @@ using ProcessId = std::uint32_t;
 std::optional<std::string> processExecutablePath(ProcessId pid);
 
 // Whether the process runs the given executable: the same file (by identity where the system can
-// tell, by full path otherwise; on Windows the comparison ignores letter case).
+// tell, by full path otherwise; on Windows the comparison ignores letter case). On Linux a game
+// run by a Windows loader (Wine) counts too: the process runs the loader, and the first entry of
+// its command line names the executable (relative to the process's working folder unless
+// absolute). Running the loader alone never counts, whatever program it was given.
 bool processRuns(ProcessId pid, const std::string& executablePath);
 
 // The calling process's own id.

@@ -1,86 +1,52 @@
 #include "prep/ArchivePasswords.h"
 
-#include "core/Text1252.h"
-#include "core/Ultra.h"
-#include "platform/SettingsStore.h"
+#include "core/SecretSetting.h"
 
 namespace pb {
 namespace {
 
 // The cipher's keys are decimal texts of fixed 32-bit numbers, one pair per password. They only
 // keep the stored value from being read at a glance; the passwords themselves are settings.
-struct KeyPair
+SecretKeys keysOf(ArchivePasswordKind kind)
 {
-    std::int32_t key1;
-    std::int32_t key2;
-};
-
-KeyPair keysOf(ArchivePasswordKind kind)
-{
-    return kind == ArchivePasswordKind::Package ? KeyPair{1184350977, -730284613}
-                                                : KeyPair{-1596040391, 277811543};
+    return kind == ArchivePasswordKind::Package ? SecretKeys{1184350977, -730284613}
+                                                : SecretKeys{-1596040391, 277811543};
 }
 
-const char* settingKey(ArchivePasswordKind kind)
+SecretSettingName settingOf(ArchivePasswordKind kind)
 {
-    return kind == ArchivePasswordKind::Package ? kPackagePasswordKey : kContainerPasswordKey;
-}
-
-QByteArray decimal(std::int32_t value)
-{
-    return QByteArray::number(value);
+    return {kArchiveSettingsApplication, kArchiveSettingsSection,
+            kind == ArchivePasswordKind::Package ? kPackagePasswordKey : kContainerPasswordKey};
 }
 
 } // namespace
 
 QByteArray encipherArchivePassword(const QString& password, ArchivePasswordKind kind)
 {
-    const KeyPair keys = keysOf(kind);
-    QByteArray message = UltraEncryptText(toWin1252(password), decimal(keys.key1), decimal(keys.key2));
-    // One line, so any settings store keeps it; the armour's decoder skips line breaks anyway.
-    message.replace("\r", "").replace("\n", "");
-    return message;
+    return encipherSecret(password, keysOf(kind));
 }
 
 Result<QString> decipherArchivePassword(const QByteArray& stored, ArchivePasswordKind kind)
 {
-    const KeyPair keys = keysOf(kind);
-    Result<QByteArray> clear = UltraTryDecryptText(stored, decimal(keys.key1), decimal(keys.key2));
-    if (!clear.ok()) {
-        return clear.status();
-    }
-    return fromWin1252(*clear);
+    return decipherSecret(stored, keysOf(kind));
 }
 
 Result<ArchivePasswords> LoadArchivePasswords(platform::SettingsStore& store)
 {
     ArchivePasswords passwords;
     for (const ArchivePasswordKind kind : {ArchivePasswordKind::Package, ArchivePasswordKind::Container}) {
-        const auto stored =
-            store.readValue(kArchiveSettingsApplication, kArchiveSettingsSection, settingKey(kind));
-        QString clear;
-        if (stored && !stored->empty()) {
-            Result<QString> deciphered = decipherArchivePassword(QByteArray::fromStdString(*stored), kind);
-            if (!deciphered.ok()) {
-                return Status::failure(QStringLiteral("The setting %1 holds no enciphered password")
-                                           .arg(QString::fromLatin1(settingKey(kind))));
-            }
-            clear = *deciphered;
+        Result<QString> clear = loadSecretSetting(store, settingOf(kind), keysOf(kind));
+        if (!clear.ok()) {
+            return clear.status();
         }
-        (kind == ArchivePasswordKind::Package ? passwords.package : passwords.container) = clear;
+        (kind == ArchivePasswordKind::Package ? passwords.package : passwords.container) = *clear;
     }
     return passwords;
 }
 
 Status StoreArchivePassword(platform::SettingsStore& store, ArchivePasswordKind kind, const QString& password)
 {
-    const QByteArray stored = password.isEmpty() ? QByteArray() : encipherArchivePassword(password, kind);
-    const platform::StoreStatus written = store.writeValue(
-        kArchiveSettingsApplication, kArchiveSettingsSection, settingKey(kind), stored.toStdString());
-    if (!written) {
-        return Status::failure(QString::fromStdString(written.message()));
-    }
-    return Status::success();
+    return storeSecretSetting(store, settingOf(kind), keysOf(kind), password);
 }
 
 } // namespace pb

@@ -5,6 +5,15 @@
 #include "core/GameMemory.h"
 #include "core/GameMemoryMap.h"
 #include "core/Waiter.h"
+#include "prep/ChoicePanelControls.h"
+#include "rally/CountdownTimer.h"
+#include "rally/GameCloseWatch.h"
+#include "rally/Itinerary.h"
+#include "rally/RallyParts.h"
+#include "rally/RallyWindow.h"
+#include "rally/ReportOutbox.h"
+#include "results/RecordsPanelService.h"
+#include "results/TimesTable.h"
 
 namespace pb {
 namespace {
@@ -49,72 +58,115 @@ std::optional<std::vector<std::int32_t>> parseDamageOffsets(const QString& list)
 }
 
 RallyFlowServices::RallyFlowServices(RallyState& state, GameMemory& memory, GameMemoryMap& map,
-                                     Waiter& waiter, RallyWindow& window, int& closeMode,
-                                     const int& pauseMode, QObject* parent)
-    : QObject(parent), m_state(state), m_memory(memory), m_map(map), m_waiter(waiter), m_window(window),
+                                     Waiter& waiter, GameCloseWatch& watch, SessionResetTargets targets,
+                                     int& closeMode, const int& pauseMode)
+    : m_state(state), m_memory(memory), m_map(map), m_waiter(waiter), m_watch(watch), m_targets(targets),
       m_closeMode(closeMode), m_pauseMode(pauseMode)
+{}
+
+void RallyFlowServices::EndSession(bool hideLivePanel, Done done)
 {
-    m_timeTimer.setInterval(1000);
-    connect(&m_timeTimer, &QTimer::timeout, this, [this] { TimeTimer_Timer(); });
+    m_waiting.push_back(std::move(done));
+    if (m_ending) {
+        return;
+    }
+    m_ending = true;
+    m_targets.countdown.setEnabled(false);
+    m_targets.start.setGoButtons(QStringLiteral("Standby"), false);
+    m_targets.start.setLocalStartEnabled(false);
+    // The game may hold the files of the stage: nothing moves on until its window is gone.
+    m_watch.whenGameClosed([this, hideLivePanel] { afterGameClosed(hideLivePanel); });
 }
 
-Status RallyFlowServices::EndSession(bool paneFlag)
+void RallyFlowServices::afterGameClosed(bool hideLivePanel)
 {
-    setTimeTimerEnabled(false);
-    m_window.setStartButtons(QStringLiteral("Standby"), false);
-
-    // The game may hold the files of the stage; nothing moves on until its window is gone.
-    while (!m_waiter.waitUntil([this] { return !m_memory.IsGameWindowPresent(); }, std::chrono::seconds(1))) {
+    if (!m_state.rally.RallyInProgress) {
+        reset(hideLivePanel);
+        finish(Status::success());
+        return;
     }
+    // The closing reports follow the run's reports.
+    m_targets.outbox.then([this, hideLivePanel] {
+        m_targets.parts.close.PostSessionClose([this, hideLivePanel](Status reports) {
+            reset(hideLivePanel);
+            finish(reports);
+        });
+    });
+}
 
-    Status reports = Status::success();
-    if (m_state.RallyInProgress) {
-        reports =
-            Status::failure(QStringLiteral("The closing reports of rally %1 were not sent: the rally flow "
-                                           "that sends them is not available.")
-                                .arg(m_state.RallyId));
+void RallyFlowServices::reset(bool hideLivePanel)
+{
+    InstalledRally& rally = m_state.rally;
+    CurrentRun& run = m_state.run;
+    ChoicePanelControls& choices = m_targets.choices;
+
+    m_targets.panes.enableToolIcons();
+    (void)choices.cmbNight.setCurrentIndex(0);
+    if (rally.RallyInProgress) {
+        m_state.damage.DamageSaved = false;
     }
+    rally.InfoReport.clear();
+    rally.RallyInProgress = false;
 
-    m_window.enableToolIcons();
-    m_state.RallyInProgress = false;
-    m_state.CurrentStage = 0;
-    m_state.StageCount = 0;
-    m_state.RallyId.clear();
-    m_state.PagePrefix.clear();
-    m_state.InfoReport.clear();
-    m_state.RunPending = false;
-    m_state.StageFinished = false;
-    m_state.SkipInGame = false;
-    m_state.BtbStart = false;
-    m_state.BtbFixedChoice = false;
-    m_window.resetRallyPanes();
+    // The live selector keeps the rally's stages when the last run left its start line.
+    m_targets.itinerary.FillLiveStageList(run.StartSeen, run.StartSeen ? rally.StageCount : 0, rally.RallyId);
+    m_targets.itinerary.setOnlineDriversEnabled(false);
 
-    m_window.setStartButtons(QStringLiteral("GO"), true);
-    m_window.setHourButtonEnabled(true);
-    m_window.setSimplePlayEnabled(true);
-    m_window.unlockStageChoices();
-    m_window.showChronoRecords();
-    m_window.refreshDriverPanel();
-    if (paneFlag) {
-        m_window.hideLivePanes();
+    // The run is over: it goes whole. A retirement or a jump ends with the session.
+    run = CurrentRun{};
+    rally.StartWindowOpened = false;
+    rally.Stage1Checked = false;
+    rally.StageCount = 0;
+    rally.LastStageNo = 0;
+    rally.CurrentStage = 0;
+    rally.StageJumped = false;
+    rally.Retired = false;
+    rally.StageSkipped = false;
+    rally.PagePrefix.clear();
+
+    m_targets.panes.resetRallyPanes();
+    m_targets.parts.serviceParks.setRepairEnabled(false);
+    m_targets.parts.serviceParks.setJumpEnabled(false);
+    m_targets.times.setSessionOpen(false);
+    rally.RallyId.clear();
+    m_targets.itinerary.resetStageButtons();
+
+    for (ChoiceList* list :
+         {&choices.cmbMod, &choices.cmbPack, &choices.cmbCountry, &choices.cmbStage, &choices.cmbCar,
+          &choices.cmbWeather, &choices.cmbDamage, &choices.cmbTyre, &choices.cmbNight}) {
+        list->setVisible(true);
     }
-    return reports;
+    choices.cmbTyre.setEnabled(true);
+    m_targets.start.setHourButtonEnabled(true);
+    m_targets.start.setSimplePlayEnabled(true);
+    m_targets.start.setGoButtons(QStringLiteral("GO"), true);
+    m_targets.start.setLocalStartEnabled(true);
+    m_targets.panes.unlockStageChoices();
+    m_targets.recordsPanel.ShowChronoRecords();
+    m_targets.panes.refreshDriverPanel();
+    if (hideLivePanel) {
+        m_targets.panes.hideLivePanes();
+    }
+    m_targets.parts.close.restartIdleTimer();
+    m_targets.countdown.setEnabled(true);
+}
+
+void RallyFlowServices::finish(const Status& reports)
+{
+    m_ending = false;
+    std::vector<Done> waiting;
+    waiting.swap(m_waiting);
+    for (const Done& done : waiting) {
+        if (done) {
+            done(reports);
+        }
+    }
 }
 
 bool RallyFlowServices::stillAtEndMenu()
 {
     // A list that cannot be read belongs to a game that is gone.
     return m_map.FindCurrentEntryB() == EndOfStageMenu;
-}
-
-bool RallyFlowServices::killByTitle()
-{
-    return m_memory.KillGameByWindowTitle();
-}
-
-bool RallyFlowServices::terminateById()
-{
-    return m_memory.TerminateGameProcess();
 }
 
 void RallyFlowServices::CloseGameProcess()
@@ -124,7 +176,7 @@ void RallyFlowServices::CloseGameProcess()
     // first once more, and the way that was used last is remembered for the next close. Any
     // other remembered value tries the id, then the title.
     const auto closeBy = [this](int way) {
-        (void)(way == 0 ? killByTitle() : terminateById());
+        (void)(way == 0 ? m_memory.KillGameByWindowTitle() : m_memory.TerminateGameProcess());
         m_closeMode = way;
     };
     const auto wait = [this] { m_waiter.sleep(std::chrono::milliseconds(m_pauseMode)); };
@@ -148,32 +200,11 @@ void RallyFlowServices::LoadDamageOffsets()
     if (!offsets) {
         return;
     }
-    m_state.CarDamageTable.clear();
-    m_state.CarDamageTable.reserve(offsets->size());
+    m_state.damage.Table.clear();
+    m_state.damage.Table.reserve(offsets->size());
     for (const auto offset : *offsets) {
-        m_state.CarDamageTable.push_back({offset, 0});
+        m_state.damage.Table.push_back({offset, 0});
     }
-}
-
-void RallyFlowServices::setTimeTimerEnabled(bool enabled)
-{
-    if (enabled) {
-        m_timeTimer.start();
-    } else {
-        m_timeTimer.stop();
-    }
-}
-
-void RallyFlowServices::TimeTimer_Timer()
-{
-    if (m_memory.IsGameWindowPresent() || m_state.RallyInProgress) {
-        return; // the countdown to a rally's start comes with the rally flow
-    }
-    m_window.showBaseCaption();
-    m_timeTimer.setInterval(1000);
-    m_state.RunPending = false;
-    m_window.setStartButtons(QStringLiteral("GO"), true);
-    m_window.setSimplePlayEnabled(true);
 }
 
 } // namespace pb

@@ -56,6 +56,7 @@ public:
     void setRunsGameExecutable(bool runs) { m_runsGame = runs; }
     void setProcessId(platform::ProcessId pid) { m_pid = pid; }
     void failReadsAt(platform::GameAddress address) { m_failingReads.insert(address); }
+    void restoreReadsAt(platform::GameAddress address) { m_failingReads.erase(address); }
     // Makes one way of ending the process fail, as a window whose title or owner cannot be told.
     void failTerminateById(bool fail) { m_failTerminateById = fail; }
     void failTerminateByTitle(bool fail) { m_failTerminateByTitle = fail; }

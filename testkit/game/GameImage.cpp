@@ -210,6 +210,13 @@ void GameImage::fill()
         putU8(kCarBlock + off, static_cast<std::uint8_t>((off * 7 + 3) & 0xFF));
     }
 
+    // The guards closing the text buffers.
+    for (const GameAddress guard :
+         {kRestartLabelBuffer + kRestartLabelBytes, kStartTextBuffer + kStartTextBytes,
+          kMessageBuffer + kMessageBufferBytes}) {
+        putHex(guard, kGuardPattern);
+    }
+
     // Image header: just enough of a PE header to look like one; the cave area after it is zero.
     putHex(0x400000, "4D5A");
     putU32(0x40003C, 0x80);

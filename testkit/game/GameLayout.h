@@ -27,10 +27,20 @@ inline constexpr GameAddress kSettingTransmission = 0x1660814;
 inline constexpr GameAddress kSettingWeather = 0x1660848;
 inline constexpr GameAddress kSettingDamage = 0x1660850;
 
-// Text buffers the client writes its UTF-16LE texts into.
+// Text buffers the client writes its UTF-16LE texts into. The restart label ends where the start
+// text begins and the start text where the message begins; the message gets a cap of its own.
+// Guard bytes close each buffer (the last bytes of the first two, the bytes after the message's
+// cap): a write that runs past a buffer changes them, and the game reports it.
 inline constexpr GameAddress kMessageBuffer = 0x7FA740;
 inline constexpr GameAddress kStartTextBuffer = 0x7FA140;
 inline constexpr GameAddress kRestartLabelBuffer = 0x7FA008;
+inline constexpr GameAddress kGuardBytes = 4;
+inline constexpr GameAddress kRestartLabelBytes = kStartTextBuffer - kRestartLabelBuffer - kGuardBytes; // 308
+inline constexpr GameAddress kStartTextBytes = kMessageBuffer - kStartTextBuffer - kGuardBytes; // 1532
+inline constexpr GameAddress kMessageBufferBytes = 1024;
+// Two high surrogates in a row: no UTF-16 text holds them, so a text running over them shows.
+inline constexpr std::string_view kGuardPattern = "FFDBFFDB";
+static_assert(kGuardPattern.size() == 2 * kGuardBytes);
 
 // Code places the client patches, and the cave's scratch word in the header page.
 inline constexpr GameAddress kTyreSelector = 0x5662A6;
@@ -137,6 +147,16 @@ inline constexpr std::string_view kOriginalTyreSelector = "8A4C241C8B";         
 inline constexpr std::string_view kOriginalStoreInstruction = "F30F118640010000"; // movss [esi+140],xmm0
 inline constexpr std::string_view kOriginalTextHook = "8BBC24B8010000";           // mov edi,[esp+1B8]
 inline constexpr std::string_view kOriginalSplitDisplay = "E85C3A000083C408";     // call ...; add esp,8
+
+// The display patch the game's text code needs to show the client's message: the jump at the text
+// hook into the cave in the header page, and the cave, which puts the message buffer in place of
+// the text pointer it recognises and jumps back.
+inline constexpr std::string_view kTextJump = "E9C7E1E4FF9090"; // jmp 0x400200; nop; nop
+inline constexpr std::string_view kTextCaveCode = "8BBC24B8010000893DFC0140008B3DD835890081C77C1B00008B3F3B"
+                                                  "3DFC014000740C8BBC24B8010000E90C1E1B00BF40A77F00E9"
+                                                  "021E1B00";
+inline constexpr GameAddress kTextCaveBytes = 57;
+static_assert(kTextCaveCode.size() == 2 * kTextCaveBytes);
 
 // Exit codes of the standin-game program.
 inline constexpr int kExitEnded = 0;      // quit step, window closed or SIGTERM

@@ -50,7 +50,7 @@ GameWindow::~GameWindow()
     }
 }
 
-std::unique_ptr<GameWindow> GameWindow::open(std::string& error)
+std::unique_ptr<GameWindow> GameWindow::open(const std::string& className, std::string& error)
 {
     auto impl = std::make_unique<Impl>();
     impl->display = XOpenDisplay(nullptr);
@@ -84,9 +84,9 @@ std::unique_ptr<GameWindow> GameWindow::open(std::string& error)
         error = "out of memory";
         return nullptr;
     }
-    std::string className = kWindowClass;
-    hint->res_name = className.data();
-    hint->res_class = className.data();
+    std::string name = className;
+    hint->res_name = name.data();
+    hint->res_class = name.data();
     XSetClassHint(display, self->window, hint);
     XFree(hint);
 

@@ -25,8 +25,9 @@ enum class WindowEvent
 class GameWindow
 {
 public:
-    // Opens the window on $DISPLAY; on failure, the reason.
-    static std::unique_ptr<GameWindow> open(std::string& error);
+    // Opens the window on $DISPLAY with the game's title and the given class (kWindowClass as the
+    // game sets it; under Wine the class is the executable's name); on failure, the reason.
+    static std::unique_ptr<GameWindow> open(const std::string& className, std::string& error);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;

@@ -131,10 +131,15 @@ public:
         }
     }
 
-    // Starts `program args...` with its standard output and error going to outputPath.
+    // Starts `program args...` with its standard output and error going to outputPath. A child
+    // started before must have ended.
     bool start(const std::string& program, const std::vector<std::string>& args,
                const std::string& outputPath)
     {
+        if (m_pid > 0 && !exitCode()) {
+            return false;
+        }
+        m_exitCode.reset();
         posix_spawn_file_actions_t actions;
         if (posix_spawn_file_actions_init(&actions) != 0) {
             return false;

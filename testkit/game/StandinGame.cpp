@@ -62,7 +62,10 @@ template <typename T> std::string optionalText(const std::optional<T>& value)
 } // namespace
 
 StandinGame::StandinGame(GameImage& image, Scenario scenario, std::string statePath)
-    : m_image(image), m_scenario(std::move(scenario)), m_statePath(std::move(statePath))
+    : m_image(image), m_scenario(std::move(scenario)),
+      m_statePath(std::move(statePath)), m_guards{{"restartlabel", kRestartLabelBuffer + kRestartLabelBytes},
+                                                  {"starttext", kStartTextBuffer + kStartTextBytes},
+                                                  {"message", kMessageBuffer + kMessageBufferBytes}}
 {}
 
 void StandinGame::log(double now, const std::string& line) const
@@ -130,6 +133,7 @@ std::optional<int> StandinGame::tick(double now, const std::vector<WindowEvent>&
         m_stepBegun = false;
     }
 
+    inspect(now);
     showMessages(now);
     return std::nullopt;
 }
@@ -297,14 +301,64 @@ bool StandinGame::runStep(const Step& step, double now)
     return true;
 }
 
+void StandinGame::fault(double now, const std::string& what)
+{
+    if (std::find(m_faults.begin(), m_faults.end(), what) == m_faults.end()) {
+        m_faults.push_back(what);
+        log(now, "fault: " + what);
+    }
+}
+
+void StandinGame::inspect(double now)
+{
+    for (Guard& guard : m_guards) {
+        const std::string bytes = m_image.hex(guard.address, kGuardBytes);
+        if (!guard.overrun && !bytes.empty() && bytes != kGuardPattern) {
+            guard.overrun = true;
+            fault(now, std::string("a write ran past the ") + guard.buffer + " buffer");
+        }
+    }
+    // The game passes its text hook on every frame: with the jump there, it runs whatever the cave
+    // holds at that moment. A client that writes the jump before the cave, or a wrong cave, sends
+    // it into garbage; its text display is then gone for the rest of the run.
+    const std::string hook = m_image.hex(kTextHook, kOriginalTextHook.size() / 2);
+    if (m_patch == Patch::Fault || hook.empty()) {
+        return;
+    }
+    if (hook == kOriginalTextHook) {
+        m_patch = Patch::Off;
+        return;
+    }
+    if (hook != kTextJump) {
+        m_patch = Patch::Fault;
+        fault(now, "the text hook holds unknown code " + hook);
+        return;
+    }
+    const std::string cave = m_image.hex(kTextCave, kTextCaveBytes);
+    if (cave == kTextCaveCode) {
+        m_patch = Patch::On;
+        return;
+    }
+    m_patch = Patch::Fault;
+    fault(now, cave.find_first_not_of('0') == std::string::npos ? "the text hook jumps into a missing cave"
+                                                                : "the text hook jumps into a wrong cave");
+}
+
 void StandinGame::showMessages(double now)
 {
-    // The game shows its message when the flag is up, then takes the flag down again.
+    // The game shows its message when the flag is up, then takes the flag down again. Without the
+    // display patch the text shown is the game's own, not the client's.
     if (m_image.u8(kGameBase + kOffShowFlag) != 1) {
         return;
     }
+    if (m_patch != Patch::On) {
+        m_image.putU8(kGameBase + kOffShowFlag, 0);
+        ++m_messagesHidden;
+        log(now, "message not shown: the display patch is not in place");
+        return;
+    }
     const auto pointer = m_image.u32(kGameBase + kOffMessagePtr);
-    m_lastMessage = pointer ? m_image.text(*pointer, 1024) : std::string();
+    m_lastMessage = pointer ? m_image.text(*pointer, kMessageBufferBytes / 2) : std::string();
     ++m_messagesShown;
     m_image.putU8(kGameBase + kOffShowFlag, 0);
     const float seconds = m_image.f32(kGameBase + kOffDisplayTime).value_or(0.0f);
@@ -352,15 +406,20 @@ std::string StandinGame::stateText(double now) const
     out << "floatE14=" << optionalText(m_image.f32(kFloatE14)) << "\n";
     out << "listA.flag70=" << optionalText(m_image.u32(kListA + kOffListFlag70)) << "\n";
     out << "messages=" << m_messagesShown << "\n";
+    out << "messages.hidden=" << m_messagesHidden << "\n";
     out << "message=" << m_lastMessage << "\n";
     out << "message.visible=" << (now < m_messageVisibleUntil ? 1 : 0) << "\n";
-    const auto startText = m_image.u32(base + kOffStartText);
-    out << "starttext=" << (startText && *startText != 0 ? m_image.text(*startText, 256) : std::string())
-        << "\n";
+    // The game reads the start text through two pointers; the client must set both.
+    for (const auto& [key, offset] :
+         {std::pair{"starttext", kOffStartText}, {"starttext2", kOffStartText2}}) {
+        const auto startText = m_image.u32(base + offset);
+        out << key << "="
+            << (startText && *startText != 0 ? m_image.text(*startText, kStartTextBytes / 2) : "") << "\n";
+    }
     std::string label;
     if (const auto hud = m_image.u32(kHudPtr)) {
         const std::uint32_t labelAddress = m_image.u32(*hud + kOffHudRestartLabel).value_or(0);
-        label = labelAddress != 0 ? m_image.text(labelAddress, 64) : std::string();
+        label = labelAddress != 0 ? m_image.text(labelAddress, kRestartLabelBytes / 2) : std::string();
     }
     out << "restartlabel=" << label << "\n";
     out << "code.tyre=" << m_image.hex(kTyreSelector, 5) << "\n";
@@ -369,6 +428,15 @@ std::string StandinGame::stateText(double now) const
     out << "code.cave=" << m_image.hex(kTextCave, 57) << "\n";
     out << "code.split1=" << m_image.hex(kSplitDisplay1, 8) << "\n";
     out << "code.split2=" << m_image.hex(kSplitDisplay2, 8) << "\n";
+    out << "patch=" << (m_patch == Patch::On ? "on" : m_patch == Patch::Off ? "off" : "fault") << "\n";
+    for (const Guard& guard : m_guards) {
+        out << "guard." << guard.buffer << "=" << (guard.overrun ? "overrun" : "intact") << "\n";
+    }
+    std::string faults;
+    for (const std::string& f : m_faults) {
+        faults += (faults.empty() ? "" : "; ") + f;
+    }
+    out << "fault=" << faults << "\n";
     return out.str();
 }
 

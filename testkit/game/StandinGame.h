@@ -42,6 +42,10 @@ private:
     bool runStep(const Step& step, double now);
     void beginStep(const Step& step);
     void newRunAtStart();
+    // What the game's own code would run into: the guards after the text buffers and the display
+    // patch at the text hook.
+    void inspect(double now);
+    void fault(double now, const std::string& what);
     void showMessages(double now);
     void log(double now, const std::string& line) const;
 
@@ -66,7 +70,24 @@ private:
     std::map<std::pair<char, int>, int> m_enterOverrides;
     std::vector<std::pair<double, GameAddress>> m_pendingRemaps;
 
+    enum class Patch
+    {
+        Off,   // the text hook holds the game's own instruction
+        On,    // the jump and a whole cave: the client's message shows
+        Fault, // the game ran into a wrong or missing cave; its text display is gone for good
+    };
+    struct Guard
+    {
+        const char* buffer;
+        GameAddress address;
+        bool overrun = false;
+    };
+    Patch m_patch = Patch::Off;
+    std::vector<Guard> m_guards;
+    std::vector<std::string> m_faults; // each once, in the order they happened
+
     int m_messagesShown = 0;
+    int m_messagesHidden = 0;
     std::string m_lastMessage;
     double m_messageVisibleUntil = -1;
 };

@@ -2,6 +2,7 @@
 // process. See docs/standin-game.md for the command line and the scenario format.
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,8 +11,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include "GameImage.h"
 #include "GameWindow.h"
@@ -34,10 +37,37 @@ constexpr double kDefaultTimeoutSeconds = 120;
 void usage()
 {
     std::fputs("usage: standin-game [--scenario FILE] [--state FILE] [--timeout SECONDS] [--no-window] "
-               "[ARGS...]\n"
+               "[--wine EXE] [ARGS...]\n"
                "  The scenario and state paths may also come from PB_STANDIN_SCENARIO and\n"
-               "  PB_STANDIN_STATE; other arguments (what a launcher passes) are ignored.\n",
+               "  PB_STANDIN_STATE; other arguments (what a launcher passes) are ignored.\n"
+               "  --wine EXE runs as a game under Wine: EXE heads the command line, the window\n"
+               "  has the game's title and the executable's name as its class.\n",
                stderr);
+}
+
+// Wine's loader takes its own name off the command line, so that the game's process shows the
+// executable it was asked to run, as it was given, where the program name stands; the process
+// itself keeps running the loader. The stand-in does the same by starting itself again, in the
+// same process, with EXE as its program name.
+int becomeLoadedGame(int argc, char** argv, const std::string& exe)
+{
+    std::vector<char*> args{const_cast<char*>(exe.c_str())};
+    args.insert(args.end(), argv + 1, argv + argc);
+    args.push_back(nullptr);
+    ::execv("/proc/self/exe", args.data());
+    std::perror("standin-game: cannot start again under the executable's name");
+    return kExitSetup;
+}
+
+// The class Wine gives a program's windows: its executable's file name in lower case.
+std::string wineWindowClass(const std::string& exe)
+{
+    const auto slash = exe.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return name;
 }
 
 const char* envOr(const char* name, const char* fallback)
@@ -66,6 +96,7 @@ int main(int argc, char** argv)
     std::string statePath = envOr("PB_STANDIN_STATE", "");
     double timeoutSeconds = -1;
     bool withWindow = true;
+    std::string wineExe;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -82,15 +113,20 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--no-window") {
             withWindow = false;
+        } else if (arg == "--wine" && hasValue) {
+            wineExe = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return kExitUsage;
         } else if (arg.rfind("--", 0) == 0 &&
-                   (arg == "--scenario" || arg == "--state" || arg == "--timeout")) {
+                   (arg == "--scenario" || arg == "--state" || arg == "--timeout" || arg == "--wine")) {
             std::fprintf(stderr, "standin-game: %s needs a value\n", arg.c_str());
             return kExitUsage;
         }
         // Anything else is what a launcher passes to the game: ignored.
+    }
+    if (!wineExe.empty() && wineExe != argv[0]) {
+        return becomeLoadedGame(argc, argv, wineExe);
     }
 
     Scenario scenario;
@@ -121,7 +157,7 @@ int main(int argc, char** argv)
     std::unique_ptr<GameWindow> window;
     if (withWindow) {
         std::string error;
-        window = GameWindow::open(error);
+        window = GameWindow::open(wineExe.empty() ? kWindowClass : wineWindowClass(wineExe), error);
         if (!window) {
             std::fprintf(stderr, "standin-game: %s\n", error.c_str());
             return kExitSetup;

@@ -73,6 +73,11 @@ pb::Status generateGameFolder(const GeneratorOptions& options)
             return s;
         }
     }
+    if (options.used) {
+        if (const pb::Status s = writeUsedFolder(ctx); !s) {
+            return s;
+        }
+    }
     return pb::Status::success();
 }
 

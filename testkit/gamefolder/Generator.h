@@ -20,8 +20,11 @@ struct GeneratorOptions
     QString btbPassword = QStringLiteral("test-btb-pw");
     int padMb = 0;
     std::uint32_t seed = 2010;
-    bool recordsDb = false;
-    QString archiver; // empty: 7zz, 7za or 7z from PATH
+    bool recordsDb = true;    // the installation ships the records database
+    bool win64Prefix = false; // system.reg of a 64-bit prefix: the pack keys below Wow6432Node
+    bool used = false;        // what a player's folder gathers with use (UsedFolder.cpp)
+    QString computerName;     // names the crash dumps of a used folder
+    QString archiver;         // empty: 7zz, 7za or 7z from PATH
 };
 
 // Files of one archive or folder: backslash paths relative to its root, and their bytes.
@@ -54,11 +57,13 @@ pb::Status writeTrackPacks(Context& ctx);      // Tracks.cpp: BTB stage packs an
 pb::Status writePackageArchives(Context& ctx); // Package.cpp: container, inner archives, MD5 list
 pb::Status writeRegistry(Context& ctx);        // Registry.cpp: system.reg with the pack versions
 pb::Status writeRecordsDatabase(Context& ctx); // RecordsDb.cpp: Chronos\Chronos.mdb (SQLite)
+pb::Status writeUsedFolder(Context& ctx);      // UsedFolder.cpp: other mods' tracks, junk, saved games, dumps
 
 // Shared file contents.
 QByteArray gameTrackSettings();
 QByteArray gameAudioIni(const QString& which);
 QByteArray cameraFile(const QString& carFolder);
 QByteArray placeholderBinary(const QString& what);
+QByteArray trackIni(const QString& folder, const QString& name);
 
 } // namespace standin

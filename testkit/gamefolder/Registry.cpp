@@ -1,5 +1,6 @@
 // The installed pack versions, where the client's registry seam reads them on Linux: the
-// system.reg of a 32-bit Wine prefix (no Wow6432Node redirection).
+// system.reg of a Wine prefix. A 32-bit prefix keeps them where the installers wrote them; a
+// 64-bit one keeps what 32-bit installers write below Software\Wow6432Node.
 #include "FolderWriter.h"
 #include "Generator.h"
 #include "PackageData.h"
@@ -24,19 +25,22 @@ QString regValue(const QString& name, const QString& value)
 
 pb::Status writeRegistry(Context& ctx)
 {
+    const bool win64 = ctx.options.win64Prefix;
+    const QString software = win64 ? QStringLiteral("Software\\Wow6432Node\\") : QStringLiteral("Software\\");
     QString text =
-        QStringLiteral("WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win32\n\n");
-    text += regKey(QStringLiteral("Software\\SCi Games\\Richard Burns Rally"));
+        QStringLiteral("WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=%1\n\n")
+            .arg(win64 ? QStringLiteral("win64") : QStringLiteral("win32"));
+    text += regKey(software + QStringLiteral("SCi Games\\Richard Burns Rally"));
     text += regValue(QStringLiteral("InstallPath"), QStringLiteral("C:\\\\Games\\\\RBR"));
     text += QLatin1Char('\n');
-    text += regKey(QStringLiteral("Software\\SCi Games\\Richard Burns Rally\\Eyoda7698\\Packs"));
+    text += regKey(software + QStringLiteral("SCi Games\\Richard Burns Rally\\Eyoda7698\\Packs"));
     for (const PackDef& pack : packs()) {
         if (!pack.installedVersion.isEmpty()) {
             text += regValue(pack.name, pack.installedVersion);
         }
     }
     text += QLatin1Char('\n');
-    text += regKey(QStringLiteral("Software\\SCi Games\\Richard Burns Rally\\Tarvo\\PacksBTB"));
+    text += regKey(software + QStringLiteral("SCi Games\\Richard Burns Rally\\Tarvo\\PacksBTB"));
     for (const BtbPackDef& btb : btbPacks()) {
         if (!btb.installedVersion.isEmpty()) {
             text += regValue(QStringLiteral("Pack%1").arg(btb.number), btb.installedVersion);

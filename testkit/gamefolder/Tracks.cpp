@@ -10,7 +10,6 @@
 #include "prep/StageList.h"
 
 namespace standin {
-namespace {
 
 QByteArray trackIni(const QString& folder, const QString& name)
 {
@@ -20,6 +19,8 @@ QByteArray trackIni(const QString& folder, const QString& name)
         .key(QStringLiteral("Name"), name)
         .bytes();
 }
+
+namespace {
 
 FileSet rxTrackFiles(const QString& name, const QString& from)
 {

@@ -3,10 +3,48 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTextStream>
 
+#include "core/MachineId.h"
 #include "Generator.h"
+#include "platform/MachineIdentity.h"
 #include "platform/SettingsStore.h"
 #include "prep/ArchivePasswords.h"
+
+namespace {
+
+// Passwords never travel on a command line, where every process of the machine can read them.
+// Lines "container=…", "inner=…", "btb=…" (UTF-8); the text after the first "=" is the password,
+// as it stands. An error text, or "" when every line was good.
+QString readPasswords(standin::GeneratorOptions& options)
+{
+    QTextStream in(stdin);
+    in.setEncoding(QStringConverter::Utf8);
+    QString line;
+    while (in.readLineInto(&line)) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString name = line.left(equals);
+        const QString password = equals < 0 ? QString() : line.mid(equals + 1);
+        QString* target = name == QLatin1String("container") ? &options.containerPassword
+                          : name == QLatin1String("inner")   ? &options.innerPassword
+                          : name == QLatin1String("btb")     ? &options.btbPassword
+                                                             : nullptr;
+        if (target == nullptr) {
+            return QStringLiteral("unknown password \"%1\" on standard input (container, inner or btb)")
+                .arg(name);
+        }
+        if (password.isEmpty()) {
+            return QStringLiteral("the %1 password must not be empty").arg(name);
+        }
+        *target = password;
+    }
+    return {};
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -21,15 +59,10 @@ int main(int argc, char* argv[])
     const standin::GeneratorOptions defaults;
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output folder (empty or missing)."),
                                  QStringLiteral("dir"));
-    const QCommandLineOption container(QStringLiteral("container-password"),
-                                       QStringLiteral("Password of the container xyz.7z."),
-                                       QStringLiteral("pw"), defaults.containerPassword);
-    const QCommandLineOption inner(QStringLiteral("inner-password"),
-                                   QStringLiteral("Password of every other package archive."),
-                                   QStringLiteral("pw"), defaults.innerPassword);
-    const QCommandLineOption btb(QStringLiteral("btb-password"),
-                                 QStringLiteral("Password of the BTB stage packs and their stage archives."),
-                                 QStringLiteral("pw"), defaults.btbPassword);
+    const QCommandLineOption passwordsIn(
+        QStringLiteral("passwords-stdin"),
+        QStringLiteral("Read the archive passwords from standard input, one \"name=password\" line each for "
+                       "container, inner and btb (a name left out keeps its test password)."));
     const QCommandLineOption pad(QStringLiteral("pad-mb"),
                                  QStringLiteral("Incompressible megabytes added to the container."),
                                  QStringLiteral("n"), QStringLiteral("0"));
@@ -37,7 +70,23 @@ int main(int argc, char* argv[])
                                   QStringLiteral("n"), QString::number(defaults.seed));
     const QCommandLineOption records(
         QStringLiteral("records-db"),
-        QStringLiteral("Also write the personal records database Chronos\\Chronos.mdb."));
+        QStringLiteral("Write the personal records database Chronos\\Chronos.mdb (the default)."));
+    const QCommandLineOption noRecords(QStringLiteral("no-records-db"),
+                                       QStringLiteral("Leave the personal records database out."));
+    const QCommandLineOption wineArch(
+        QStringLiteral("wine-arch"),
+        QStringLiteral(
+            "Wine prefix of the registry file: win32 (default) or win64 (keys below Wow6432Node)."),
+        QStringLiteral("arch"), QStringLiteral("win32"));
+    const QCommandLineOption used(
+        QStringLiteral("used"),
+        QStringLiteral(
+            "Also write what a player's game folder gathers with use (see docs/standin-gamefolder.md)."));
+    const QCommandLineOption computer(
+        QStringLiteral("computer-name"),
+        QStringLiteral("Computer name of the crash dumps of --used (default: this "
+                       "computer's)."),
+        QStringLiteral("name"));
     const QCommandLineOption archiver(
         QStringLiteral("archiver"),
         QStringLiteral("7-Zip console archiver to use (default: 7zz, 7za or 7z)."), QStringLiteral("path"));
@@ -45,15 +94,24 @@ int main(int argc, char* argv[])
         QStringLiteral("store-passwords"),
         QStringLiteral("Also store the container and package passwords in the client's settings (the demo;"
                        " the settings folder follows PB_CONFIG_DIR)."));
-    parser.addOptions({out, container, inner, btb, pad, seed, records, archiver, storePasswords});
-    parser.process(app);
+    parser.addOptions({out, passwordsIn, pad, seed, records, noRecords, wineArch, used, computer, archiver,
+                       storePasswords});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "standin-gamefolder: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        parser.showHelp(0);
+    }
 
     standin::GeneratorOptions options;
     options.outDir = parser.value(out);
-    options.containerPassword = parser.value(container);
-    options.innerPassword = parser.value(inner);
-    options.btbPassword = parser.value(btb);
-    options.recordsDb = parser.isSet(records);
+    options.recordsDb = !parser.isSet(noRecords);
+    options.win64Prefix = parser.value(wineArch) == QLatin1String("win64");
+    options.used = parser.isSet(used);
+    options.computerName = parser.isSet(computer)
+                               ? parser.value(computer)
+                               : pb::GetComputerNameText(*pb::platform::makeSystemMachineIdentity());
     options.archiver = parser.value(archiver);
     bool padOk = false;
     bool seedOk = false;
@@ -67,10 +125,19 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "standin-gamefolder: --pad-mb and --seed take a whole number of 0 or more\n");
         return 2;
     }
-    if (options.containerPassword.isEmpty() || options.innerPassword.isEmpty() ||
-        options.btbPassword.isEmpty()) {
-        std::fprintf(stderr, "standin-gamefolder: passwords must not be empty\n");
+    if (parser.value(wineArch) != QLatin1String("win32") && !options.win64Prefix) {
+        std::fprintf(stderr, "standin-gamefolder: --wine-arch takes win32 or win64\n");
         return 2;
+    }
+    if (options.used && options.computerName.isEmpty()) {
+        std::fprintf(stderr, "standin-gamefolder: no computer name to name the crash dumps after\n");
+        return 2;
+    }
+    if (parser.isSet(passwordsIn)) {
+        if (const QString error = readPasswords(options); !error.isEmpty()) {
+            std::fprintf(stderr, "standin-gamefolder: %s\n", qPrintable(error));
+            return 2;
+        }
     }
     const pb::Status status = standin::generateGameFolder(options);
     if (!status) {

@@ -8,19 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Params.h"
+#include "ResultBook.h"
 #include "Scenario.h"
 
 namespace standin {
-
-// Request keys, decoded; names compare without regard to case, as the association's pages do.
-struct Params
-{
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::string get(const std::string& key) const;
-};
-
-// "a=1&b=2" decoded: "%XX" to its byte, "+" to a blank; in a form body also "§" (0xA7) to a blank.
-Params parseParams(const std::string& encoded, bool formBody);
 
 struct Answer
 {
@@ -30,6 +22,14 @@ struct Answer
     int delayMs = 0;
 };
 
+// The two servers one instance plays: the live server (every page, at the base URL) and the
+// upload server (the same pages below "upload/"), which the re-send window alternates between.
+enum class Server
+{
+    Live,
+    Upload,
+};
+
 // The association's pages, answered from a scenario. Thread-safe: the HTTP server calls it from
 // its worker threads.
 class Pages
@@ -37,20 +37,21 @@ class Pages
 public:
     Pages(Scenario scenario, std::string base);
 
-    Answer answer(const std::string& method, const std::string& page, const Params& params);
+    Answer answer(Server server, const std::string& method, const std::string& page, const Params& params);
 
     // Text of the server clock (GMT+1 unless the scenario says otherwise) at the given time.
     std::string clockText(std::time_t now) const;
 
+    // Whether the scenario makes a page of its own under this name (an answer, a directive or a
+    // file), which the protocol's table then does not judge.
+    bool scenarioPage(const std::string& page) const;
+    // Whether a request that does not match the protocol is refused with an HTTP error.
+    bool strict() const;
+
 private:
     struct Account
     {
-        std::string numero, pseudo, mdp, email;
-    };
-    struct Result
-    {
-        std::string rally, numero, pseudo, car, pm, statut, split1, split2, time;
-        int stage = 0;
+        std::string numero, pseudo, mdp, email, infoPC;
     };
 
     std::string expand(const std::string& text, const Params& params) const;
@@ -65,22 +66,21 @@ private:
     std::string signUp(const Params& params);
     std::string officialList(const Params& params) const;
     std::string publicList() const;
-    std::string officialInstall(const Params& params) const;
+    std::string officialInstall(const Params& params);
     std::string publicInstall(const Params& params) const;
-    void recordReport(const std::string& logical, const Params& params);
-    void recordAllTimes(const Params& params);
-    std::string livePage(const std::string& page, const Params& params) const;
+    std::string report(const std::string& logical, const std::string& method, const Params& params);
     std::string infoPage(const std::string& page) const;
 
     Scenario m_scenario;
     std::string m_base;
+    std::string m_uploadBase;
     long long m_clockShift = 0; // seconds added to UTC to get the server clock
     std::time_t m_started = 0;
     mutable std::mutex m_mutex;
     std::vector<Account> m_accounts;
     std::vector<std::string> m_freeNumbers;
-    std::set<std::string> m_online;
-    std::map<std::string, Result> m_results; // by rally, stage and driver
+    std::set<std::string> m_registered; // official rally and account of each installation
+    ResultBook m_book;
 };
 
 } // namespace standin

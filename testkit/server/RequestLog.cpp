@@ -17,7 +17,7 @@ bool RequestLog::open(const std::string& path)
 
 void RequestLog::record(const std::string& method, const std::string& page, const std::string& target,
                         const std::vector<std::pair<std::string, std::string>>& headers,
-                        const std::string& body)
+                        const std::optional<std::string>& mismatch, const std::string& body)
 {
     std::lock_guard lock(m_mutex);
     if (m_file == nullptr) {
@@ -31,6 +31,16 @@ void RequestLog::record(const std::string& method, const std::string& page, cons
     for (const auto& [name, value] : headers) {
         // Header lines cannot hold a line break, so one line each is safe.
         std::fprintf(m_file, "header %s: %s\n", name.c_str(), value.c_str());
+    }
+    if (mismatch) {
+        // Key names come decoded from the request: keep the line one line.
+        std::string text = *mismatch;
+        for (char& c : text) {
+            if (static_cast<unsigned char>(c) < 0x20) {
+                c = '?';
+            }
+        }
+        std::fprintf(m_file, "mismatch %s\n", text.c_str());
     }
     std::fprintf(m_file, "body %zu\n", body.size());
     std::fwrite(body.data(), 1, body.size(), m_file);

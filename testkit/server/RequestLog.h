@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,10 @@ public:
     RequestLog& operator=(const RequestLog&) = delete;
 
     bool open(const std::string& path);
+    // `mismatch`: what is wrong with the request, measured against the protocol.
     void record(const std::string& method, const std::string& page, const std::string& target,
-                const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body);
+                const std::vector<std::pair<std::string, std::string>>& headers,
+                const std::optional<std::string>& mismatch, const std::string& body);
 
 private:
     std::mutex m_mutex;

@@ -6,6 +6,7 @@
 //   request <n> <METHOD> <page>\n
 //   target <length>\n<raw request target: path and query, as sent>\n
 //   header <Name>: <value>\n          (one line per header, sorted by name)
+//   mismatch <what>\n                 (only when the request does not match the protocol)
 //   body <length>\n<raw body bytes>\n
 //   end\n
 // Lengths make the raw bytes (which may hold line breaks or bytes above 0x7F) safe to read back.
@@ -28,6 +29,11 @@ struct LoggedRequest
     std::string target; // raw path and query
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // What is wrong with the request against the protocol's page table; nothing when it matches.
+    std::optional<std::string> mismatch;
+
+    // Whether the request went to the upload server's base ("upload/") rather than the live one.
+    bool toUpload() const { return target.rfind("/upload/", 0) == 0; }
 
     // The raw query: the target after "?" ("" without one).
     std::string query() const
@@ -100,7 +106,9 @@ inline std::vector<LoggedRequest> readRequestLog(const std::string& path)
         r.target = *target;
         bool complete = false;
         while (auto l = line()) {
-            if (l->rfind("header ", 0) == 0) {
+            if (l->rfind("mismatch ", 0) == 0) {
+                r.mismatch = l->substr(9);
+            } else if (l->rfind("header ", 0) == 0) {
                 const auto colon = l->find(": ", 7);
                 if (colon != std::string::npos) {
                     r.headers.emplace_back(l->substr(7, colon - 7), l->substr(colon + 2));

@@ -4,7 +4,8 @@
 //
 //   standin::StandinServerProcess server;
 //   ASSERT_TRUE(server.start(scenarioText));   // or startWithFile(path)
-//   QString base = server.baseUrl();           // "http://127.0.0.1:PORT/"
+//   QString base = server.baseUrl();           // "http://127.0.0.1:PORT/", the live server
+//   QString upload = server.uploadUrl();       // "http://127.0.0.1:PORT/upload/", the upload server
 //   auto requests = server.requests();         // the request log so far
 
 #include <QDir>
@@ -89,9 +90,24 @@ public:
     {
         return m_baseUrl;
     }
+    QString uploadUrl() const
+    {
+        return m_baseUrl + QStringLiteral("upload/");
+    }
     std::vector<LoggedRequest> requests() const
     {
         return readRequestLog(m_logPath.toStdString());
+    }
+    // The requests that did not match the protocol, as "METHOD page: what".
+    std::vector<std::string> mismatches() const
+    {
+        std::vector<std::string> found;
+        for (const LoggedRequest& request : requests()) {
+            if (request.mismatch) {
+                found.push_back(*request.mismatch);
+            }
+        }
+        return found;
     }
 
 private:

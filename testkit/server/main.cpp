@@ -3,7 +3,8 @@
 //   standin-server --scenario FILE [--port N] [--log FILE]
 //
 // Binds to 127.0.0.1 only; port 0 (the default) picks a free port. The first line on standard
-// output is "listening on 127.0.0.1:PORT". Every request is appended raw to the log file.
+// output is "listening on 127.0.0.1:PORT". Every request is appended raw to the log file, with a
+// "mismatch" line when it does not match the page's requests in the protocol.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <httplib.h>
 
 #include "Pages.h"
+#include "PageTable.h"
 #include "RequestLog.h"
 #include "Scenario.h"
 
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
 
     auto handler = [&](const httplib::Request& request, httplib::Response& response) {
         const std::string page = lastSegment(request.path);
+        const standin::Server to =
+            request.path.rfind("/upload/", 0) == 0 ? standin::Server::Upload : standin::Server::Live;
         std::vector<std::pair<std::string, std::string>> headers;
         for (const auto& [name, value] : request.headers) {
             // The library adds the connection's addresses as headers; they were not sent.
@@ -97,7 +101,6 @@ int main(int argc, char** argv)
             }
         }
         const std::string body = request.method == "POST" ? request.body : std::string();
-        log.record(request.method, page, request.target, headers, body);
 
         // A page reads its keys from the query and then from a posted form, as the association's
         // pages do: a key of the query comes first.
@@ -107,7 +110,22 @@ int main(int argc, char** argv)
             const auto form = standin::parseParams(request.body, true);
             params.pairs.insert(params.pairs.end(), form.pairs.begin(), form.pairs.end());
         }
-        const standin::Answer answer = pages.answer(request.method, page, params);
+        standin::KeyList keys;
+        for (const auto& pair : params.pairs) {
+            keys.push_back(pair.first);
+        }
+        std::optional<std::string> mismatch = standin::checkRequest(request.method, page, keys);
+        if (mismatch && pages.scenarioPage(page) && standin::findPage(page) == nullptr) {
+            mismatch.reset(); // a page of the scenario's own, not one of the protocol
+        }
+        log.record(request.method, page, request.target, headers, mismatch, body);
+
+        if (mismatch && pages.strict()) {
+            response.status = 400;
+            response.set_content("request does not match the page: " + *mismatch, "text/plain");
+            return;
+        }
+        const standin::Answer answer = pages.answer(to, request.method, page, params);
         if (answer.delayMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
         }

@@ -59,7 +59,8 @@ TEST_F(ArchiverTest, PasswordGoesToStandardInputNeverToTheCommandLine)
     for (const QByteArray& output : {extract->standardOutput, add->standardOutput}) {
         const qsizetype cmdline = output.indexOf("cmdline=[");
         ASSERT_GE(cmdline, 0);
-        EXPECT_FALSE(output.mid(cmdline, output.indexOf('\n', cmdline) - cmdline).contains("word"));
+        // The password itself: a single word of it could come with the program's own path.
+        EXPECT_FALSE(output.mid(cmdline, output.indexOf('\n', cmdline) - cmdline).contains("pa ss\"word"));
     }
 }
 

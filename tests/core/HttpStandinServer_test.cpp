@@ -13,6 +13,23 @@ namespace {
 
 const QString kSep = QStringLiteral("\u00a7");
 
+// A stage result sent again (post_time.asp), whole, in the order of the protocol.
+HttpForm timeResent(const char* rally, int stage, const char* time, const char* numero = "7")
+{
+    return HttpForm()
+        .add("numero", numero)
+        .add("pseudo", "Ann")
+        .add("rallye", rally)
+        .add("ES", stage)
+        .add("statut", 0)
+        .add("temps", time)
+        .add("PM", "Gravel Mod - WRC2008")
+        .add("split1", "01:00.00")
+        .add("split2", "02:00.00")
+        .add("IDCar", 101)
+        .add("auto", "Alder R4 WRC");
+}
+
 class StandinServerTest : public ::testing::Test
 {
 protected:
@@ -97,7 +114,8 @@ TEST_F(StandinServerTest, DirectivesApplyToBothPageNamesAndLivePagesShowThePoste
                                               "[page public_post_time.asp]\nstatus = 503\n")));
     EXPECT_EQ(get(QStringLiteral("public_post_split.asp")), QStringLiteral("P1|+0.00"));
     EXPECT_EQ(get(QStringLiteral("public_post_time.asp")), QString());
-    EXPECT_EQ(get(QStringLiteral("post_time.asp")), QStringLiteral("ok"));
+    EXPECT_EQ(get(QStringLiteral("post_time.asp"), timeResent("Spring_Cup", 1, "03:00.00")),
+              QStringLiteral("ok"));
 
     HttpForm finish;
     finish.add("pseudo", "<b>Ann</b>")
@@ -260,6 +278,272 @@ TEST_F(StandinServerTest, RequestLogKeepsEachRequestRawAndInOrder)
     EXPECT_EQ(requests[1].body, "pseudo=Ann\xA7Lee&rallye=Spring_Cup");
     EXPECT_EQ(requests[1].header("Content-Type").value_or(""), "application/x-www-form-urlencoded");
     EXPECT_EQ(requests[2].page, "nowhere.asp");
+}
+
+// A request as its keys go on the wire: "key=value key=value", in order (values without blanks).
+HttpForm formOf(const char* keys)
+{
+    HttpForm form;
+    for (const QString& pair : QString::fromLatin1(keys).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        form.add(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    }
+    return form;
+}
+
+TEST_F(StandinServerTest, RequestsThatDoNotMatchTheProtocolAreMarkedAndRefusedWhenStrict)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[server]\nstrict = yes\n")));
+    struct Case
+    {
+        const char* method;
+        const char* page;
+        const char* keys;
+        const char* marked; // what the log line says, or nullptr for a request that matches
+    };
+    const Case cases[] = {
+        {"GET", "post_split.asp",
+         "numero=7 pseudo=Ann rallye=R ES=1 statut=2 temps=01:00.00 auto=Car PM=M split=1 OptTimes=0 "
+         "DriverNumber=0",
+         nullptr},
+        {"GET", "post_split.asp",
+         "numero=7 pseudo=Ann rallye=R ES=1 statut=2 auto=Car temps=01:00.00 PM=M split=1 OptTimes=0 "
+         "DriverNumber=0",
+         "keys out of order"},
+        {"GET", "public_post_split.asp",
+         "numero=7 pseudo=Ann rallye=R ES=1 statut=2 temps=01:00.00 auto=Car PM=M split=1 OptTimes=0",
+         "missing DriverNumber"},
+        {"GET", "post_session.asp", "numero=7 rallye=R ES=1", "extra ES"},
+        {"POST", "post_split.asp", "numero=7", "does not take POST"},
+        {"POST", "public_post_restart.asp", "numero=7 pseudo=Ann rallye=R ES=1 pourcent=40",
+         "has no public_ form"},
+        {"GET", "nowhere.asp", "", "no such page"},
+        // Optional keys: the missed start leaves "version" out; the all-times page leaves out the
+        // splits and times a stage does not have.
+        {"POST", "first_start.asp",
+         "numero=7 pseudo=Ann rallye=R ES=1 statut=2 PM=M auto=Car temps=09:00.00 IDCar=101 slot=0 pack=P "
+         "tyre=1",
+         nullptr},
+        {"GET", "post_all_times.asp",
+         "A=2 N=7 R=R K11=01:00.00 S1=0 M1=0 P1=0 SF1=0 T1=03:00.00 SP1=1 I1=101 S2=3 M2=0 P2=0 SF2=0 SP2=2 "
+         "I2=101",
+         nullptr},
+        {"GET", "post_all_times.asp", "A=2 N=7 R=R S1=0 M1=0 P1=0 SF1=0 SP1=1 T1=03:00.00 I1=101",
+         "keys out of order"},
+        // The login window's championship login has no "rallye"; the public one always has it.
+        {"GET", "login_live.asp", "numero=7 pseudo=Ann mdp=pw infoPC=x", nullptr},
+        {"GET", "public_login_live.asp", "numero=7 pseudo=Ann mdp=pw infoPC=x", "missing rallye"},
+        {"GET", "public_login_live.asp", "numero=7 pseudo=Ann mdp=pw rallye= infoPC=x", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.page + " " + c.keys);
+        const std::size_t before = m_server.requests().size();
+        const QString page = QString::fromLatin1(c.page);
+        const bool answered =
+            QLatin1String(c.method) == QLatin1String("GET")
+                ? m_transfer.get(HttpUrl(m_server.baseUrl(), page, formOf(c.keys)), std::chrono::seconds(5))
+                      .ok()
+                : m_transfer
+                      .post(HttpUrl(m_server.baseUrl(), page), formOf(c.keys).encoded(HttpEncoding::FormBody),
+                            std::chrono::seconds(5))
+                      .ok();
+        const auto requests = m_server.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        const auto& mismatch = requests.back().mismatch;
+        if (c.marked == nullptr) {
+            EXPECT_FALSE(mismatch) << *mismatch;
+            EXPECT_TRUE(answered);
+        } else {
+            ASSERT_TRUE(mismatch);
+            EXPECT_NE(mismatch->find(c.marked), std::string::npos) << *mismatch;
+            EXPECT_FALSE(answered) << "a strict server refuses it";
+        }
+    }
+}
+
+TEST_F(StandinServerTest, TheSessionCheckFollowsTheResultsReported)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[server]\n")));
+    const auto post = [this](const char* page, const char* keys) {
+        ASSERT_TRUE(InetPostForm(m_transfer, ConnectionMode::Championship,
+                                 HttpUrl(m_server.baseUrl(), QString::fromLatin1(page)), formOf(keys))
+                        .ok());
+    };
+    const auto holdsAll = [this](const char* numero) {
+        return get(QStringLiteral("post_session.asp"), HttpForm().add("numero", numero).add("rallye", "R"));
+    };
+    EXPECT_EQ(holdsAll("7"), QStringLiteral("2")) << "nothing started, nothing missing";
+
+    post("first_start.asp", "numero=7 pseudo=Ann rallye=R ES=1 statut=2");
+    post("post_start.asp", "numero=7 pseudo=Ann rallye=R ES=1 statut=2");
+    EXPECT_NE(holdsAll("7"), QStringLiteral("2")) << "a start without a finish";
+    EXPECT_EQ(get(QStringLiteral("post_end.asp"),
+                  formOf("numero=7 pseudo=Ann rallye=R ES=1 statut=0 temps=03:00.00")),
+              QStringLiteral("Ann 03:00.00|+00:00.00"));
+    EXPECT_EQ(holdsAll("7"), QStringLiteral("2"));
+    EXPECT_EQ(holdsAll("8"), QStringLiteral("2")) << "another account's check";
+
+    post("post_another.asp", "numero=7 pseudo=Ann rallye=R ES=2 statut=2");
+    EXPECT_NE(holdsAll("7"), QStringLiteral("2"));
+    post("post_retry.asp", "numero=7 pseudo=Ann rallye=R ES=2 statut=1 forfait=09:00.00");
+    EXPECT_EQ(holdsAll("7"), QStringLiteral("2")) << "a retirement is a result";
+
+    // A result sent again counts only when it is whole and its time is a time text.
+    post("post_another.asp", "numero=7 pseudo=Ann rallye=R ES=3 statut=2");
+    const HttpForm partial = HttpForm()
+                                 .add("numero", "7")
+                                 .add("pseudo", "Ann")
+                                 .add("rallye", "R")
+                                 .add("ES", 3)
+                                 .add("temps", "04:00.00");
+    EXPECT_NE(get(QStringLiteral("post_time.asp"), partial), QStringLiteral("ok"));
+    for (const char* bad : {"4:00.00", "04:00", "04:60.00", "--:--.--", ""}) {
+        EXPECT_NE(get(QStringLiteral("post_time.asp"), timeResent("R", 3, bad)), QStringLiteral("ok")) << bad;
+    }
+    EXPECT_NE(holdsAll("7"), QStringLiteral("2"));
+    EXPECT_EQ(get(QStringLiteral("post_time.asp"), timeResent("R", 3, "04:00.00")), QStringLiteral("ok"));
+    EXPECT_EQ(holdsAll("7"), QStringLiteral("2"));
+    EXPECT_TRUE(get(QStringLiteral("live.asp"), HttpForm().add("rallye", "R").add("ES", 3))
+                    .contains(QStringLiteral("04:00.00")));
+}
+
+TEST_F(StandinServerTest, SignUpAndInstallationRememberWhoCameBefore)
+{
+    ASSERT_TRUE(
+        m_server.start(QStringLiteral("[server]\nnumbers = 501, 502, 503\n"
+                                      "[account 7]\npseudo = Ann\nmdp = pw\ninfopc = MAC1|1|D|PC1\n"
+                                      "[rally Spring_Cup]\nstage = 0§0§0§0§{clock}§0§0§§-1§101§0\n")));
+    const auto signUp = [this](const char* numero, const char* pseudo, const char* infoPC) {
+        return get(QStringLiteral("inscription_valid.asp"),
+                   HttpForm()
+                       .add("numero", numero)
+                       .add("pseudo", pseudo)
+                       .add("mdp", "x")
+                       .add("nationalite", "France")
+                       .add("sexe", "Man")
+                       .add("email", QStringLiteral("%1@example.org").arg(pseudo))
+                       .add("infoPC", infoPC));
+    };
+    EXPECT_EQ(signUp("501", "Bob", "MAC2|2|D|PC2"), QStringLiteral("ok"));
+    EXPECT_EQ(signUp("502", "Cid", "MAC1|1|D|PC1"), QStringLiteral("idem")) << "Ann's machine";
+    EXPECT_EQ(signUp("503", "Dan", "MAC2|2|D|PC2"), QStringLiteral("idem")) << "Bob's machine";
+
+    const auto install = [this](const char* numero) {
+        return get(QStringLiteral("installation.asp"), HttpForm()
+                                                           .add("rallye", "Spring_Cup")
+                                                           .add("nbr_es", 1)
+                                                           .add("pseudo", "Ann")
+                                                           .add("numero", numero)
+                                                           .add("CarChoice", 0)
+                                                           .add("RallyMod", 0));
+    };
+    EXPECT_TRUE(install("7").startsWith(QStringLiteral("Spring_Cup|")));
+    EXPECT_EQ(install("7"), QStringLiteral("AlreadyRegistered"));
+    EXPECT_TRUE(install("8").startsWith(QStringLiteral("Spring_Cup|"))) << "another account";
+    // A void first stage lets the driver start the rally again.
+    ASSERT_TRUE(InetPostForm(m_transfer, ConnectionMode::Championship,
+                             HttpUrl(m_server.baseUrl(), QStringLiteral("post_session1.asp")),
+                             HttpForm().add("numero", "7").add("rallye", "Spring_Cup"))
+                    .ok());
+    EXPECT_TRUE(install("7").startsWith(QStringLiteral("Spring_Cup|")));
+}
+
+TEST_F(StandinServerTest, SplitAndFinishAnswersCompareByTheOptionAsked)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[server]\n")));
+    const auto split = [this](const char* numero, const char* pseudo, const char* car, const char* time,
+                              int option, const char* driver = "0") {
+        return get(QStringLiteral("post_split.asp"), HttpForm()
+                                                         .add("numero", numero)
+                                                         .add("pseudo", pseudo)
+                                                         .add("rallye", "R")
+                                                         .add("ES", 1)
+                                                         .add("statut", 2)
+                                                         .add("temps", time)
+                                                         .add("auto", car)
+                                                         .add("PM", "M")
+                                                         .add("split", 1)
+                                                         .add("OptTimes", option)
+                                                         .add("DriverNumber", driver));
+    };
+    EXPECT_EQ(split("1", "Ann", "Alder", "01:00.00", 0), QStringLiteral("Ann 01:00.00|+00:00.00"));
+    EXPECT_EQ(split("2", "Bob", "Brenner", "00:58.00", 0), QStringLiteral("Bob 00:58.00|+00:00.00"));
+    struct Case
+    {
+        int option;
+        const char* driver;
+        QString answer;
+    };
+    const Case cases[] = {
+        {0, "0", QStringLiteral("Bob 00:58.00|+00:03.50")}, // the overall leader
+        {1, "0", QStringLiteral("Ann 01:00.00|+00:01.50")}, // the leader of the same car
+        {2, "2", QStringLiteral("Bob 00:58.00|+00:03.50")}, // the driver asked for
+        {2, "9", QStringLiteral("No reference|--:--.--")},  // who has no time
+        {4, "0", QStringLiteral("1. Bob 00:58.00|2. Ann 01:00.00|3. Cid 01:01.50")},
+        {5, "0", QStringLiteral("1. Ann 01:00.00|2. Cid 01:01.50")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        EXPECT_EQ(split("3", "Cid", "Alder", "01:01.50", c.option, c.driver), c.answer);
+    }
+    // The finish compares finishes only, and only counted ones.
+    const auto finish = [this](const char* pseudo, const char* statut, const char* time) {
+        return get(QStringLiteral("post_end.asp"), HttpForm()
+                                                       .add("numero", 1)
+                                                       .add("pseudo", pseudo)
+                                                       .add("rallye", "R")
+                                                       .add("ES", 1)
+                                                       .add("statut", statut)
+                                                       .add("temps", time)
+                                                       .add("OptTimes", 0));
+    };
+    EXPECT_EQ(finish("Ann", "0", "03:10.00"), QStringLiteral("Ann 03:10.00|+00:00.00"));
+    ASSERT_TRUE(InetPostForm(m_transfer, ConnectionMode::Championship,
+                             HttpUrl(m_server.baseUrl(), QStringLiteral("post_end.asp")),
+                             formOf("numero=2 pseudo=Bob rallye=R ES=1 statut=1 temps=02:00.00"))
+                    .ok());
+    EXPECT_EQ(finish("Cid", "0", "03:05.00"), QStringLiteral("Cid 03:05.00|+00:00.00"));
+    EXPECT_EQ(finish("Dan", "0", "03:20.00"), QStringLiteral("Cid 03:05.00|+00:15.00"));
+}
+
+TEST_F(StandinServerTest, UploadAndLiveServersAreToldApartAndOneCanBeDown)
+{
+    ASSERT_TRUE(m_server.start(QStringLiteral("[server]\ndown = upload\n[files]\nwhere.txt = {upload}\n")));
+    EXPECT_EQ(get(QStringLiteral("where.txt")), m_server.uploadUrl());
+    const auto resend = [this](const QString& base) {
+        return InetOpenUrl(m_transfer,
+                           HttpUrl(base, QStringLiteral("post_time.asp"), timeResent("R", 1, "03:00.00")), 5);
+    };
+    EXPECT_EQ(resend(m_server.uploadUrl()), QString()) << "the upload server is down";
+    EXPECT_EQ(resend(m_server.baseUrl()), QStringLiteral("ok"));
+    const auto requests = m_server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(requests[1].toUpload());
+    EXPECT_FALSE(requests[2].toUpload());
+    EXPECT_EQ(requests[1].page, "post_time.asp");
+
+    standin::StandinServerProcess liveDown;
+    ASSERT_TRUE(liveDown.start(QStringLiteral("[server]\ndown = live\n")));
+    EXPECT_EQ(InetOpenUrl(m_transfer,
+                          HttpUrl(liveDown.uploadUrl(), QStringLiteral("post_time.asp"),
+                                  timeResent("R", 1, "03:00.00")),
+                          5),
+              QStringLiteral("ok"));
+    EXPECT_EQ(InetOpenUrl(m_transfer, HttpUrl(liveDown.baseUrl(), QStringLiteral("date_heure.asp")), 5),
+              QString());
+}
+
+TEST_F(StandinServerTest, DemoScenarioTakesOnlyItsOwnAccountsPassword)
+{
+    ASSERT_TRUE(m_server.startWithFile(
+        QStringLiteral(PB_TEST_DATA_DIR "/../../../testkit/server/scenarios/default.scn")));
+    const auto login = [this](const char* mdp) {
+        return get(
+            QStringLiteral("login_live.asp"),
+            HttpForm().add("numero", "1001").add("pseudo", "Demo Driver").add("mdp", mdp).add("infoPC", "-"));
+    };
+    EXPECT_EQ(login("demo"), QStringLiteral("ok"));
+    EXPECT_EQ(login("wrong"), QStringLiteral("refused"));
+    EXPECT_EQ(login("VKpolind7263"), QStringLiteral("refused")) << "the login window's default password";
 }
 
 } // namespace

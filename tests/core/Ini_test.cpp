@@ -225,3 +225,32 @@ TEST(IniDocument, AnUnchangedValueChangesNoByte)
     EXPECT_TRUE(document.setValue(u"s", u"K", u"w"));
     EXPECT_EQ(document.bytes(), QByteArray("[S]\nk = w\n"));
 }
+
+// Line ends and NUL bytes as the profile functions read them: a lone CR ends a line like LF and
+// CR LF do, and a value is a C string, cut at its first NUL.
+TEST(IniDocument, ReadsLoneCrLineEndsAndCutsValuesAtNul)
+{
+    const IniDocument document(QByteArray("[Mac]\rA=1\rB = two \r\r[Mixed]\r\nC=3\rD=4\n"
+                                          "[Nul]\r\nE=ab\0cd\r\nF=\"q\0\"\r\nG=\0\r\nH= x \0 y\r\n",
+                                          76));
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"Mac", "A", "1"},   {"Mac", "B", "two"}, {"Mixed", "C", "3"},
+        {"Mixed", "D", "4"}, {"Nul", "E", "ab"},  {"Nul", "F", "\"q"}, // quotes looked for after the cut
+        {"Nul", "G", ""},    {"Nul", "H", "x "},  {"Mac", "C", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(document.value(QString::fromLatin1(c.section), QString::fromLatin1(c.key)), c.expected);
+    }
+
+    // A write changes the one line and leaves the lone CRs of the others as they were.
+    IniDocument written(QByteArray("[Mac]\rA=1\rB=2\r"));
+    EXPECT_TRUE(written.setValue(u"Mac", u"A", u"9"));
+    EXPECT_EQ(written.bytes(), QByteArray("[Mac]\rA=9\rB=2\r"));
+}

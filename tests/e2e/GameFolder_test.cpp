@@ -21,6 +21,7 @@
 
 #include "core/PackVersions.h"
 #include "core/Text1252.h"
+#include "platform/RegistryReader.h"
 #include "prep/StageCatalogue.h"
 #include "prep/StageList.h"
 
@@ -61,18 +62,13 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QSt
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll()};
 }
 
+// The passwords go in on standard input, never on the command line.
 ProgramRun generate(const QString& out, QStringList extra = {})
 {
-    QStringList args{QStringLiteral("--out"),
-                     out,
-                     QStringLiteral("--container-password"),
-                     kContainerPw,
-                     QStringLiteral("--inner-password"),
-                     kInnerPw,
-                     QStringLiteral("--btb-password"),
-                     kBtbPw};
+    QStringList args{QStringLiteral("--out"), out, QStringLiteral("--passwords-stdin")};
     args << extra;
-    return runProgram(generatorPath(), args);
+    return runProgram(generatorPath(), args,
+                      QStringLiteral("container=%1\ninner=%2\nbtb=%3").arg(kContainerPw, kInnerPw, kBtbPw));
 }
 
 QString sevenZip()
@@ -207,7 +203,7 @@ ProgramRun sharedGeneration(const QStringList& extra, QString& outDir)
 class GameFolderTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_run = sharedGeneration({QStringLiteral("--records-db")}, s_out); }
+    static void SetUpTestSuite() { s_run = sharedGeneration({}, s_out); }
 
     void SetUp() override
     {
@@ -525,6 +521,7 @@ TEST_F(GameFolderTest, GameFilesTheStagePreparationNeedsExist)
     }
 }
 
+// The installation ships the records database: the generator writes it unless told not to.
 TEST_F(GameFolderTest, RecordsDatabaseHasTheShippedTables)
 {
     // A copy: the folder is shared by the other tests of the suite.
@@ -558,7 +555,7 @@ TEST_F(GameFolderTest, RecordsDatabaseHasTheShippedTables)
 TEST_F(GameFolderTest, SecondRunWritesTheSameFolder)
 {
     const QString two = m_work.filePath(QStringLiteral("two"));
-    const ProgramRun run = generate(two, {QStringLiteral("--records-db")});
+    const ProgramRun run = generate(two);
     ASSERT_EQ(run.exitCode, 0) << run.output.constData();
     auto files = [](const QString& root) {
         QStringList list;
@@ -612,26 +609,104 @@ TEST(GameFolderCommandLine, RefusesBadInput)
     {
         const char* what;
         QStringList args;
+        QString input;
         int exitCode;
     };
+    const QString out = dir.filePath(QStringLiteral("a"));
+    const QString stdinPasswords = QStringLiteral("--passwords-stdin");
     const Case cases[] = {
-        {"no --out", {}, 2},
+        {"no --out", {}, {}, 2},
         {"negative padding",
-         {QStringLiteral("--out"), dir.filePath(QStringLiteral("a")), QStringLiteral("--pad-mb"),
-          QStringLiteral("-1")},
+         {QStringLiteral("--out"), out, QStringLiteral("--pad-mb"), QStringLiteral("-1")},
+         {},
          2},
-        {"empty password",
-         {QStringLiteral("--out"), dir.filePath(QStringLiteral("b")), QStringLiteral("--inner-password"),
-          QString()},
+        {"empty password", {QStringLiteral("--out"), out, stdinPasswords}, QStringLiteral("inner="), 2},
+        {"unknown password", {QStringLiteral("--out"), out, stdinPasswords}, QStringLiteral("outer=x"), 2},
+        {"a password on the command line",
+         {QStringLiteral("--out"), out, QStringLiteral("--inner-password"), QStringLiteral("x")},
+         {},
          2},
-        {"folder not empty", {QStringLiteral("--out"), dir.path()}, 1},
+        {"unknown prefix",
+         {QStringLiteral("--out"), out, QStringLiteral("--wine-arch"), QStringLiteral("win16")},
+         {},
+         2},
+        {"folder not empty", {QStringLiteral("--out"), dir.path()}, {}, 1},
     };
     for (const Case& c : cases) {
-        const ProgramRun run = runProgram(generatorPath(), c.args);
+        const ProgramRun run = runProgram(generatorPath(), c.args, c.input);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.output.constData();
     }
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("keep.txt"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("RBR"))));
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A folder as a player's looks after a while, in a 64-bit Wine prefix: what the preparation and
+// the shut-down have to find, and the pack versions where the client's registry reader finds them.
+TEST_F(GameFolderTest, UsedFolderHoldsWhatAPlayersFolderGathersInASixtyFourBitPrefix)
+{
+    const QString used = m_work.filePath(QStringLiteral("used"));
+    const ProgramRun run = generate(used, {QStringLiteral("--used"), QStringLiteral("--wine-arch"),
+                                           QStringLiteral("win64"), QStringLiteral("--computer-name"),
+                                           QStringLiteral("TESTPC"), QStringLiteral("--no-records-db")});
+    ASSERT_EQ(run.exitCode, 0) << run.output.constData();
+    const QDir rbr(used + QStringLiteral("/RBR"));
+    QStringList expected;
+    for (const char* letter : {"T", "G", "S", "M", "C"}) {
+        for (const char* folder :
+             {"Maps/%1_track-80", "Maps/NS/%1_track-81", "Maps/SuperS/S1/%1_track-82", "Maps/%1_track-10"}) {
+            expected << QString::fromLatin1(folder).arg(QString::fromLatin1(letter)) +
+                            QStringLiteral("/track.ini");
+        }
+    }
+    for (const char* file : {"Physics/physics.ini",
+                             "Physics/Cars/car.lsp",
+                             "Scripts/scripts.ini",
+                             "Misc/other.ini",
+                             "Misc/oldtexture.dds",
+                             "Misc/minimap.dds",
+                             "Misc/Digital.ini",
+                             "Misc/carinfo.ini",
+                             "Misc/ai/driver1.ai",
+                             "Misc/ai/old/driver2.ai",
+                             "Plugins/Cheat.dll",
+                             "Plugins/OLDHUD.DLL",
+                             "Plugins/readme.txt",
+                             "Plugins/Light.dll",
+                             "Plugins/EQ_Mix.dll",
+                             "Plugins/rbrtm.dll",
+                             "Plugins/GaugerPlugin.dll",
+                             "SavedGames/Profile1.lsp",
+                             "SavedGames/rbr_normal/Profile1.lsp",
+                             "SavedGames/WRC2008_Gravel/Profile1.lsp",
+                             "SavedGames/WRC2008_Gravel/Career.lsp",
+                             "SavedGames/notalsp",
+                             "Eyoda7698/QXF.ini",
+                             "TESTPC.dmp",
+                             "TESTPC_2010-01-01_120000.dmp",
+                             "OTHERPC.dmp",
+                             "CRASHDUMP.TXT",
+                             "Maps/track-10/track.ini"}) {
+        expected << QString::fromLatin1(file);
+    }
+    for (const QString& file : expected) {
+        EXPECT_TRUE(QFileInfo(rbr.filePath(file)).isFile()) << qPrintable(file);
+    }
+    EXPECT_NE(readAll(rbr.filePath(QStringLiteral("SavedGames/WRC2008_Gravel/Profile1.lsp"))),
+              readAll(rbr.filePath(QStringLiteral("SavedGames/Profile1.lsp"))))
+        << "the pack's saved game is its own";
+    EXPECT_FALSE(QFileInfo::exists(rbr.filePath(QStringLiteral("Chronos/Chronos.mdb"))));
+
+    const QString reg = used + QStringLiteral("/prefix/system.reg");
+    EXPECT_TRUE(readAll(reg).contains("#arch=win64\n"));
+    EXPECT_TRUE(readAll(reg).contains("[Software\\\\Wow6432Node\\\\SCi Games"));
+    auto registry = pb::platform::createRegistryReader(reg.toStdString());
+    EXPECT_EQ(
+        registry->readMachineString("Software\\SCi Games\\Richard Burns Rally\\Eyoda7698\\Packs", "WRC2008"),
+        "3.1");
+    EXPECT_EQ(
+        registry->readMachineString("Software\\SCi Games\\Richard Burns Rally\\Tarvo\\PacksBTB", "Pack2"),
+        "2.1");
 }
 
 } // namespace

@@ -60,13 +60,15 @@ protected:
     std::string path(const char* name) const { return m_dir.filePath(name).toStdString(); }
 
     // Starts the game on a scenario; without a window it needs no display.
-    void startGame(const std::string& scenario, bool withWindow)
+    void startGame(const std::string& scenario, bool withWindow, const std::vector<std::string>& extra = {})
     {
         std::ofstream(path("scenario.txt")) << scenario;
+        std::remove(path("state.txt").c_str());
         std::vector<std::string> args{"--scenario", path("scenario.txt"), "--state", path("state.txt")};
         if (!withWindow) {
             args.push_back("--no-window");
         }
+        args.insert(args.end(), extra.begin(), extra.end());
         ASSERT_TRUE(m_game.start(kProgram, args, path("output.txt")));
         ASSERT_TRUE(waitUntil([&] { return !state().empty() || m_game.exitCode(); }))
             << "the game wrote no state: " << output();
@@ -263,11 +265,29 @@ quit
     EXPECT_EQ(m_game.waitExit(), kExitEnded) << "quit ends the game";
 }
 
+std::vector<std::uint8_t> bytesOf(std::string_view hex)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// The display patch as the client writes it: the cave first, then the jump into it.
+void patchTextDisplay(pid_t game)
+{
+    ASSERT_TRUE(procWriteBytes(game, kTextCave, bytesOf(kTextCaveCode)));
+    ASSERT_TRUE(procWriteBytes(game, kTextHook, bytesOf(kTextJump)));
+}
+
 TEST_F(StandinGameTest, ShowsTheTextsTheClientWrites)
 {
     startGame("", false);
     const pid_t game = pid();
     const GameAddress base = *procReadU32(game, kGameBasePtr);
+    patchTextDisplay(game);
+    ASSERT_TRUE(waitState("patch", "on"));
     const auto showMessage = [&](std::string_view text) {
         ASSERT_TRUE(procWriteF32(game, base + kOffDisplayTime, 5.0f));
         ASSERT_TRUE(procWriteU32(game, base + kOffMessagePtr, kMessageBuffer));
@@ -294,7 +314,103 @@ TEST_F(StandinGameTest, ShowsTheTextsTheClientWrites)
     ASSERT_TRUE(procWriteU32(game, hud + kOffHudRestartLabel, kRestartLabelBuffer));
     ASSERT_TRUE(procWriteBytes(game, kRestartLabelBuffer, utf16Bytes(std::string("Close Game\0", 11))));
     EXPECT_TRUE(waitState("starttext", "Driver\\nStart to Col de Turini"));
+    EXPECT_TRUE(waitState("starttext2", "Driver\\nStart to Col de Turini"));
     EXPECT_TRUE(waitState("restartlabel", "Close Game"));
+    EXPECT_EQ(stateValue("fault"), "");
+}
+
+TEST_F(StandinGameTest, AStartTextBehindOnePointerOnlyShowsInOnePlace)
+{
+    startGame("", false);
+    const GameAddress base = *procReadU32(pid(), kGameBasePtr);
+    ASSERT_TRUE(procWriteBytes(pid(), kStartTextBuffer, utf16Bytes("Driver\nStart to Loch Ard")));
+    ASSERT_TRUE(procWriteU32(pid(), base + kOffStartText, kStartTextBuffer));
+    ASSERT_TRUE(waitState("starttext", "Driver\\nStart to Loch Ard"));
+    EXPECT_EQ(stateValue("starttext2"), "") << "the pointer at +0x54 was left alone";
+}
+
+// Writes that run past a text buffer land on its guard bytes, and the game says which buffer.
+TEST_F(StandinGameTest, AWritePastATextBufferIsReported)
+{
+    struct Case
+    {
+        const char* buffer;
+        GameAddress address;
+        GameAddress bytes;
+    };
+    const Case cases[] = {
+        {"restartlabel", kRestartLabelBuffer, kRestartLabelBytes},
+        {"starttext", kStartTextBuffer, kStartTextBytes},
+        {"message", kMessageBuffer, kMessageBufferBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buffer);
+        startGame("", false);
+        const std::string guard = std::string("guard.") + c.buffer;
+        // Filling the buffer to its last byte is fine; two bytes more are not.
+        ASSERT_TRUE(procWriteBytes(pid(), c.address, utf16Bytes(std::string(c.bytes / 2, 'x'))));
+        ASSERT_TRUE(waitState("step", "done"));
+        EXPECT_EQ(stateValue(guard.c_str()), "intact");
+        ASSERT_TRUE(procWriteBytes(pid(), c.address, utf16Bytes(std::string(c.bytes / 2 + 1, 'y'))));
+        EXPECT_TRUE(waitState(guard.c_str(), "overrun"));
+        EXPECT_NE(stateValue("fault").find(std::string("past the ") + c.buffer), std::string::npos)
+            << stateValue("fault");
+        ASSERT_TRUE(m_game.signal(SIGTERM));
+        m_game.waitExit();
+    }
+}
+
+// The game passes its text hook on every frame: a jump there before the cave is whole, or into a
+// wrong cave, takes its text display down, and no message shows any more.
+TEST_F(StandinGameTest, TheDisplayPatchWorksOnlyWithTheCaveInPlaceBeforeTheJump)
+{
+    const std::string wrongCave = "90" + std::string(kTextCaveCode).substr(2);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<GameAddress, std::string>> writes; // in this order
+        const char* patch;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"cave, then jump",
+         {{kTextCave, std::string(kTextCaveCode)}, {kTextHook, std::string(kTextJump)}},
+         "on",
+         ""},
+        {"jump, then cave",
+         {{kTextHook, std::string(kTextJump)}, {kTextCave, std::string(kTextCaveCode)}},
+         "fault",
+         "the text hook jumps into a missing cave"},
+        {"a wrong cave",
+         {{kTextCave, wrongCave}, {kTextHook, std::string(kTextJump)}},
+         "fault",
+         "the text hook jumps into a wrong cave"},
+        {"no patch", {}, "off", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame("", false);
+        const pid_t game = pid();
+        for (const auto& [address, hex] : c.writes) {
+            ASSERT_TRUE(procWriteBytes(game, address, bytesOf(hex)));
+            // The game runs a frame after each write, as it does while a client writes: its report
+            // shows the bytes once it has passed its hook with them.
+            ASSERT_TRUE(waitState(address == kTextHook ? "code.hook" : "code.cave", hex));
+        }
+        EXPECT_TRUE(waitState("patch", c.patch));
+        EXPECT_EQ(stateValue("fault"), c.fault);
+
+        const GameAddress base = *procReadU32(game, kGameBasePtr);
+        ASSERT_TRUE(procWriteF32(game, base + kOffDisplayTime, 5.0f));
+        ASSERT_TRUE(procWriteU32(game, base + kOffMessagePtr, kMessageBuffer));
+        ASSERT_TRUE(procWriteBytes(game, kMessageBuffer, utf16Bytes("Diff Leader : +00:01.20")));
+        ASSERT_TRUE(procWriteBytes(game, base + kOffShowFlag, {1}));
+        const bool shows = std::string(c.patch) == "on";
+        EXPECT_TRUE(waitState(shows ? "messages" : "messages.hidden", "1"));
+        EXPECT_EQ(stateValue("message"), shows ? "Diff Leader : +00:01.20" : "");
+        ASSERT_TRUE(m_game.signal(SIGTERM));
+        m_game.waitExit();
+    }
 }
 
 TEST_F(StandinGameTest, ReadsFailWhileAPageIsAway)
@@ -574,6 +690,51 @@ TEST_F(StandinGameWindowTest, ClosingTheWindowEndsTheGame)
     XDestroyWindow(m_display, window);
     XFlush(m_display);
     EXPECT_EQ(m_game.waitExit(), kExitEnded);
+}
+
+// Under Wine the game's window has the game's title but the executable's name as its class, and
+// its process runs the loader, its command line naming the executable. The client finds it by
+// the title, and writes into it or ends it only when the executable named is the game's.
+TEST_F(StandinGameWindowTest, UnderALoaderTheGameIsKnownByTheExecutableItRuns)
+{
+    const std::string exe = path("RichardBurnsRally_SSE.exe");
+    std::ofstream(exe) << "MZ";
+    std::ofstream(path("Other.exe")) << "MZ";
+    const struct
+    {
+        const char* named;
+        bool accepted;
+    } cases[] = {{"RichardBurnsRally_SSE.exe", true}, {"Other.exe", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        startGame("", true, {"--wine", path(c.named)});
+        ASSERT_TRUE(waitState("focus", "1"));
+        auto process = pb::platform::createGameProcess(exe);
+        pb::GameMemory memory(*process);
+        ASSERT_TRUE(waitUntil([&] { return memory.IsGameWindowPresent(); }));
+        memory.AttachGameWindow();
+        ASSERT_EQ(memory.GameProcessId(), static_cast<pb::platform::ProcessId>(pid()));
+
+        XClassHint hint{};
+        ASSERT_NE(XGetClassHint(m_display, static_cast<Window>(memory.GameWindowHandle()), &hint), 0);
+        EXPECT_STRNE(hint.res_class, "D3D Window");
+        std::string executableName = c.named;
+        for (char& ch : executableName) {
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
+        EXPECT_EQ(std::string(hint.res_class), executableName) << "Wine's class: the executable's name";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        EXPECT_NE(pb::platform::processExecutablePath(memory.GameProcessId()), exe) << "it runs the loader";
+
+        EXPECT_EQ(memory.WriteGameLong(kGate, 7), c.accepted);
+        EXPECT_EQ(memory.ReadGameLong(kGate), c.accepted ? 7 : 0);
+        EXPECT_EQ(memory.TerminateGameProcess(), c.accepted);
+        if (!c.accepted) {
+            ASSERT_TRUE(m_game.signal(SIGTERM));
+        }
+        EXPECT_TRUE(m_game.waitExit());
+    }
 }
 
 // The client's own game-memory layer against the stand-in, under X: the same reads and writes

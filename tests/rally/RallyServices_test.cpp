@@ -2,42 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/GameMemory.h"
-#include "core/GameMemoryMap.h"
-#include "fakes/FakeGameProcess.h"
-#include "fakes/FakeWaiter.h"
+#include "rally/RallyParts.h"
+#include "rally/support/RallyRig.h"
 
 namespace pb {
 namespace {
 
 using testkit::FakeGameProcess;
-
-// Records what the services do to the main window, one line per call.
-class RecordingWindow final : public RallyWindow
-{
-public:
-    void setStartButtons(const QString& caption, bool enabled) override
-    {
-        calls.push_back(QStringLiteral("start %1 %2").arg(caption).arg(enabled));
-    }
-    void setSimplePlayEnabled(bool enabled) override
-    {
-        calls.push_back(QStringLiteral("simple %1").arg(enabled));
-    }
-    void setHourButtonEnabled(bool enabled) override
-    {
-        calls.push_back(QStringLiteral("hour %1").arg(enabled));
-    }
-    void showBaseCaption() override { calls.push_back(QStringLiteral("caption")); }
-    void enableToolIcons() override { calls.push_back(QStringLiteral("tools")); }
-    void unlockStageChoices() override { calls.push_back(QStringLiteral("unlock")); }
-    void resetRallyPanes() override { calls.push_back(QStringLiteral("panes")); }
-    void showChronoRecords() override { calls.push_back(QStringLiteral("records")); }
-    void refreshDriverPanel() override { calls.push_back(QStringLiteral("driver")); }
-    void hideLivePanes() override { calls.push_back(QStringLiteral("hide")); }
-
-    QStringList calls;
-};
 
 // List B of the game with its current entry at menu 17 (the end-of-stage menu).
 constexpr game::Address ListB = 0x11000000;
@@ -47,61 +18,98 @@ class RallyServicesTest : public ::testing::Test
 protected:
     RallyServicesTest()
     {
-        game.attachGameWindow();
-        game.pokeLong(game::ListBPointer, static_cast<std::int32_t>(ListB));
+        rig.game.setWindowPresent(true);
+        rig.game.attachGameWindow();
+        rig.game.pokeLong(game::ListBPointer, static_cast<std::int32_t>(ListB));
         for (int i = 0; i < 89; ++i) {
-            game.pokeLong(ListB + 0x80 + 4 * i, 0x21000000 + i * 0x1000);
+            rig.game.pokeLong(ListB + 0x80 + 4 * i, 0x21000000 + i * 0x1000);
         }
-        game.pokeLong(ListB + 0x08, 0x21000000 + 17 * 0x1000);
+        rig.game.pokeLong(ListB + 0x08, 0x21000000 + 17 * 0x1000);
     }
 
-    FakeGameProcess game;
-    GameMemory memory{game};
-    GameMemoryMap map{memory};
-    testkit::FakeWaiter waiter;
-    RecordingWindow window;
-    RallyState state;
-    int closeMode = 0;
-    int pauseMode = 1000;
-    RallyFlowServices services{state, memory, map, waiter, window, closeMode, pauseMode};
+    rig::RallyRig rig;
+    testkit::FakeGameProcess& game = rig.game;
+    RallyServices& services = rig.flow.services();
+    int& closeMode = rig.closeMode;
 };
 
-TEST_F(RallyServicesTest, EndSessionWaitsForTheGameThenClearsTheRallyAndFreesTheWindow)
+TEST_F(RallyServicesTest, EndSessionGoesOnOnceTheGameHasGoneAndClearsTheRally)
 {
-    state.RallyInProgress = true;
-    state.SessionOpenFlag = true;
-    state.CurrentStage = 3;
-    state.StageCount = 6;
-    state.RallyId = QStringLiteral("Rally_du_Nord");
-    state.PagePrefix = QStringLiteral("public_");
-    state.InfoReport = QStringLiteral("x, ");
-    state.RunPending = state.StageFinished = state.SkipInGame = state.BtbStart = state.BtbFixedChoice = true;
-    services.setTimeTimerEnabled(true);
+    rig.openRally(6, "public_");
+    RallyState& state = rig.flow.mutableState();
+    state.rally.CurrentStage = 3;
+    state.rally.LastStageNo = 2;
+    state.rally.InfoReport = "x, ";
+    state.rally.Retired = state.rally.StageJumped = true;
+    state.rally.Session.Time[1] = "05:00.00";
+    state.run.RunPending = state.run.StageFinished = state.run.BtbStart = true;
+    state.run.StartSeen = true;
+    rig.flow.countdownTimer().setEnabled(true);
+    rig.times.setSessionOpen(true);
 
-    const std::int64_t start = waiter.nowMs();
-    waiter.at(start + 5000, [this] { game.setWindowPresent(false); });
-    const Status status = services.EndSession(true);
+    std::vector<Status> done;
+    services.EndSession(true, [&](Status s) { done.push_back(s); });
+    services.EndSession(false, [&](Status s) { done.push_back(s); }); // joins the one under way
+    EXPECT_FALSE(rig.flow.countdownTimer().isEnabled());
+    EXPECT_EQ(rig.window.goCaption, "Standby");
 
-    EXPECT_GE(waiter.nowMs(), start + 5000);
-    EXPECT_FALSE(services.isTimeTimerEnabled());
-    // The closing reports of an open rally cannot be sent yet, and that is said, not hidden.
-    EXPECT_FALSE(status.ok());
-    EXPECT_FALSE(state.RallyInProgress);
-    EXPECT_EQ(state.CurrentStage, 0);
-    EXPECT_EQ(state.StageCount, 0);
-    EXPECT_TRUE(state.RallyId.isEmpty());
-    EXPECT_TRUE(state.PagePrefix.isEmpty());
-    EXPECT_TRUE(state.InfoReport.isEmpty());
-    EXPECT_FALSE(state.RunPending || state.StageFinished || state.SkipInGame || state.BtbStart ||
-                 state.BtbFixedChoice);
-    EXPECT_TRUE(state.SessionOpenFlag); // left to those who drop the session
-    EXPECT_EQ(window.calls, (QStringList{"start Standby 0", "tools", "panes", "start GO 1", "hour 1",
-                                         "simple 1", "unlock", "records", "driver", "hide"}));
+    // While the game runs nothing more happens, however long it takes, and nothing loops.
+    rig.scheduler.advance(60'000);
+    EXPECT_TRUE(done.empty());
+    EXPECT_TRUE(state.rally.RallyInProgress);
+    EXPECT_EQ(rig.scheduler.pending(), 1u) << "one look at the game every 100 ms, no more";
 
-    // Out of a rally there is nothing to report; without the pane flag the panes stay.
-    window.calls.clear();
-    EXPECT_TRUE(services.EndSession(false).ok());
-    EXPECT_FALSE(window.calls.contains(QStringLiteral("hide")));
+    rig.window.calls.clear();
+    game.setWindowPresent(false);
+    rig.scheduler.advance(100);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_TRUE(done[0].ok());
+    EXPECT_EQ(rig.recorded.calls.count("close reports"), 1);
+    EXPECT_FALSE(state.rally.RallyInProgress);
+    EXPECT_EQ(state.rally.CurrentStage, 0);
+    EXPECT_EQ(state.rally.LastStageNo, 0);
+    EXPECT_EQ(state.rally.StageCount, 0);
+    EXPECT_TRUE(state.rally.RallyId.isEmpty());
+    EXPECT_TRUE(state.rally.PagePrefix.isEmpty());
+    EXPECT_TRUE(state.rally.InfoReport.isEmpty());
+    EXPECT_FALSE(state.rally.Retired || state.rally.StageJumped);
+    EXPECT_FALSE(state.run.RunPending || state.run.StageFinished || state.run.BtbStart ||
+                 state.run.StartSeen);
+    EXPECT_EQ(state.rally.Session.Time[1], "05:00.00") << "the results stay readable";
+    EXPECT_TRUE(state.rally.SessionOpenFlag) << "left to those who drop the session";
+    EXPECT_FALSE(rig.times.isSessionOpen());
+    EXPECT_TRUE(rig.flow.countdownTimer().isEnabled());
+    EXPECT_EQ(rig.flow.itinerary().liveSelection().stageNo, 6) << "the last run left its start line";
+    EXPECT_EQ(rig.window.calls, (QStringList{"tools", "panes", "hour 1", "simple 1", "go GO 1", "local 1",
+                                             "unlock", "driver", "hide live"}));
+    EXPECT_TRUE(rig.recorded.calls.contains("idle timer"));
+}
+
+TEST_F(RallyServicesTest, EndSessionOutsideARallySendsNothing)
+{
+    game.setWindowPresent(false);
+    bool ok = false;
+    services.EndSession(false, [&](Status s) { ok = s.ok(); });
+    rig.scheduler.runDue();
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(rig.recorded.calls.contains("close reports"));
+    EXPECT_FALSE(rig.window.calls.contains("hide live"));
+}
+
+TEST_F(RallyServicesTest, WithoutTheSessionCloseTheResetSaysTheReportsWereNotSent)
+{
+    PartsNotYetBuilt missing;
+    bool asked = false;
+    std::optional<bool> answer = true;
+    missing.ConfirmSessionTimes([&](std::optional<bool> a) {
+        asked = true;
+        answer = a;
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(answer, std::nullopt);
+    Status reports = Status::success();
+    missing.PostSessionClose([&](Status s) { reports = s; });
+    EXPECT_FALSE(reports.ok());
 }
 
 TEST_F(RallyServicesTest, CloseGameProcessLearnsWhichWayWorks)
@@ -151,7 +159,6 @@ TEST_F(RallyServicesTest, CloseGameProcessWithoutAGameDoesNothingVisible)
     game.setWindowPresent(false);
     game.setRunning(false);
     services.CloseGameProcess();
-    EXPECT_TRUE(window.calls.isEmpty());
     EXPECT_EQ(closeMode, 0);
     EXPECT_FALSE(game.terminated());
 }
@@ -159,7 +166,7 @@ TEST_F(RallyServicesTest, CloseGameProcessWithoutAGameDoesNothingVisible)
 TEST_F(RallyServicesTest, DamageOffsetsAreTheBuiltInListInOrder)
 {
     services.LoadDamageOffsets();
-    const auto& table = state.CarDamageTable;
+    const auto& table = rig.flow.state().damage.Table;
     ASSERT_EQ(table.size(), 260u);
     EXPECT_EQ(table.front().offset, 1161);
     EXPECT_EQ(table[44].offset, 985);
@@ -173,25 +180,6 @@ TEST_F(RallyServicesTest, DamageOffsetsAreTheBuiltInListInOrder)
     EXPECT_EQ(notOnePastFour, 1); // only 120, which the restore patch tests
     EXPECT_EQ(parseDamageOffsets(QStringLiteral(" 5, 9 ,13 ")), (std::vector<std::int32_t>{5, 9, 13}));
     EXPECT_EQ(parseDamageOffsets(QStringLiteral("5,x")), std::nullopt);
-}
-
-TEST_F(RallyServicesTest, IdleCountdownTickMakesTheStartButtonsUsable)
-{
-    game.setWindowPresent(true);
-    state.RunPending = true;
-    services.TimeTimer_Timer();
-    EXPECT_TRUE(window.calls.isEmpty()); // a game runs: the start stays as it is
-    EXPECT_TRUE(state.RunPending);
-
-    game.setWindowPresent(false);
-    services.TimeTimer_Timer();
-    EXPECT_FALSE(state.RunPending);
-    EXPECT_EQ(window.calls, (QStringList{"caption", "start GO 1", "simple 1"}));
-
-    window.calls.clear();
-    state.RallyInProgress = true;
-    services.TimeTimer_Timer();
-    EXPECT_TRUE(window.calls.isEmpty());
 }
 
 } // namespace

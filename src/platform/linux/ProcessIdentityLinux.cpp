@@ -1,20 +1,120 @@
 #include "platform/ProcessIdentity.h"
 
 #include <climits>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pb::platform {
+namespace {
 
-std::optional<std::string> processExecutablePath(ProcessId pid)
+std::string procPath(ProcessId pid, const char* entry)
 {
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    return "/proc/" + std::to_string(pid) + "/" + entry;
+}
+
+std::optional<std::string> readLink(const std::string& link)
+{
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
     if (length <= 0) {
         return std::nullopt;
     }
     return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+bool endsWithExe(const std::string& path)
+{
+    if (path.size() < 5) {
+        return false;
+    }
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return end == ".exe";
+}
+
+// One variable of the process's environment, as it was when the process started.
+std::optional<std::string> environmentValue(ProcessId pid, const std::string& name)
+{
+    std::ifstream file(procPath(pid, "environ"), std::ios::binary);
+    const std::string prefix = name + "=";
+    for (std::string entry; std::getline(file, entry, '\0');) {
+        if (entry.compare(0, prefix.size(), prefix) == 0) {
+            return entry.substr(prefix.size());
+        }
+    }
+    return std::nullopt;
+}
+
+// A Windows path with a drive ("Z:\home\driver\RBR\game.exe", as Wine shows the programs it
+// runs) as a path of this system: the drive is the prefix's dosdevices entry of that letter, a
+// link Wine keeps to the folder the drive stands for. The prefix is the process's WINEPREFIX, or
+// .wine in its HOME.
+std::optional<std::string> unixPathOfDrivePath(ProcessId pid, const std::string& path)
+{
+    std::string prefix;
+    if (const auto configured = environmentValue(pid, "WINEPREFIX"); configured && !configured->empty()) {
+        prefix = *configured;
+    } else if (const auto home = environmentValue(pid, "HOME"); home && !home->empty()) {
+        prefix = *home + "/.wine";
+    } else {
+        return std::nullopt;
+    }
+    const char letter = static_cast<char>(path[0] >= 'A' && path[0] <= 'Z' ? path[0] + 32 : path[0]);
+    std::string rest = path.substr(2);
+    for (char& c : rest) {
+        c = c == '\\' ? '/' : c;
+    }
+    return prefix + "/dosdevices/" + letter + ":" + rest;
+}
+
+bool isDrivePath(const std::string& path)
+{
+    const bool letter = (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
+    return path.size() > 3 && letter && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
+
+// The Windows program a loader runs in this process. Wine's loader takes its own name off the
+// command line, so the first entry is the program as the loader was given it, or as Wine names
+// it on its drives: a path ending in ".exe", relative to the process's working folder unless
+// absolute or on a drive. Nothing for a process whose command line starts with anything else, so
+// a loader (or any program) is never taken for the game by what it runs itself, nor by a ".exe"
+// named further down its command line.
+std::optional<std::string> loadedProgram(ProcessId pid)
+{
+    std::ifstream file(procPath(pid, "cmdline"), std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string first;
+    if (!std::getline(file, first, '\0') || !endsWithExe(first)) {
+        return std::nullopt;
+    }
+    if (first.front() == '/') {
+        return first;
+    }
+    if (isDrivePath(first)) {
+        return unixPathOfDrivePath(pid, first);
+    }
+    const auto cwd = readLink(procPath(pid, "cwd"));
+    if (!cwd) {
+        return std::nullopt;
+    }
+    return *cwd + "/" + first;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+std::optional<std::string> processExecutablePath(ProcessId pid)
+{
+    return readLink(procPath(pid, "exe"));
 }
 
 bool processRuns(ProcessId pid, const std::string& executablePath)
@@ -24,17 +124,24 @@ bool processRuns(ProcessId pid, const std::string& executablePath)
     }
     // Compare the files themselves: the link in /proc names the file even when it was reached
     // through a symbolic link or a relative path.
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    struct stat running
-    {
-    };
     struct stat expected
     {
     };
-    if (::stat(link.c_str(), &running) != 0 || ::stat(executablePath.c_str(), &expected) != 0) {
+    if (::stat(executablePath.c_str(), &expected) != 0) {
         return false;
     }
-    return running.st_dev == expected.st_dev && running.st_ino == expected.st_ino;
+    struct stat running
+    {
+    };
+    if (::stat(procPath(pid, "exe").c_str(), &running) == 0 && sameFile(running, expected)) {
+        return true;
+    }
+    // A game under Wine: the process runs the loader, and its command line names the game.
+    const auto loaded = loadedProgram(pid);
+    struct stat named
+    {
+    };
+    return loaded && ::stat(loaded->c_str(), &named) == 0 && sameFile(named, expected);
 }
 
 ProcessId currentProcessId()

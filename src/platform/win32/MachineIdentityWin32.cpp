@@ -1,8 +1,10 @@
 #include <cstring>
 #include <vector>
 
-#include <nb30.h>
+// windows.h first: nb30.h and winioctl.h use its types without including it.
 #include <windows.h>
+
+#include <nb30.h>
 #include <winioctl.h>
 
 #include "platform/MachineIdentity.h"

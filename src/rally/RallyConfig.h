@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "core/HttpTransfer.h"
+
+namespace pb {
+
+// What the rally flow reads of the login and the profile settings. The program keeps one and
+// updates it when the driver logs in or changes the settings; the flow reads it when it acts.
+struct RallyConfig
+{
+    ConnectionMode mode = ConnectionMode::PlayAlone;
+    QString ServerBaseUrl; // ends in "/"
+    QString AccountNumber;
+    QString LoginName;
+    QString ProgramVersion = QStringLiteral("0.6");
+    QString ConfigVersion;
+    QString BaseCaption;
+
+    int PauseMode = 1000;      // milliseconds, the base wait around game starts and closes
+    int OnlineTimes = 1;       // 1: comparisons shown in the game (the display patch)
+    int Split = 1;             // 0: the game's own split display is switched off
+    int OptionOnlineTimes = 0; // what the in-game comparison shows, 0..5
+    int CompareDriverNumber = 0;
+    int PlaySound = 1; // 1: the start sound plays
+    QString SoundFile; // "" for the built-in sound
+    int GmtOffset = 1; // the driver's time zone in whole hours
+};
+
+} // namespace pb

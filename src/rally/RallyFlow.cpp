@@ -1,0 +1,106 @@
+#include "rally/RallyFlow.h"
+
+#include "core/GameMemory.h"
+#include "rally/CountdownTimer.h"
+#include "rally/GameCloseWatch.h"
+#include "rally/Itinerary.h"
+#include "rally/RallyConfig.h"
+#include "rally/RallyParts.h"
+#include "rally/RallyServices.h"
+#include "rally/RallyWindow.h"
+#include "rally/ReportOutbox.h"
+#include "rally/RunContext.h"
+#include "rally/StageLoader.h"
+#include "rally/StageProgression.h"
+#include "rally/StageTimingLoop.h"
+#include "rally/StartCountdown.h"
+#include "results/TimesTable.h"
+
+namespace pb {
+
+RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
+    : QObject(parent), m_deps(deps), m_timer(std::make_unique<CountdownTimer>()),
+      m_itinerary(std::make_unique<ItineraryModel>()),
+      m_outbox(std::make_unique<ReportOutbox>(deps.transfer, deps.config.mode, deps.scheduler)),
+      m_watch(std::make_unique<GameCloseWatch>(deps.memory, deps.scheduler))
+{
+    m_services = std::make_unique<RallyFlowServices>(
+        m_state, deps.memory, deps.map, deps.waiter, *m_watch,
+        SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.panes, deps.recordsPanel,
+                            *m_timer, deps.parts, *m_outbox},
+        deps.closeMode, deps.pauseMode);
+    m_loader = std::make_unique<StageLoader>(
+        m_state, deps.config, *m_watch, deps.scheduler, *m_services,
+        StageLoaderTargets{deps.choices, deps.stages, *m_itinerary, deps.times, deps.start, deps.menus,
+                           deps.panes, deps.recordsPanel, deps.prompter, deps.messages, deps.parts, *m_timer,
+                           deps.transfer, *m_outbox});
+    m_progression = std::make_unique<StageProgression>(m_state, *m_loader, *m_services, deps.menus,
+                                                       *m_itinerary, deps.parts.endCheck, *m_outbox);
+    m_loop = std::make_unique<StageTimingLoop>(
+        m_state, deps.config, *m_outbox, deps.scheduler, *m_services, *m_progression,
+        TimingLoopTargets{deps.memory, deps.map, deps.times, deps.choices, deps.stages, deps.start,
+                          deps.menus, *m_itinerary, deps.recordsPanel, deps.parts, *m_timer});
+    m_countdown = std::make_unique<StartCountdown>(
+        m_state, deps.config, *m_outbox, *m_progression,
+        CountdownTargets{deps.memory, deps.choices, deps.stages, deps.start, deps.display, *m_itinerary,
+                         deps.times, deps.sound, deps.clock, deps.parts, *m_timer});
+    m_timer->setTick([this] { m_countdown->TimeTimer_Timer(); });
+}
+
+RallyFlow::~RallyFlow() = default;
+
+RallyServices& RallyFlow::services()
+{
+    return *m_services;
+}
+
+void RallyFlow::startTimers()
+{
+    m_loop->start();
+    m_timer->setEnabled(true);
+}
+
+void RallyFlow::beginRun(const RunStart& start)
+{
+    m_timer->setEnabled(false);
+    InstalledRally& rally = m_state.rally;
+    CurrentRun& run = m_state.run;
+    run = CurrentRun{};
+    run.RunPending = true;
+    run.OldGameLingers = m_deps.memory.IsGameWindowPresent();
+    run.PackageStart = start.packageStart;
+    run.BtbStart = start.btbStart;
+    run.BtbFixedChoice = start.btbFixedChoice;
+    run.Record = start.identity;
+    run.Row = m_deps.times.addRow(start.row);
+    rally.StartWindowOpened = true;
+    if (rally.RallyInProgress) {
+        const ChoiceValues choice = currentChoiceValues(m_deps.choices, m_deps.stages);
+        ReportValues values = reportValuesOf(rally, m_deps.config, choice, rally.CurrentStage);
+        values.status = StageStatusUnderWay;
+        values.time = choice.forfeitTime;
+        m_outbox->send(buildReport(Report::StageStart, values, reportServerOf(rally, m_deps.config)));
+    }
+    m_deps.menus.setPostTimeEnabled(false);
+    m_deps.menus.setPostAllTimesEnabled(false);
+}
+
+void RallyFlow::beginSimplePlay()
+{
+    m_timer->setEnabled(false);
+    const auto idle = [this] {
+        CurrentRun& run = m_state.run;
+        run = CurrentRun{};
+        run.SkipInGame = true;
+        run.RunPending = true;
+        m_state.rally.StartWindowOpened = true;
+        m_state.rally.Retired = false;
+        m_state.rally.StageJumped = false;
+        m_state.damage.DamageSaved = false;
+    };
+    // At once, so that the watchers leave the new game alone, and again after the reset.
+    idle();
+    m_services->EndSession(false, [idle](const Status&) { idle(); });
+}
+
+} // namespace pb

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include "core/RunRecord.h"
+#include "core/TimesRow.h"
+#include "rally/RallyState.h"
+
+namespace pb {
+
+class CountdownDisplay;
+class CountdownTimer;
+class GameCloseWatch;
+class GameMemory;
+class GameMemoryMap;
+class HttpTransfer;
+class ItineraryModel;
+class MessageTexts;
+class Prompter;
+class RallyFlowServices;
+class RallyMenus;
+class RallyPanes;
+class RallyServices;
+class RecordsPanelService;
+class ReportOutbox;
+class Scheduler;
+class SoundPlayer;
+class StageLoader;
+class StageProgression;
+class StageTable;
+class StageTimingLoop;
+class StartControls;
+class StartCountdown;
+class TimesTable;
+class Waiter;
+class WallClock;
+struct ChoicePanelControls;
+struct RallyConfig;
+struct RallyParts;
+
+// Everything the rally flow uses and does not own.
+struct RallyFlowDeps
+{
+    const RallyConfig& config;
+    GameMemory& memory;
+    GameMemoryMap& map;
+    HttpTransfer& transfer; // the main window's transfer, for the reports
+    Waiter& waiter;
+    Scheduler& scheduler;
+    const WallClock& clock;
+    SoundPlayer& sound;
+    Prompter& prompter;
+    const MessageTexts& messages;
+    ChoicePanelControls& choices;
+    const StageTable& stages;
+    TimesTable& times;
+    RecordsPanelService& recordsPanel;
+    StartControls& start;
+    CountdownDisplay& display;
+    RallyMenus& menus;
+    RallyPanes& panes;
+    RallyParts& parts;
+    int& closeMode;       // the setting "CloseMode", kept up to date by the game closer
+    const int& pauseMode; // the setting "PauseMode"
+};
+
+// How a run starts, as the start routine hands it over.
+struct RunStart
+{
+    RunRecord identity; // who drives what where
+    TimesRow row;       // the run's row of the times table, as the start fills it
+    bool packageStart = false;
+    bool btbStart = false;
+    bool btbFixedChoice = false;
+};
+
+// The rally flow: the one owner of the rally's state (the installed rally and the current run)
+// and of the parts that change it: the timing loop, the countdown, the stage loading, the session
+// reset and the reports' outbox. Everything outside reads the state through state().
+class RallyFlow final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RallyFlow(RallyFlowDeps deps, QObject* parent = nullptr);
+    ~RallyFlow() override;
+
+    const RallyState& state() const { return m_state; }
+
+    // The start of a run (GO): the run is set up whole, its row is added to the times table
+    // and, in an open rally, the start is reported (first_start.asp or post_another.asp). The
+    // countdown stops until the run is over. Call it before the old game is closed: a game
+    // window that is still up is then known as the old game's and left alone until it has gone.
+    void beginRun(const RunStart& start);
+    // A simple-play start: the open session (if any) is ended and the watchers stay idle while
+    // that game runs.
+    void beginSimplePlay();
+
+    // Starts the timers of the main window's load: the run watcher and the countdown.
+    void startTimers();
+
+    RallyServices& services();
+    StageLoader& loader() { return *m_loader; }
+    StageTimingLoop& timingLoop() { return *m_loop; }
+    StartCountdown& countdown() { return *m_countdown; }
+    CountdownTimer& countdownTimer() { return *m_timer; }
+    ItineraryModel& itinerary() { return *m_itinerary; }
+    ReportOutbox& reports() { return *m_outbox; }
+
+    // For the Parts built later inside the rally flow (installation, entry, service parks):
+    // the one place they change the state.
+    RallyState& mutableState() { return m_state; }
+
+private:
+    RallyFlowDeps m_deps;
+    RallyState m_state;
+    std::unique_ptr<CountdownTimer> m_timer;
+    std::unique_ptr<ItineraryModel> m_itinerary;
+    std::unique_ptr<ReportOutbox> m_outbox;
+    std::unique_ptr<GameCloseWatch> m_watch;
+    std::unique_ptr<RallyFlowServices> m_services;
+    std::unique_ptr<StageLoader> m_loader;
+    std::unique_ptr<StageProgression> m_progression;
+    std::unique_ptr<StageTimingLoop> m_loop;
+    std::unique_ptr<StartCountdown> m_countdown;
+};
+
+} // namespace pb

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace pb {
+
+class ItineraryModel;
+class RallyMenus;
+class RallyServices;
+class ReportOutbox;
+class SessionEndCheck;
+class StageLoader;
+struct RallyState;
+
+// Where the rally goes once a stage is over: the next stage is loaded, or the rally ends.
+class StageProgression
+{
+public:
+    StageProgression(RallyState& state, StageLoader& loader, RallyServices& services, RallyMenus& menus,
+                     ItineraryModel& itinerary, SessionEndCheck& endCheck, ReportOutbox& outbox);
+
+    // After stage n was run (finished, or the game closed during it).
+    void afterRun(int stage);
+    // After the start of stage n was missed.
+    void afterMissedStart(int stage);
+    // A public session entered late passes over stage n without booking anything.
+    void passOver(int stage);
+
+private:
+    void endOfRally(bool askTheServer);
+
+    RallyState& m_state;
+    StageLoader& m_loader;
+    RallyServices& m_services;
+    RallyMenus& m_menus;
+    ItineraryModel& m_itinerary;
+    SessionEndCheck& m_endCheck;
+    ReportOutbox& m_outbox;
+};
+
+} // namespace pb

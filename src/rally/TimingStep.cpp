@@ -1,0 +1,168 @@
+#include "rally/TimingStep.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/GameAddresses.h"
+#include "core/GameMemory.h"
+#include "core/TimeText.h"
+
+namespace pb {
+namespace {
+
+constexpr float kAtStartLine = 7.0f;
+
+} // namespace
+
+GameSnapshot readGameSnapshot(GameMemory& memory)
+{
+    GameSnapshot snapshot;
+    snapshot.windowPresent = memory.IsGameWindowPresent();
+    if (!snapshot.windowPresent) {
+        return snapshot;
+    }
+    const std::optional<std::int32_t> base = memory.ReadGameLong(game::GameBasePointer);
+    if (!base) {
+        return snapshot;
+    }
+    const auto at = [&base](game::Address offset) { return static_cast<game::Address>(*base) + offset; };
+    snapshot.startPhase = memory.ReadGameSingle(at(game::GameBaseStartPhase));
+    snapshot.stateWord = memory.ReadGameLong(at(game::GameBaseStatus));
+    snapshot.distance = memory.ReadGameSingle(at(game::GameBaseDistance));
+    if (const auto track = memory.ReadGameLong(game::StageLengthPointer)) {
+        snapshot.stageLength =
+            memory.ReadGameLong(static_cast<game::Address>(*track) + game::StageLengthOffset);
+    }
+    snapshot.splitCounter = memory.ReadGameLong(at(game::GameBaseSplitCounter));
+    snapshot.split1 = memory.ReadGameSingle(at(game::GameBaseSplit1));
+    snapshot.split2 = memory.ReadGameSingle(at(game::GameBaseSplit2));
+    snapshot.finishFlag = memory.ReadGameLong(at(game::GameBaseFinishFlag));
+    snapshot.finalTime = memory.ReadGameSingle(at(game::GameBaseFinalTime));
+    return snapshot;
+}
+
+int stageProgress(float distance, std::int32_t length)
+{
+    if (length == 0) {
+        return 0;
+    }
+    const float percent = distance * (100.0f / static_cast<float>(length));
+    if (!std::isfinite(percent)) {
+        return 0;
+    }
+    const float rounded = std::nearbyint(percent); // the default rounding: half to even
+    if (rounded < static_cast<float>(std::numeric_limits<std::int16_t>::min()) ||
+        rounded > static_cast<float>(std::numeric_limits<std::int16_t>::max())) {
+        return 0;
+    }
+    return static_cast<int>(rounded);
+}
+
+std::vector<RunEvent> step(CurrentRun& run, const GameSnapshot& snapshot, const StepContext& context)
+{
+    std::vector<RunEvent> events;
+    if (run.SkipInGame) {
+        return events;
+    }
+
+    // The game window.
+    if (!snapshot.windowPresent) {
+        run.OldGameLingers = false;
+        if (run.Link != GameLink::NotSeen && run.Phase != TimingPhase::Ended) {
+            run.Phase = TimingPhase::Ended;
+            run.Link = GameLink::NotSeen;
+            events.push_back(RunEvent::GameClosed);
+        }
+        return events;
+    }
+    if (run.OldGameLingers) {
+        return events; // the game of an earlier start, still closing
+    }
+    if (run.Link == GameLink::NotSeen) {
+        run.Link = GameLink::Seen; // acted on from the next tick
+        return events;
+    }
+    if (run.Link == GameLink::Seen) {
+        run.Link = GameLink::Patched;
+        events.push_back(RunEvent::AttachGame);
+    }
+
+    // The start.
+    if (!snapshot.startPhase) {
+        return events;
+    }
+    if (*snapshot.startPhase < kAtStartLine) {
+        if (!run.StageFinished) {
+            events.push_back(RunEvent::RestoreDamage);
+        }
+        if (!run.StartSeen) {
+            run.StartSeen = true;
+            if (context.rallyInProgress) {
+                events.push_back(RunEvent::LeftStart);
+            }
+        }
+    } else if (*snapshot.startPhase == kAtStartLine) {
+        run.Phase = TimingPhase::Armed; // a new run stands at its start line
+    }
+
+    // The progress along the stage.
+    if (!run.StageFinished) {
+        int progress = 0;
+        if (run.Phase != TimingPhase::Ended && run.RunPending) {
+            if (!snapshot.distance || !snapshot.stageLength) {
+                return events;
+            }
+            progress = stageProgress(*snapshot.distance, *snapshot.stageLength);
+        }
+        run.ProgressPrevious = run.ProgressNow;
+        run.ProgressNow = progress;
+        if (run.ProgressNow > run.ProgressPrevious) {
+            run.Record.RunProgress = static_cast<qint16>(run.ProgressNow);
+            events.push_back(RunEvent::Progress);
+        }
+        if (context.rallyInProgress) {
+            if (!snapshot.stateWord) {
+                return events;
+            }
+            if (*snapshot.stateWord != 1) {
+                run.StartSeen = true; // out of the menus at its start: taken as started, silently
+                run.ProgressReached = run.ProgressNow;
+            }
+        }
+    }
+
+    // Splits and the finish: every one this snapshot shows, in order.
+    if (run.Phase == TimingPhase::Ended) {
+        return events;
+    }
+    if (!snapshot.splitCounter || !snapshot.split1 || !snapshot.split2 || !snapshot.finishFlag) {
+        return events;
+    }
+    const bool finished = *snapshot.finishFlag == 1;
+    if (finished && !snapshot.finalTime) {
+        return events;
+    }
+    const int counter = *snapshot.splitCounter;
+    if (run.Phase == TimingPhase::Armed && *snapshot.split1 > 0 && (counter >= 1 || finished)) {
+        run.Split1Text = FormatStageTime(*snapshot.split1);
+        run.Phase = TimingPhase::Split1Handled;
+        events.push_back(RunEvent::Split1);
+    }
+    if (run.Phase != TimingPhase::Split2Handled && *snapshot.split2 > 0 && (counter >= 2 || finished)) {
+        run.Split2Text = FormatStageTime(*snapshot.split2);
+        run.Phase = TimingPhase::Split2Handled;
+        events.push_back(RunEvent::Split2);
+    }
+    if (finished) {
+        run.FinalTimeText = FormatStageTime(*snapshot.finalTime);
+        run.Phase = TimingPhase::Ended;
+        if (run.Link == GameLink::Patched) {
+            run.Link = GameLink::Seen; // patched again on the next tick, as after every finish
+        }
+        run.StageFinished = true;
+        events.push_back(RunEvent::Finish);
+    }
+    return events;
+}
+
+} // namespace pb

@@ -1,0 +1,54 @@
+#include "results/RecordsSave.h"
+
+#include "core/TimeText.h"
+
+namespace pb {
+
+std::optional<RecordsKey> recordsKeyOf(const RunRecord& run)
+{
+    const std::optional<StageKey> stage = StageKey::parse(run.RunStageKey);
+    if (!stage) {
+        return std::nullopt;
+    }
+    return RecordsKey{*stage,     run.RunDriver,  run.RunPack, run.RunCarSlot,
+                      run.RunMod, run.RunWeather, run.RunTyre, run.RunLight};
+}
+
+QString generalDateText(const QDateTime& when, const QLocale& locale)
+{
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    // The long time format may end in the zone ("t", "tttt"); a stored date never carries one.
+    timeFormat.remove(QLatin1Char('t'));
+    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(when.time(), timeFormat.trimmed());
+}
+
+bool SaveRunToChronos(RecordsDatabase& database, RunRecord& run, bool useChronoManager, const QDateTime& now,
+                      const QLocale& locale)
+{
+    if (!useChronoManager) {
+        return false;
+    }
+    const int split1 = txttocc(run.RunSplit1);
+    const int split2 = txttocc(run.RunSplit2);
+    const int time = txttocc(run.RunTime);
+    // A run stopped at 89 percent before split 1 is the game's own start, not a run.
+    if (run.RunProgress == 89 && split1 == 0) {
+        return false;
+    }
+    const QString saveTime = generalDateText(now, locale);
+    const std::optional<RecordsKey> key = recordsKeyOf(run);
+    if (!key || !database.exists()) {
+        return false;
+    }
+    const qint16 progress = time > 0 ? qint16(100) : run.RunProgress;
+    const RunSave save{*key,   run.RunCar, run.RunSession, run.RunSplit1, run.RunSplit2, run.RunTime,
+                       split1, split2,     time,           progress,      saveTime};
+    if (!database.saveRun(save).ok()) {
+        return false;
+    }
+    run.RunProgress = 0;
+    return true;
+}
+
+} // namespace pb

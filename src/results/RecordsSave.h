@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include "core/RunRecord.h"
+#include "results/RecordsDatabase.h"
+
+namespace pb {
+
+// The row key of a run; nothing when its stage key is not two whole numbers "country_stage".
+std::optional<RecordsKey> recordsKeyOf(const RunRecord& run);
+
+// A date and time as the user's locale writes a general date: its short date and its long time
+// (without a time zone).
+QString generalDateText(const QDateTime& when, const QLocale& locale);
+
+// Stores the run that just ended in the personal records (the stage timing loop calls it at the
+// finish and when the game is closed during a run). Nothing is stored while the records are
+// switched off, for a run at 89 percent without split 1, or without the database file. A finished
+// run counts as driven whole: its progress becomes 100, and after a completed save 0. Returns
+// whether the save completed, after which the caller refreshes the records panel.
+[[nodiscard]] bool SaveRunToChronos(RecordsDatabase& database, RunRecord& run, bool useChronoManager,
+                                    const QDateTime& now, const QLocale& locale = QLocale());
+
+} // namespace pb

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include "results/TimesTable.h"
+
+class QAction;
+
+namespace pb {
+
+// The times table as a Qt item model: one line per row, the sixteen columns with their titles
+// and alignments. It only mirrors the TimesTable; nothing is edited through it.
+class TimesTableItemModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit TimesTableItemModel(TimesTable& table, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    TimesTable& m_table;
+};
+
+// The times list of the main window: a thin view over the TimesTable. A click on a column title
+// asks the table to sort; the right button opens the pop-up menu. Its three entries are actions
+// the main window may also put in its file menu; the two saves only signal, the exports act on
+// them.
+class TimesTableView final : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit TimesTableView(TimesTable& table, QWidget* parent = nullptr);
+
+    QAction* clearAction() const { return m_clear; }
+    QAction* saveHtmlAction() const { return m_saveHtml; }
+    QAction* saveCsvAction() const { return m_saveCsv; }
+
+signals:
+    void saveHtmlRequested();
+    void saveCsvRequested();
+
+private:
+    void createActions();
+    void connectTable();
+
+    TimesTable& m_table;
+    TimesTableItemModel m_model;
+    QAction* m_clear = nullptr;
+    QAction* m_saveHtml = nullptr;
+    QAction* m_saveCsv = nullptr;
+};
+
+} // namespace pb
