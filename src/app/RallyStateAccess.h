@@ -6,9 +6,9 @@ namespace pb {
 
 struct RallyState;
 
-// What the main window and the choice panel read of the rally flow's state, and the one value the
-// main window's load sets there (the page prefix of the mode). The only file of the window's side
-// that names the rally state's fields.
+// What the main window and the choice panel read of the rally flow's state, and what the main
+// window's load sets there: the page prefix of the mode and the damage carry-over table. The only
+// file of the window's side that names the rally state's fields.
 class RallyStateAccess
 {
 public:
@@ -23,6 +23,8 @@ public:
 
     const QString& pagePrefix() const;
     void setPagePrefix(const QString& prefix);
+    // The table of carried-over car values, from the built-in offset list (LoadDamageOffsets).
+    void loadDamageOffsets();
 
 private:
     RallyState& m_state;

@@ -33,9 +33,9 @@ TEST(MainWindowStart, PlayAloneOpensTheMainWindowOverTheGeneratedGameFolder)
     QProcess generator;
     generator.setProcessChannelMode(QProcess::MergedChannels);
     generator.start(QStringLiteral(PB_BINARY_DIR "/testkit/gamefolder/standin-gamefolder"),
-                    {QStringLiteral("--out"), out.path(), QStringLiteral("--container-password"),
-                     kContainerPw, QStringLiteral("--inner-password"), kInnerPw,
-                     QStringLiteral("--btb-password"), QStringLiteral("pw-btb-main")});
+                    {QStringLiteral("--out"), out.path(), QStringLiteral("--passwords-stdin")});
+    generator.write(QStringLiteral("container=%1\ninner=%2\n").arg(kContainerPw, kInnerPw).toUtf8());
+    generator.closeWriteChannel();
     ASSERT_TRUE(generator.waitForFinished(120000));
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAll().constData();
 

@@ -14,20 +14,16 @@
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/ui/SplashWindow.h"
-#include "core/GameMemory.h"
-#include "core/GameMemoryMap.h"
 #include "core/MachineId.h"
 #include "core/PackVersions.h"
 #include "core/ProgramLauncher.h"
 #include "core/Prompter.h"
 #include "core/Waiter.h"
-#include "platform/GameProcess.h"
 #include "platform/RegistryReader.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "prep/ChoicePanel.h"
 #include "prep/ui/ChoicePanelView.h"
-#include "rally/RallyServices.h"
 
 namespace pb {
 namespace {
@@ -66,16 +62,14 @@ struct AppRoot::MainScreen
     CarTable cars;
     std::unique_ptr<platform::RegistryReader> registry;
     std::unique_ptr<PageFetcher> fetcher;
-    std::unique_ptr<platform::GameProcess> game;
-    std::unique_ptr<GameMemory> memory;
-    std::unique_ptr<GameMemoryMap> map;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<RecordsPanelPlace> records;
     std::unique_ptr<MainChoicePanelHost> host;
     std::unique_ptr<ChoicePanel> panel;
     MainWindowController* controller = nullptr; // owned by the window
-    std::unique_ptr<MainRallyWindow> rallyWindow;
-    std::unique_ptr<RallyFlowServices> rally;
+    // The window as the rally flow sees it, for the flow to take when it is wired in.
+    std::unique_ptr<MainRallyPanes> rallyPanes;
+    std::unique_ptr<MainRallyMenus> rallyMenus;
 };
 
 AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser)
@@ -169,14 +163,10 @@ void AppRoot::openMainWindow()
     MainScreen& m = *m_main;
     m.registry = createPackRegistryReader(m_platform.store);
     m.fetcher = makeTransferPageFetcher(defaultWaiter());
-    m.game = platform::createGameProcess(settings.GameExePath.toStdString());
-    m.memory = std::make_unique<GameMemory>(*m.game);
-    m.map = std::make_unique<GameMemoryMap>(*m.memory);
     m.window = std::make_unique<MainWindow>(m.controls, m_makeBrowser);
     m.records = std::make_unique<RecordsPanelPlace>(*m.window);
 
     MainChoicePanelHost::Hooks hooks;
-    hooks.enableCountdownTimer = [this] { m_main->rally->setTimeTimerEnabled(true); };
     hooks.showFieldOfView = [this] { m_main->controller->showFieldOfView(); };
     hooks.canLoadPicture = [](const QString& path) { return canLoadPictureFile(path); };
     hooks.failInstallation = [this](const QString& detail) {
@@ -202,7 +192,6 @@ void AppRoot::openMainWindow()
         (void)InitApplication(m_startupServices, m_startup);
         return m_startup.ConfigVersion;
     };
-    services.loadDamageOffsets = [this] { m_main->rally->LoadDamageOffsets(); };
     services.showChronoRecords = [this] { m_main->records->ShowChronoRecords(); };
     services.closeLoginWindow = [this] {
         if (m_index != nullptr) {
@@ -211,10 +200,8 @@ void AppRoot::openMainWindow()
     };
     services.quitProgram = [this](bool restart) { quitProgram(restart); };
     m.controller = new MainWindowController(*m.window, *m.panel, m.controls, std::move(services));
-    m.rallyWindow =
-        std::make_unique<MainRallyWindow>(*m.window, *m.controller, *m.panel, m.controls, *m.records);
-    m.rally = std::make_unique<RallyFlowServices>(m_rally, *m.memory, *m.map, defaultWaiter(), *m.rallyWindow,
-                                                  settings.CloseMode, settings.PauseMode);
+    m.rallyPanes = std::make_unique<MainRallyPanes>(*m.controller, *m.panel, m.controls);
+    m.rallyMenus = std::make_unique<MainRallyMenus>(*m.window);
     m.controller->load();
 }
 

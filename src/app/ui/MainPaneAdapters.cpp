@@ -6,73 +6,66 @@
 #include "app/ui/MainWindowController.h"
 #include "prep/ChoicePanel.h"
 #include "prep/PanelFreeze.h"
+#include "prep/ui/ChoicePanelView.h"
 
 namespace pb {
 
-MainRallyWindow::MainRallyWindow(MainWindow& window, MainWindowController& controller, ChoicePanel& panel,
-                                 ChoicePanelControls& controls, RecordsPanelService& records)
-    : m_window(window), m_controller(controller), m_panel(panel), m_controls(controls), m_records(records)
+MainRallyPanes::MainRallyPanes(MainWindowController& controller, ChoicePanel& panel,
+                               ChoicePanelControls& controls)
+    : m_controller(controller), m_panel(panel), m_controls(controls)
 {}
 
-void MainRallyWindow::setStartButtons(const QString& caption, bool enabled)
-{
-    for (const char* name : {"cmdGo", "cmdGoP"}) {
-        for (QAbstractButton* button : m_window.findChildren<QAbstractButton*>(QString::fromLatin1(name))) {
-            button->setText(caption);
-            button->setEnabled(enabled);
-        }
-    }
-    for (QAbstractButton* button : m_window.findChildren<QAbstractButton*>(QStringLiteral("cmdLocal"))) {
-        button->setEnabled(enabled);
-    }
-}
-
-void MainRallyWindow::setSimplePlayEnabled(bool enabled)
-{
-    m_window.menus().setEnabled(QStringLiteral("Simple_play(0)"), enabled);
-    m_window.menus().setEnabled(QStringLiteral("Simple_play(1)"), enabled);
-}
-
-void MainRallyWindow::setHourButtonEnabled(bool enabled)
-{
-    for (QAbstractButton* button : m_window.findChildren<QAbstractButton*>(QStringLiteral("cmdHour"))) {
-        button->setEnabled(enabled);
-    }
-}
-
-void MainRallyWindow::showBaseCaption()
-{
-    m_window.setWindowTitle(m_controller.baseCaption());
-}
-
-void MainRallyWindow::enableToolIcons()
+void MainRallyPanes::enableToolIcons()
 {
     EnableToolIcons(m_controls);
 }
 
-void MainRallyWindow::unlockStageChoices()
+void MainRallyPanes::unlockStageChoices()
 {
     UnlockStageChoices(m_controls);
 }
 
-void MainRallyWindow::resetRallyPanes()
-{
-    // The rally panes reset themselves when they come; the placeholders hold nothing.
-}
-
-void MainRallyWindow::showChronoRecords()
-{
-    m_records.ShowChronoRecords();
-}
-
-void MainRallyWindow::refreshDriverPanel()
+void MainRallyPanes::refreshDriverPanel()
 {
     m_panel.RefreshDriverPanel();
 }
 
-void MainRallyWindow::hideLivePanes()
+void MainRallyPanes::hideLivePanes()
 {
     m_controller.hideLivePanes();
+}
+
+void MainRallyPanes::arrangePanels()
+{
+    m_controller.ArrangePanels();
+}
+
+void MainRallyPanes::focusPackList()
+{
+    m_controller.focusPackList();
+}
+
+void MainRallyMenus::setPostTimeEnabled(bool enabled)
+{
+    m_window.menus().setEnabled(QStringLiteral("PostTime"), enabled);
+}
+
+void MainRallyMenus::setSaveOfficialFileEnabled(bool enabled)
+{
+    m_window.menus().setEnabled(QStringLiteral("SaveOfficialFile"), enabled);
+}
+
+void MainRallyMenus::setPostAllTimesEnabled(bool enabled)
+{
+    m_window.menus().setEnabled(QStringLiteral("PostAllTimes"), enabled);
+}
+
+void MainRallyMenus::setChampionshipEnabled(bool enabled)
+{
+    for (QAbstractButton* button :
+         m_window.findChildren<QAbstractButton*>(QStringLiteral("cmdChampionship"))) {
+        button->setEnabled(enabled);
+    }
 }
 
 void RecordsPanelPlace::focusTimesList()

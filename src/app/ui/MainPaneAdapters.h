@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rally/RallyServices.h"
+#include "rally/RallyWindow.h"
 #include "results/RecordsPanelService.h"
 
 namespace pb {
@@ -10,32 +10,43 @@ class MainWindow;
 class MainWindowController;
 struct ChoicePanelControls;
 
-// The rally flow's window over the main window: the choice panel's freeze, the caption, the
-// menu entries and the layout. The rally controls themselves (GO buttons, server hour) answer once
-// the rally panes are in their places; until then they are not there to change.
-class MainRallyWindow final : public RallyWindow
+// The rally flow's view of the main window's panes, over the window, its controller and the
+// choice panel. The rally's own panes (itinerary, live labels) answer once they are in their
+// places; until then their requests change nothing.
+class MainRallyPanes final : public RallyPanes
 {
 public:
-    MainRallyWindow(MainWindow& window, MainWindowController& controller, ChoicePanel& panel,
-                    ChoicePanelControls& controls, RecordsPanelService& records);
+    MainRallyPanes(MainWindowController& controller, ChoicePanel& panel, ChoicePanelControls& controls);
 
-    void setStartButtons(const QString& caption, bool enabled) override;
-    void setSimplePlayEnabled(bool enabled) override;
-    void setHourButtonEnabled(bool enabled) override;
-    void showBaseCaption() override;
     void enableToolIcons() override;
     void unlockStageChoices() override;
-    void resetRallyPanes() override;
-    void showChronoRecords() override;
+    void resetRallyPanes() override {}
     void refreshDriverPanel() override;
     void hideLivePanes() override;
+    void arrangePanels() override;
+    void showItineraryPane() override {}
+    void showLiveLabels(const LiveLabels&) override {}
+    void focusPackList() override;
 
 private:
-    MainWindow& m_window;
     MainWindowController& m_controller;
     ChoicePanel& m_panel;
     ChoicePanelControls& m_controls;
-    RecordsPanelService& m_records;
+};
+
+// The rally flow's menu entries, by their names in the main window's menus.
+class MainRallyMenus final : public RallyMenus
+{
+public:
+    explicit MainRallyMenus(MainWindow& window) : m_window(window) {}
+
+    void setPostTimeEnabled(bool enabled) override;
+    void setSaveOfficialFileEnabled(bool enabled) override;
+    void setPostAllTimesEnabled(bool enabled) override;
+    void setChampionshipEnabled(bool enabled) override;
+
+private:
+    MainWindow& m_window;
 };
 
 // The records side until the records panel comes: nothing to refresh, and the focus goes to the

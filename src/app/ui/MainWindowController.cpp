@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
@@ -27,6 +28,7 @@
 #include "core/Prompter.h"
 #include "core/Waiter.h"
 #include "prep/ChoicePanel.h"
+#include "prep/ui/ChoicePanelView.h"
 
 namespace pb {
 namespace {
@@ -134,9 +136,7 @@ void MainWindowController::load()
 
     // 11. to 14.
     placeWindow();
-    if (m_services.loadDamageOffsets) {
-        m_services.loadDamageOffsets();
-    }
+    m_services.rally.loadDamageOffsets();
     if (m_services.showChronoRecords) {
         m_services.showChronoRecords();
     }
@@ -240,6 +240,13 @@ void MainWindowController::hideLivePanes()
     m_layout[Pane::LiveBrowser].visible = false;
     m_layout.saveLiveWindowEnabled = false;
     ArrangePanels();
+}
+
+void MainWindowController::focusPackList()
+{
+    if (QComboBox* packs = m_window.choiceView().combo(m_controls.cmbPack)) {
+        packs->setFocus();
+    }
 }
 
 void MainWindowController::ApplyLanguage(const QString& language)

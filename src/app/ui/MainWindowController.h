@@ -41,7 +41,6 @@ struct MainWindowServices
 
     std::function<QString()> initApplication; // the application start-up; the configuration version
     std::function<void()> fillBtbTrackList;   // the test-track list (preparation)
-    std::function<void()> loadDamageOffsets;  // the damage carry-over table (rally flow)
     std::function<void()> showChronoRecords;  // the personal records panel (results)
     std::function<void()> closeLoginWindow;
     std::function<void(bool restart)> quitProgram; // leaves the program, back to the login when restart
@@ -68,6 +67,8 @@ public:
     const QString& baseCaption() const { return m_baseCaption; }
     // Hides the live-results bar and the live browser, disables Save Web Page, lays out again.
     void hideLivePanes();
+    // The pack list takes the keyboard.
+    void focusPackList();
 
     // The commands.
     void Settings_Click();

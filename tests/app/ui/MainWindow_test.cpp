@@ -98,7 +98,7 @@ struct MainWindowFixture : ::testing::Test
         settings.GamePath = game.path();
         settings.Language = QStringLiteral("EN");
         settings.PauseMode = 1000;
-        rally.PagePrefix = QStringLiteral("kept_");
+        rallyAccess.setPagePrefix(QStringLiteral("kept_"));
     }
 
     void load(ConnectionMode mode, bool liveServer, const QString& scenario = {})
@@ -213,7 +213,7 @@ TEST_F(MainWindowFixture, PlayAloneSendsNothingAndShowsTheFreePlayPanels)
     for (const char* name : {"WebBrowser1", "WebBrowser(1)", "WebBrowser(2)"}) {
         EXPECT_TRUE(navigations(name).empty()) << name;
     }
-    EXPECT_EQ(rally.PagePrefix, "kept_");
+    EXPECT_EQ(rallyAccess.pagePrefix(), "kept_");
     EXPECT_EQ(window->windowTitle(), "Interface Pitboard2010 0.6 - for 1.2");
     const MainLayoutState& layout = controller->layoutState();
     EXPECT_TRUE(layout[Pane::FreePlayPanel].visible);
@@ -224,6 +224,7 @@ TEST_F(MainWindowFixture, PlayAloneSendsNothingAndShowsTheFreePlayPanels)
     EXPECT_FALSE(controls.cmdSend.isVisible());
     EXPECT_EQ(loginClosed, 1);
     EXPECT_EQ(installationFailures, 0);
+    EXPECT_FALSE(rally.damage.Table.empty());
     // The last free-play choice is back in the lists.
     EXPECT_GT(controls.cmbCountry.count(), 0);
     EXPECT_GT(controls.cmbPack.count(), 0);
@@ -303,7 +304,7 @@ TEST_F(MainWindowFixture, OnlineModesOpenTheirStartPagesAndOnlyExactlyOkShowsThe
             EXPECT_EQ(server.requests().front().query(), "numero=1001");
         }
         EXPECT_EQ(window->isNewsButtonVisible(), c.newsShown);
-        EXPECT_EQ(rally.PagePrefix, c.prefix);
+        EXPECT_EQ(rallyAccess.pagePrefix(), c.prefix);
         const QString notConnected = QString::fromLatin1(kNotConnectedPage);
         if (c.startPage != nullptr) {
             EXPECT_EQ(navigations("WebBrowser1"), std::vector<QString>{"about:blank"});
@@ -437,7 +438,7 @@ TEST_F(MainWindowFixture, LiveBrowserAndSplitterFollowTheSessionFlags)
     load(ConnectionMode::Championship, true);
     QWidget* live = browser("WebBrowser1")->widget();
     EXPECT_FALSE(live->isVisible());
-    rally.SessionOpenFlag = true;
+    rally.rally.SessionOpenFlag = true;
     controller->ArrangePanels();
     EXPECT_TRUE(live->isVisibleTo(window.get()));
     EXPECT_TRUE(controller->layoutState().saveLiveWindowEnabled);
