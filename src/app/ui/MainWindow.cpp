@@ -367,14 +367,15 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_splitterHandle) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             emit splitterPressed();
             return true;
-        case QEvent::MouseMove:
-            emit splitterMoved(static_cast<int>(std::lround(mouse->position().y() * m_twipsPerPixel)));
+        case QEvent::MouseMove: {
+            const double y = static_cast<QMouseEvent*>(event)->position().y();
+            emit splitterMoved(static_cast<int>(std::lround(y * m_twipsPerPixel)));
             return true;
+        }
         case QEvent::MouseButtonRelease:
             emit splitterReleased();
             return true;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -444,6 +445,26 @@ TEST_F(MainWindowFixture, LiveBrowserAndSplitterFollowTheSessionFlags)
     EXPECT_TRUE(controller->layoutState().saveLiveWindowEnabled);
     const QRect times = window->pane(PaneSlot::TimesList)->parentWidget()->geometry();
     EXPECT_LE(times.bottom(), live->geometry().top());
+
+    // Dragging the handle far down stops the bar at 3800 twips from the bottom; releasing moves
+    // the handle there.
+    QWidget* handle = window->findChild<QWidget*>(QStringLiteral("imgsplitter"));
+    ASSERT_NE(handle, nullptr);
+    const int before = controller->layoutState()[Pane::SplitterHandle].rect.top;
+    const auto mouse = [handle](QEvent::Type type, double y) {
+        QMouseEvent event(type, QPointF(5, y), handle->mapToGlobal(QPointF(5, y)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    mouse(QEvent::MouseButtonPress, 1);
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("picSplitter"))->isVisibleTo(window.get()));
+    mouse(QEvent::MouseMove, 2000);
+    mouse(QEvent::MouseButtonRelease, 2000);
+    const MainLayoutState& after = controller->layoutState();
+    EXPECT_NE(after[Pane::SplitterHandle].rect.top, before);
+    EXPECT_EQ(after[Pane::SplitterHandle].rect.top, after.windowHeight - layout::kDragBottomLimit);
+    EXPECT_EQ(after[Pane::TimesList].rect.bottom(), after[Pane::SplitterHandle].rect.top);
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("picSplitter"))->isVisibleTo(window.get()));
 }
 
 } // namespace
