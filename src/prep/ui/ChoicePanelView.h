@@ -55,7 +55,9 @@ signals:
     void testTrackClicked();
 
 private:
-    void bindList(int row, const QString& caption, ChoiceList& list, PanelControl& twin);
+    // The caption label is named after its control ("lblPack"), as are the buttons, so that the
+    // main window's caption loader and its commands find them.
+    void bindList(int row, const char* name, const QString& caption, ChoiceList& list, PanelControl& twin);
     void bindButton(QPushButton* button, PanelControl& control);
 
     ChoicePanelControls& m_c;

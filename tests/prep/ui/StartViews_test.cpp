@@ -45,13 +45,13 @@ TEST(ChoicePanelView, StartButtonsFollowTheirStateAndAskForTheirStarts)
     QObject::connect(&view, &ChoicePanelView::playClicked,
                      [&](int index) { asked << QString("play %1").arg(index); });
     QObject::connect(&view, &ChoicePanelView::testTrackClicked, [&] { asked << "test track"; });
-    auto* night = view.findChild<QPushButton*>("Play night");
+    auto* night = view.findChild<QPushButton*>("cmdRBRPlay(1)");
     ASSERT_NE(night, nullptr);
     rig.c.cmdRBRPlay1.setEnabled(false);
     EXPECT_FALSE(night->isEnabled());
     rig.c.cmdRBRPlay1.setEnabled(true);
     night->click();
-    view.findChild<QPushButton*>("GO package")->click();
-    view.findChild<QPushButton*>("BTB / RX")->click();
+    view.findChild<QPushButton*>("cmdTarvo")->click();
+    view.findChild<QPushButton*>("cmdBTB")->click();
     EXPECT_EQ(asked, QStringList({"play 1", "package", "test track"}));
 }
