@@ -36,8 +36,8 @@ TEST(LiveServerDiscoveryHostileTest, OnlyASmallPointerAndAnOkFromThatServerFindI
         SCOPED_TRACE(c.fixedFolder);
         const int okBefore = server.okAnswers();
         const auto started = std::chrono::steady_clock::now();
-        const LiveServerFind find =
-            findLiveServer(*fetcher, {}, base + QString::fromLatin1(c.fixedFolder), kModeChampionship, timeouts);
+        const LiveServerFind find = findLiveServer(*fetcher, {}, base + QString::fromLatin1(c.fixedFolder),
+                                                   kModeChampionship, timeouts);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25));
         EXPECT_EQ(find.found(), c.found);
         EXPECT_EQ(find.base, c.found ? base : QString());

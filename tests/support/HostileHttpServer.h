@@ -40,7 +40,8 @@ public:
             constexpr std::size_t size = 100u * 1024u * 1024u;
             const std::string address = base() + "\r\n";
             response.set_content_provider(
-                size, "text/plain", [address](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                size, "text/plain",
+                [address](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                     std::string chunk(std::min<std::size_t>(length, 64 * 1024), ' ');
                     for (std::size_t i = 0; i < chunk.size() && offset + i < address.size(); ++i) {
                         chunk[i] = address[offset + i];
@@ -61,12 +62,14 @@ public:
         });
         // Redirects: to the same page on "localhost" (another host name for the same machine), to
         // https on the same host and port, and within this server.
-        m_server.Get("/away/connexion_site.asp", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect("http://localhost:" + std::to_string(m_port) + "/connexion_site.asp");
-        });
-        m_server.Get("/secure/connexion_site.asp", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect("https://127.0.0.1:" + std::to_string(m_port) + "/connexion_site.asp");
-        });
+        m_server.Get(
+            "/away/connexion_site.asp", [this](const httplib::Request&, httplib::Response& response) {
+                response.set_redirect("http://localhost:" + std::to_string(m_port) + "/connexion_site.asp");
+            });
+        m_server.Get(
+            "/secure/connexion_site.asp", [this](const httplib::Request&, httplib::Response& response) {
+                response.set_redirect("https://127.0.0.1:" + std::to_string(m_port) + "/connexion_site.asp");
+            });
         m_server.Get("/moved/connexion_site.asp", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/connexion_site.asp");
         });
