@@ -252,6 +252,37 @@ TEST_F(PackageArchivesTest, PackArchivesAreCheckedAndRefusedWhenTheyReachOutside
                                                 QStringLiteral("Pack File invalid !")}));
 }
 
+// A link in a car pack, whether it leads out of the game folder or stays inside, refuses the
+// pack before anything is unpacked: the archiver would leave an empty stub file for the first.
+TEST_F(PackageArchivesTest, APackHoldingALinkIsRefusedWithItsNameAndLeavesNothing)
+{
+    PackageArchives package = archives();
+    package.CheckInstallation();
+    for (const char* target : {"../../../secret", "car.ini"}) {
+        SCOPED_TRACE(target);
+        QTemporaryDir staging;
+        ASSERT_TRUE(writeBytes(QDir(staging.path()).filePath(QStringLiteral("Cars/CarL/car.ini")), "car"));
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(target),
+                                QDir(staging.path()).filePath(QStringLiteral("Cars/CarL/link.ini"))));
+        QFile::remove(packageFile(QStringLiteral("Linked.7z")));
+        QProcess pack;
+        pack.setWorkingDirectory(staging.path());
+        pack.start(archiverProgram(),
+                   {QStringLiteral("a"), QStringLiteral("-snl"), QStringLiteral("-p") + kPackagePassword,
+                    packageFile(QStringLiteral("Linked.7z")), QStringLiteral("Cars")});
+        ASSERT_TRUE(pack.waitForFinished(60000) && pack.exitCode() == 0);
+
+        prompter.clear();
+        EXPECT_FALSE(package.ExtractPackFile(QStringLiteral("Linked")).ok());
+        EXPECT_EQ(failures(), std::vector<QString>{QStringLiteral(
+                                  "Linked.7z holds a link, Cars/CarL/link.ini, and a car pack may hold only "
+                                  "files.\r\nPack File invalid !")});
+        EXPECT_FALSE(QFileInfo::exists(gameFile(QStringLiteral("Cars/CarL/link.ini"))));
+        EXPECT_FALSE(QFileInfo(gameFile(QStringLiteral("Cars/CarL/link.ini"))).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(gameFile(QStringLiteral("Cars/CarL/car.ini"))));
+    }
+}
+
 TEST(PackNames, OnlyPlainNamesNameAnArchive)
 {
     for (const char* good : {"PackA", "Pack 2010", "WRC.Pack", "N4-Cars"}) {
