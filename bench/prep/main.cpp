@@ -51,7 +51,6 @@ public:
         return m_real.start(command);
     }
     bool isRunning(pb::ProcessId pid) override { return m_real.isRunning(pid); }
-    pb::Status terminate(pb::ProcessId pid) override { return m_real.terminate(pid); }
 
     std::vector<pb::ProcessCommand> commands;
 

@@ -1,7 +1,5 @@
 #include "core/Processes.h"
 
-#include <cstdlib>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,16 +8,7 @@
 #include "core/InstallErrors.h"
 #include "core/Prompter.h"
 #include "core/Waiter.h"
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <csignal>
-#include <fstream>
-#include <string>
-#include <sys/types.h>
-#endif
+#include "platform/ProcessMemory.h"
 
 namespace pb {
 namespace {
@@ -45,21 +34,6 @@ void prepare(QProcess& process, const ProcessCommand& command)
         process.setWorkingDirectory(command.workingDirectory);
     }
 }
-
-#ifndef Q_OS_WIN
-// A process that has ended but not yet been reaped by its parent still answers kill(pid, 0).
-bool isZombie(ProcessId pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return false;
-    }
-    // The state follows the command name, which is in parentheses and may itself hold blanks.
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-#endif
 
 } // namespace
 
@@ -122,53 +96,11 @@ Result<ProcessId> QtProcessRunner::start(const ProcessCommand& command)
 
 bool QtProcessRunner::isRunning(ProcessId pid)
 {
-    if (pid == 0) {
-        return false;
-    }
-#ifdef Q_OS_WIN
-    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (handle == nullptr) {
-        return false;
-    }
-    const bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
-    CloseHandle(handle);
-    return running;
-#else
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) {
-        return false;
-    }
-    return !isZombie(pid);
-#endif
-}
-
-Status QtProcessRunner::terminate(ProcessId pid)
-{
-    if (pid == 0) {
-        return Status::failure(QStringLiteral("No process"));
-    }
-#ifdef Q_OS_WIN
-    HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-    if (handle == nullptr) {
-        return Status::failure(QStringLiteral("Cannot open process %1").arg(pid));
-    }
-    const BOOL ended = TerminateProcess(handle, 0);
-    CloseHandle(handle);
-    if (!ended) {
-        return Status::failure(QStringLiteral("Cannot end process %1").arg(pid));
-    }
-#else
-    if (::kill(static_cast<pid_t>(pid), SIGKILL) != 0) {
-        return Status::failure(QStringLiteral("Cannot end process %1: %2").arg(pid).arg(errno));
-    }
-#endif
-    return Status::success();
+    return platform::processIsRunning(pid);
 }
 
 Processes::Processes(ProcessRunner& runner, Waiter& waiter, InstallErrors& installErrors)
-    : m_runner(runner), m_waiter(waiter), m_installErrors(installErrors),
-      m_executableCheck([](ProcessId pid, const QString& executable) {
-          return platform::processRuns(pid, QFile::encodeName(executable).toStdString());
-      })
+    : m_runner(runner), m_waiter(waiter), m_installErrors(installErrors)
 {}
 
 Result<ProcessOutcome> Processes::RunHiddenAndWait(const ProcessCommand& command)
@@ -203,10 +135,9 @@ bool Processes::TerminateProcessById(ProcessId pid, const QString& expectedExecu
     if (pid == 0 || pid == platform::currentProcessId() || expectedExecutable.isEmpty()) {
         return false;
     }
-    if (!m_executableCheck(pid, expectedExecutable)) {
-        return false;
-    }
-    return m_runner.terminate(pid).ok();
+    // The one way a process is ended: the platform checks the executable on a handle it holds,
+    // so a process id reused between the check and the end cannot be hit.
+    return platform::terminateProcess(pid, QFile::encodeName(expectedExecutable).toStdString());
 }
 
 bool Processes::KillProcessByWindowTitle(const QString& title, const QString& expectedExecutable)

@@ -61,9 +61,6 @@ public:
     virtual Result<ProcessId> start(const ProcessCommand& command) = 0;
 
     virtual bool isRunning(ProcessId pid) = 0;
-
-    // Ends the process at once (it gets no chance to refuse).
-    virtual Status terminate(ProcessId pid) = 0;
 };
 
 class QtProcessRunner final : public ProcessRunner
@@ -74,7 +71,6 @@ public:
     Result<ProcessOutcome> runAndWait(const ProcessCommand& command) override;
     Result<ProcessId> start(const ProcessCommand& command) override;
     bool isRunning(ProcessId pid) override;
-    Status terminate(ProcessId pid) override;
 
 private:
     Waiter& m_waiter;
@@ -82,8 +78,6 @@ private:
 
 // Finds the process that owns the top-level window with exactly this title.
 using WindowFinder = std::function<std::optional<ProcessId>(const QString& title)>;
-// Whether the process runs this executable (platform::processRuns by default).
-using ExecutableCheck = std::function<bool(ProcessId pid, const QString& executablePath)>;
 
 // The program's dealings with other programs: run and wait, start, wait for an end, end a process.
 class Processes
@@ -95,7 +89,6 @@ public:
     Processes(ProcessRunner& runner, Waiter& waiter, InstallErrors& installErrors);
 
     void setWindowFinder(WindowFinder finder) { m_windowFinder = std::move(finder); }
-    void setExecutableCheck(ExecutableCheck check) { m_executableCheck = std::move(check); }
 
     // Runs the command hidden and waits for its end. A start that fails is tried again at once
     // (events run in between), up to kStartTries starts; after the last failure the command line
@@ -110,8 +103,9 @@ public:
     // up: a process that hangs holds the caller (with the window still answering).
     void WaitForProcessExit(ProcessId pid);
 
-    // Ends the process when it runs the expected executable; a reused id or another program is
-    // left alone. Returns whether the process was ended. Id 0 and the program itself are refused.
+    // Ends the process when it runs the expected executable (platform::terminateProcess, which
+    // checks it on a held handle); a reused id or another program is left alone. Returns whether
+    // the process was ended. Id 0 and the program itself are refused.
     bool TerminateProcessById(ProcessId pid, const QString& expectedExecutable);
 
     // Finds the window with exactly this title and ends its process, under the same check.
@@ -123,7 +117,6 @@ private:
     Waiter& m_waiter;
     InstallErrors& m_installErrors;
     WindowFinder m_windowFinder;
-    ExecutableCheck m_executableCheck;
 };
 
 // Opens documents, folders and web pages with the desktop's default handler.

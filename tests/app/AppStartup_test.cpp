@@ -42,7 +42,6 @@ public:
     }
     Result<ProcessId> start(const ProcessCommand& command) override { return m_fake.start(command); }
     bool isRunning(ProcessId pid) override { return m_fake.isRunning(pid); }
-    Status terminate(ProcessId pid) override { return m_fake.terminate(pid); }
 
     std::vector<QString> events;
 

@@ -44,7 +44,6 @@ public:
     }
     Result<ProcessId> start(const ProcessCommand& command) override { return m_inner.start(command); }
     bool isRunning(ProcessId pid) override { return m_inner.isRunning(pid); }
-    Status terminate(ProcessId pid) override { return m_inner.terminate(pid); }
     int tries = 0;
 
 private:
