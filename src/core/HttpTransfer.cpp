@@ -107,6 +107,9 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, const 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // The answers are small: asked for as they are, their size on the wire is their size, and no
+    // compressed answer can unfold into more than the limit allows.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     QNetworkReply* started = nullptr;
     if (method == Method::Get) {
         started = m_manager->get(request);
@@ -117,20 +120,31 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, const 
     }
     QPointer<QNetworkReply> reply(started);
     m_reply = reply;
-    // Qt keeps no more than the limit (and one byte to tell that it was passed) waiting to be read.
-    reply->setReadBufferSize(maxBytes + 1);
+    // Without a limit the network thread reads on as fast as the server sends, queueing blocks
+    // faster than this thread takes them, and none is handed over while more are queued. With
+    // it, the network thread holds no more than the limit (and a byte to tell that it was passed).
+    // A GET is handed to the network thread at once, a POST only once the event loop runs: the
+    // limit is given now and again after that hand-over, so each gets it before any answer.
+    const qint64 bufferLimit = maxBytes + 1;
+    reply->setReadBufferSize(bufferLimit);
+    QMetaObject::invokeMethod(
+        reply,
+        [reply, bufferLimit] {
+            if (reply) {
+                reply->setReadBufferSize(bufferLimit);
+            }
+        },
+        Qt::QueuedConnection);
 
-    // The answer is taken as it arrives and the request ends as soon as it is too large or goes
-    // elsewhere. The connections end with this call: the reply itself is deleted later.
+    // The answer is taken as it arrives and the wait ends as soon as it is too large or goes
+    // elsewhere; the reply is aborted after the wait, never from inside its own signals. The
+    // connections end with this call: the reply itself is deleted later.
     QByteArray answer;
     Status refusal = Status::success();
     QObject scope;
-    const auto refuse = [&reply, &refusal](Status why) {
+    const auto refuse = [&refusal](Status why) {
         if (refusal.ok()) {
             refusal = std::move(why);
-        }
-        if (reply) {
-            reply->abort();
         }
     };
     const auto tooLarge = [maxBytes] {
@@ -153,13 +167,21 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, const 
         }
     });
     connect(reply, &QNetworkReply::readyRead, &scope, [&] {
+        if (!refusal.ok()) {
+            return;
+        }
         answer.append(reply->read(maxBytes + 1 - answer.size()));
         if (answer.size() > maxBytes) {
             refuse(tooLarge());
         }
     });
 
-    const bool ended = m_waiter.waitUntil([&reply] { return !reply || reply->isFinished(); }, timeout);
+    // An error ends the wait as well: a reply that reports one may never say it finished.
+    bool failed = false;
+    connect(reply, &QNetworkReply::errorOccurred, &scope, [&failed] { failed = true; });
+    const bool ended = m_waiter.waitUntil(
+        [&reply, &refusal, &failed] { return !reply || reply->isFinished() || failed || !refusal.ok(); },
+        timeout);
     if (m_reply == reply) {
         m_reply = nullptr;
     }
@@ -167,12 +189,14 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, const 
         return Status::failure(HttpCancelled, QStringLiteral("The request was dropped."));
     }
     reply->deleteLater();
+    if (!refusal.ok()) {
+        QObject::disconnect(reply, nullptr, &scope, nullptr);
+        reply->abort();
+        return refusal;
+    }
     if (!ended) {
         reply->abort();
         return Status::failure(HttpTimeout, QStringLiteral("No answer within %1 ms.").arg(timeout.count()));
-    }
-    if (!refusal.ok()) {
-        return refusal;
     }
     if (reply->error() == QNetworkReply::OperationCanceledError) {
         return Status::failure(HttpCancelled, QStringLiteral("The request was cancelled."));
