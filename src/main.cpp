@@ -64,8 +64,8 @@ int main(int argc, char** argv)
     pb::InstallErrors installErrors;
     pb::QtProcessRunner processRunner(pb::defaultWaiter());
     pb::Processes processes(processRunner, pb::defaultWaiter(), installErrors);
-    pb::StartupServices startupServices{*store,        processes, prompter, pb::defaultWaiter(),
-                                        installErrors, {},        {},       programFolder};
+    pb::StartupServices startupServices{*store,        processes, prompter,     pb::defaultWaiter(),
+                                        installErrors, {},        programFolder};
     pb::ProfileSettings& settings = startup.settings;
     pb::ConnectionState connection;
     pb::QtShellOpener shell;
@@ -76,9 +76,14 @@ int main(int argc, char** argv)
         *store, prompter, pb::defaultWaiter(), shell, settings, connection, pb::loadServerAddresses(*store)};
     services.makeFetcher = [] { return pb::makeTransferPageFetcher(pb::defaultWaiter()); };
     services.machineId = [] { return pb::BuildMachineId(); };
+    // A broken installation ends the program here, after its message: before the event loop by
+    // returning from main, inside it by leaving the loop. Anything else goes on.
+    bool brokenInstallation = false;
     services.initApplication = [&] {
-        // A broken installation has ended the program inside; anything else goes on.
-        (void)pb::InitApplication(startupServices, startup);
+        if (pb::isBrokenInstallation(pb::InitApplication(startupServices, startup))) {
+            brokenInstallation = true;
+            QCoreApplication::exit(pb::kInvalidInstallationExitCode);
+        }
         return startup.ConfigVersion;
     };
     services.openMainWindow = [&] {
@@ -96,6 +101,9 @@ int main(int argc, char** argv)
     pb::IndexForm index(services);
     indexPointer = &index;
     index.load(options.executableName);
+    if (brokenInstallation) {
+        return pb::kInvalidInstallationExitCode;
+    }
     if (splash != nullptr) {
         splash->close();
     }

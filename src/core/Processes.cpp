@@ -198,14 +198,15 @@ QString invalidInstallationText(const QString& detail)
     return detail + QStringLiteral("\r\n") + sentence;
 }
 
-void FailInstallation(Prompter& prompter, const QString& detail, const ExitFunction& exitProgram)
+Status FailInstallation(Prompter& prompter, const QString& detail)
 {
     prompter.tell(invalidInstallationText(detail), QString(), PromptIcon::Critical);
-    if (exitProgram) {
-        exitProgram(kInvalidInstallationExitCode);
-        return;
-    }
-    std::exit(kInvalidInstallationExitCode);
+    return Status::failure(kBrokenInstallationStatus, detail);
+}
+
+bool isBrokenInstallation(const Status& status)
+{
+    return status.code() == kBrokenInstallationStatus;
 }
 
 } // namespace pb

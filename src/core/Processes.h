@@ -137,14 +137,18 @@ Status ShellOpenLink(ShellOpener& opener, const QString& link);
 
 // The exit code of a program ended by a broken installation.
 constexpr int kInvalidInstallationExitCode = 3;
-using ExitFunction = std::function<void(int exitCode)>;
+// The Status code of a broken installation; no other failure of the program uses it.
+constexpr int kBrokenInstallationStatus = 0x1B51;
 
 // "Your installation of Eyoda7698 is not valid !!!", after the detail line when there is one.
 QString invalidInstallationText(const QString& detail);
 
-// Shows the broken-installation message (critical icon, OK) and ends the program at once with
-// kInvalidInstallationExitCode, without the shut-down routine. The exit is injectable for tests;
-// the default ends the process. Returns only when an injected exit returns.
-void FailInstallation(Prompter& prompter, const QString& detail, const ExitFunction& exitProgram = {});
+// Shows the broken-installation message (critical icon, OK) and returns the failure, with the
+// detail as its message, that every caller passes up unchanged. The program's top ends the
+// program on it with kInvalidInstallationExitCode, without the shut-down routine.
+Status FailInstallation(Prompter& prompter, const QString& detail);
+
+// Whether the failure is a broken installation, which ends the program.
+bool isBrokenInstallation(const Status& status);
 
 } // namespace pb

@@ -117,8 +117,7 @@ bool PackageArchives::run(const Run& run)
 
 Status PackageArchives::fail(const QString& detail)
 {
-    FailInstallation(m_services.prompter, detail, m_services.exitProgram);
-    return Status::failure(detail);
+    return FailInstallation(m_services.prompter, detail);
 }
 
 void PackageArchives::recordAbsent(const QString& path)

@@ -202,7 +202,7 @@ TEST_F(RealProcesses, EndsTheProcessOfAWindowFoundByItsTitle)
     EXPECT_FALSE(runner.isRunning(gamePid));
 }
 
-TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndExitsWithAFailureCode)
+TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndReturnsABrokenInstallation)
 {
     struct Case
     {
@@ -216,14 +216,22 @@ TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndExitsWithAFailureCode)
     };
     for (const Case& c : cases) {
         testkit::FakePrompter prompter;
-        int exitCode = 0;
-        FailInstallation(prompter, c.detail, [&exitCode](int code) { exitCode = code; });
+        const Status failed = FailInstallation(prompter, c.detail);
         ASSERT_EQ(prompter.prompts().size(), 1u);
         EXPECT_EQ(prompter.prompts()[0].text, c.text);
         EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Critical);
         EXPECT_EQ(prompter.prompts()[0].buttons, PromptButtons::Ok);
-        EXPECT_NE(exitCode, 0);
+        EXPECT_TRUE(isBrokenInstallation(failed));
+        EXPECT_EQ(failed.message(), c.detail);
     }
+}
+
+TEST(FailInstallation, NoOtherFailureIsABrokenInstallation)
+{
+    EXPECT_FALSE(isBrokenInstallation(Status::success()));
+    EXPECT_FALSE(isBrokenInstallation(Status::failure(QStringLiteral("other"))));
+    EXPECT_FALSE(
+        isBrokenInstallation(Status::failure(kInvalidInstallationExitCode, QStringLiteral("code 3"))));
 }
 
 TEST(ShellOpen, LinksFromOutsideOpenOnlyAsHttpOrHttps)
