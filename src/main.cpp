@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         splash = new pb::SplashWindow;
         splash->setAttribute(Qt::WA_DeleteOnClose);
         splash->show();
-        QCoreApplication::processEvents();
+        pb::defaultWaiter().processEvents();
     }
 
     // The program lives in the game folder. An install that keeps it elsewhere (a Wine prefix on

@@ -14,6 +14,8 @@ namespace pb {
 namespace {
 
 constexpr int kPollMs = 100;
+// Starting a program is the system's work of a moment; a start that takes longer has failed.
+constexpr int kStartMs = 30'000;
 
 QString quotedArgument(const QString& argument)
 {
@@ -55,7 +57,7 @@ Result<ProcessOutcome> QtProcessRunner::runAndWait(const ProcessCommand& command
     QProcess process;
     prepare(process, command);
     process.start(QIODevice::ReadWrite);
-    if (!process.waitForStarted(-1)) {
+    if (!process.waitForStarted(kStartMs)) {
         return Status::failure(
             QStringLiteral("Cannot start %1: %2").arg(command.program, process.errorString()));
     }
@@ -66,16 +68,26 @@ Result<ProcessOutcome> QtProcessRunner::runAndWait(const ProcessCommand& command
     process.closeWriteChannel();
 
     // waitForFinished both reads the program's output (so a full pipe never stalls it) and
-    // notices its end; between slices the window's events run.
+    // notices its end; between slices the window's events run. A program that outlives its
+    // limit is ended: it is this process's own child, held by QProcess until it is collected.
+    const std::int64_t deadline = m_waiter.nowMs() + command.timeLimit.count();
+    bool timedOut = false;
     while (process.state() != QProcess::NotRunning) {
         if (process.waitForFinished(kPollMs)) {
+            break;
+        }
+        if (m_waiter.nowMs() >= deadline) {
+            timedOut = true;
+            process.kill();
+            process.waitForFinished(kStartMs);
             break;
         }
         m_waiter.processEvents();
     }
 
     ProcessOutcome outcome;
-    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.timedOut = timedOut;
+    outcome.crashed = timedOut || process.exitStatus() == QProcess::CrashExit;
     outcome.exitCode = outcome.crashed ? -1 : process.exitCode();
     outcome.standardOutput = process.readAllStandardOutput();
     outcome.standardError = process.readAllStandardError();
@@ -123,11 +135,16 @@ Result<ProcessId> Processes::StartProcess(const ProcessCommand& command)
     return m_runner.start(command);
 }
 
-void Processes::WaitForProcessExit(ProcessId pid)
+bool Processes::WaitForProcessExit(ProcessId pid, std::chrono::milliseconds limit)
 {
+    const std::int64_t deadline = m_waiter.nowMs() + limit.count();
     while (m_runner.isRunning(pid)) {
+        if (m_waiter.nowMs() >= deadline) {
+            return false;
+        }
         m_waiter.sleep(std::chrono::milliseconds(kPollMs));
     }
+    return true;
 }
 
 bool Processes::TerminateProcessById(ProcessId pid, const QString& expectedExecutable)

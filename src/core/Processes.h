@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -29,6 +30,9 @@ struct ProcessCommand
     // Written to the program's standard input, which is then closed. Secrets (archive passwords)
     // travel here, out of reach of other users' process listings and of commandLine().
     QByteArray standardInput;
+    // How long a run-and-wait lets the program run before ending it: long enough for the largest
+    // archive of a package, short enough that a program that hangs does not hold the caller.
+    std::chrono::milliseconds timeLimit = std::chrono::minutes(30);
 
     // The program and its arguments as one line, for the installation-problem list; arguments
     // holding blanks or quotes are quoted. Never contains the standard input.
@@ -41,6 +45,7 @@ struct ProcessOutcome
     bool crashed = false; // ended by a signal: the exit code says nothing
     QByteArray standardOutput;
     QByteArray standardError;
+    bool timedOut = false; // ended by the caller at its time limit (then crashed as well)
 
     bool succeeded() const { return !crashed && exitCode == 0; }
 };
@@ -53,7 +58,8 @@ public:
     virtual ~ProcessRunner() = default;
 
     // One start: runs the program without a window, feeds it its standard input, and waits for its
-    // end while letting pending events run every 100 ms. Fails only when the program could not be
+    // end while letting pending events run every 100 ms, at most the command's time limit (then
+    // the program is ended and the outcome says so). Fails only when the program could not be
     // started; how it ended is in the outcome.
     virtual Result<ProcessOutcome> runAndWait(const ProcessCommand& command) = 0;
 
@@ -99,9 +105,9 @@ public:
     // Starts the command and does not wait for it.
     Result<ProcessId> StartProcess(const ProcessCommand& command);
 
-    // Returns once the process has ended, letting events run every 100 ms meanwhile. Never gives
-    // up: a process that hangs holds the caller (with the window still answering).
-    void WaitForProcessExit(ProcessId pid);
+    // Returns once the process has ended or the time limit has passed, letting events run every
+    // 100 ms meanwhile; whether it ended.
+    [[nodiscard]] bool WaitForProcessExit(ProcessId pid, std::chrono::milliseconds limit);
 
     // Ends the process when it runs the expected executable (platform::terminateProcess, which
     // checks it on a held handle); a reused id or another program is left alone. Returns whether

@@ -159,8 +159,31 @@ TEST_F(RealProcesses, WaitsForTheEndOfAStartedProgram)
     Result<ProcessId> pid = processes.StartProcess({fakeProgram(), {}, {}, {}});
     ASSERT_TRUE(pid.ok()) << pid.status().message().toStdString();
     EXPECT_TRUE(runner.isRunning(*pid));
-    processes.WaitForProcessExit(*pid);
+    EXPECT_TRUE(processes.WaitForProcessExit(*pid, std::chrono::seconds(30)));
     EXPECT_FALSE(runner.isRunning(*pid));
+}
+
+// Neither a program that hangs nor a process that does not end holds the caller for ever.
+TEST_F(RealProcesses, WaitsEndAtTheirLimit)
+{
+    ScopedEnv sleep("PB_FAKEPROG_SLEEP_MS", "600000");
+    ProcessCommand hanging{fakeProgram(), {}, {}, {}};
+    hanging.timeLimit = std::chrono::milliseconds(500);
+    const auto started = std::chrono::steady_clock::now();
+    Result<ProcessOutcome> outcome = processes.RunHiddenAndWait(hanging);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_TRUE(outcome->timedOut);
+    EXPECT_FALSE(outcome->succeeded());
+    // A guard, not a speed goal: the program sleeps ten minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_TRUE(installErrors.isEmpty());
+
+    Result<ProcessId> pid = processes.StartProcess({fakeProgram(), {}, {}, {}});
+    ASSERT_TRUE(pid.ok());
+    EXPECT_FALSE(processes.WaitForProcessExit(*pid, std::chrono::milliseconds(300)));
+    EXPECT_TRUE(runner.isRunning(*pid));
+    EXPECT_TRUE(processes.TerminateProcessById(*pid, fakeProgram()));
+    EXPECT_TRUE(processes.WaitForProcessExit(*pid, std::chrono::seconds(30)));
 }
 
 TEST_F(RealProcesses, EndsAProcessOnlyWhenItRunsTheExpectedProgram)
@@ -177,7 +200,7 @@ TEST_F(RealProcesses, EndsAProcessOnlyWhenItRunsTheExpectedProgram)
     EXPECT_TRUE(runner.isRunning(*pid));
 
     EXPECT_TRUE(processes.TerminateProcessById(*pid, fakeProgram()));
-    processes.WaitForProcessExit(*pid);
+    EXPECT_TRUE(processes.WaitForProcessExit(*pid, std::chrono::seconds(30)));
     EXPECT_FALSE(runner.isRunning(*pid));
 }
 
@@ -198,7 +221,7 @@ TEST_F(RealProcesses, EndsTheProcessOfAWindowFoundByItsTitle)
     EXPECT_TRUE(runner.isRunning(gamePid));
     EXPECT_TRUE(
         processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally - DirectX9"), fakeProgram()));
-    processes.WaitForProcessExit(gamePid);
+    EXPECT_TRUE(processes.WaitForProcessExit(gamePid, std::chrono::seconds(30)));
     EXPECT_FALSE(runner.isRunning(gamePid));
 }
 
