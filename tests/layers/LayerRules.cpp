@@ -39,8 +39,8 @@ bool isFormFile(const std::string& file)
 
 bool isQtHeader(const std::string& header)
 {
-    if (header.size() >= 2 && header[0] == 'Q' && (std::isupper(static_cast<unsigned char>(header[1])) != 0 ||
-                                                    header[1] == 't')) {
+    if (header.size() >= 2 && header[0] == 'Q' &&
+        (std::isupper(static_cast<unsigned char>(header[1])) != 0 || header[1] == 't')) {
         return true;
     }
     static const std::regex lowerQt("q[a-z0-9_]*\\.h");
@@ -107,7 +107,8 @@ std::optional<std::string> LayerRules::check(const std::string& file, const std:
             return "a " + (folder.empty() ? std::string("main") : folder) + " file may include " +
                    joined(own->second) + " only";
         }
-        if (!isFormFile(file) && !folder.empty() && folder != "web" && header.find("/ui/") != std::string::npos) {
+        if (!isFormFile(file) && !folder.empty() && folder != "web" &&
+            header.find("/ui/") != std::string::npos) {
             return "a logic file includes a form header";
         }
         return std::nullopt;

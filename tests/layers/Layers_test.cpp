@@ -50,19 +50,19 @@ TEST(LayerBoundaries, RulesFollowTheLayerPicture)
         bool crosses;
     };
     const Case cases[] = {
-        {"core/Ini.cpp", "#include \"prep/PackConfig.h\"", true},              // a higher layer
-        {"prep/ChoicePanel.cpp", "#include \"results/Records.h\"", true},      // a sibling
-        {"results/Times.cpp", "#include \"prep/PackConfig.h\"", true},         // the other sibling
-        {"rally/Run.cpp", "#include \"app/Main.h\"", true},                    // the top
-        {"platform/GameProcess.h", "#include \"core/Result.h\"", true},        // platform sees only itself
-        {"core/Folders.cpp", "#include \"../prep/PackConfig.h\"", true},       // out by a relative path
+        {"core/Ini.cpp", "#include \"prep/PackConfig.h\"", true},                 // a higher layer
+        {"prep/ChoicePanel.cpp", "#include \"results/Records.h\"", true},         // a sibling
+        {"results/Times.cpp", "#include \"prep/PackConfig.h\"", true},            // the other sibling
+        {"rally/Run.cpp", "#include \"app/Main.h\"", true},                       // the top
+        {"platform/GameProcess.h", "#include \"core/Result.h\"", true},           // platform sees only itself
+        {"core/Folders.cpp", "#include \"../prep/PackConfig.h\"", true},          // out by a relative path
         {"prep/ChoicePanel.cpp", "#include \"prep/ui/ChoicePanelView.h\"", true}, // a form in logic
-        {"prep/PackConfig.cpp", "#include <QWidget>", true},                   // a widget in logic
+        {"prep/PackConfig.cpp", "#include <QWidget>", true},                      // a widget in logic
         {"core/Sound.cpp", "#include <QtWidgets/QLabel>", true},
         {"app/LoginFlow.cpp", "  #  include <QComboBox>", true},
         {"platform/linux/SettingsStoreLinux.cpp", "#include <QString>", true}, // Qt in a backend
         {"platform/Hex.h", "#include <qglobal.h>", true},
-        {"main.cpp", "#include \"web/WebEngineBrowserPane.h\"", true},         // the module is loaded, not linked
+        {"main.cpp", "#include \"web/WebEngineBrowserPane.h\"", true}, // the module is loaded, not linked
         {"web/WebEngineBrowserPane.cpp", "#include \"prep/ChoicePanel.h\"", true},
         {"prep/ChoicePanel.cpp", "#include \"core/Ini.h\"", false},
         {"prep/ChoicePanel.cpp", "#include \"platform/GameProcess.h\"", false},

@@ -11,8 +11,9 @@ class QWidget;
 
 namespace pb {
 
-// An embedded web page. The program's panes use the Qt WebEngine view (library pb_web); tests use
-// a recording pane, so no test starts a browser engine.
+// An embedded web page. The program's panes are Qt WebEngine views from the browser engine's
+// module, loaded when a pane is first shown (LoadedBrowserPanes.h); tests use a recording pane,
+// so no test starts a browser engine.
 class BrowserPane
 {
 public:
