@@ -14,10 +14,27 @@ function(pb_rescan_moc_on_new_files target sources)
     endif()
 endfunction()
 
+# The layers, lowest first: platform < core < {prep, results} < rally < app. A library sees the
+# headers of its own folder and, through the libraries it links, those of the layers below it,
+# and nothing else: its include path is a folder of the build tree holding one link, named after
+# the subsystem, to the subsystem's source folder. A header of a higher or sibling layer is then
+# not found at all. (tests/layers checks the include lines themselves, header by header.)
+function(pb_layer_includes target scope folder)
+    set(_view ${PROJECT_BINARY_DIR}/layers/${folder})
+    file(MAKE_DIRECTORY ${_view})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${_view}/${folder} SYMBOLIC RESULT _linked)
+    if(NOT _linked EQUAL 0)
+        message(FATAL_ERROR "Cannot link ${_view}/${folder}: ${_linked}")
+    endif()
+    target_include_directories(${target} ${scope} ${_view})
+endfunction()
+
 # One static library per subsystem folder: its sources are every .cpp directly in the folder.
 # A ui/ folder below it becomes a second library that may link Widgets; logic libraries never do.
+# LINKS names the libraries of the layers below (and the Qt modules) the logic uses.
 function(pb_subsystem_library name)
     cmake_parse_arguments(ARG "" "" "LINKS;UI_LINKS" ${ARGN})
+    get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     list(FILTER _src INCLUDE REGEX "\\.(cpp|qrc)$")
@@ -26,13 +43,13 @@ function(pb_subsystem_library name)
                                          ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
         add_library(${name} STATIC ${_all})
         pb_rescan_moc_on_new_files(${name} "${_all}")
-        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+        pb_layer_includes(${name} PUBLIC ${_folder})
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
         pb_warnings(${name})
     else()
         # A subsystem whose logic has not been written yet: headers only.
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        pb_layer_includes(${name} INTERFACE ${_folder})
         target_link_libraries(${name} INTERFACE ${ARG_LINKS})
     endif()
     file(GLOB _ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h

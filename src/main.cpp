@@ -3,12 +3,10 @@
 
 #include "app/Main.h"
 #include "app/ui/AppRoot.h"
+#include "app/ui/LoadedBrowserPanes.h"
 #include "app/ui/QtPrompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
-#ifdef PB_HAVE_WEB_ENGINE
-#include "web/WebEngineBrowserPane.h"
-#endif
 
 int main(int argc, char** argv)
 {
@@ -29,11 +27,7 @@ int main(int argc, char** argv)
     if (pb::Main(options, *instance, *store, prompter) != pb::EntryOutcome::Start) {
         return 0;
     }
-#ifdef PB_HAVE_WEB_ENGINE
-    pb::BrowserPaneFactory browsers = pb::webEngineBrowserPanes();
-#else
-    pb::BrowserPaneFactory browsers = pb::blankBrowserPanes();
-#endif
-    pb::AppRoot root(options, {*store, *instance, prompter}, browsers);
+    // The browser engine is loaded with the first pane that is shown, not with the login window.
+    pb::AppRoot root(options, {*store, *instance, prompter}, pb::programBrowserPanes());
     return root.run();
 }

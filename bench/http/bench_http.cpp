@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     int failures = 0;
     for (int i = 0; i < rounds; ++i) {
         auto t0 = Clock::now();
-        failures += pb::InetOpenUrl(transfer, login, 5) == QStringLiteral("ok") ? 0 : 1;
+        failures += pb::InetOpenUrl(transfer, login, 5, pb::AnswerSize::Line) == QStringLiteral("ok") ? 0 : 1;
         gets.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         t0 = Clock::now();
         failures += pb::InetPostForm(transfer, pb::ConnectionMode::Championship, start, body, 5).ok() ? 0 : 1;

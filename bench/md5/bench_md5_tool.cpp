@@ -54,18 +54,14 @@ int startup(const QString& gameDir)
     pb::QtProcessRunner runner(pb::defaultWaiter());
     pb::Processes processes(runner, pb::defaultWaiter(), installErrors);
     pb::testkit::FakePrompter prompter;
-    int exitCode = 0;
-    pb::StartupServices services{store,         processes,
-                                 prompter,      pb::defaultWaiter(),
-                                 installErrors, [&](int code) { exitCode = code; },
-                                 nullptr,       gameDir,
-                                 temp.path()};
+    pb::StartupServices services{store,         processes, prompter, pb::defaultWaiter(),
+                                 installErrors, nullptr,   gameDir,  temp.path()};
     pb::StartupState state;
     QElapsedTimer timer;
     timer.start();
     const pb::Status started = pb::InitApplication(services, state);
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    if (!started.ok() || exitCode != 0 || !installErrors.isEmpty()) {
+    if (!started.ok() || !installErrors.isEmpty()) {
         std::fprintf(stderr, "start-up failed: %s [%s]\n", qPrintable(started.message()),
                      qPrintable(installErrors.text()));
         return 1;

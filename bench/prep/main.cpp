@@ -51,7 +51,6 @@ public:
         return m_real.start(command);
     }
     bool isRunning(pb::ProcessId pid) override { return m_real.isRunning(pid); }
-    pb::Status terminate(pb::ProcessId pid) override { return m_real.terminate(pid); }
 
     std::vector<pb::ProcessCommand> commands;
 
@@ -68,7 +67,7 @@ qint64 timePreparation(const QString& game, const QString& temp, std::vector<pb:
     RecordingRunner runner(waiter);
     pb::Processes processes(runner, waiter, installErrors);
     pb::Archiver archiver(processes, pb::findArchiver({}, game).valueOr({}));
-    pb::PackageArchives archives({archiver, prompter, waiter, installErrors, [](int) {}}, game, temp,
+    pb::PackageArchives archives({archiver, prompter, waiter, installErrors}, game, temp,
                                  {generated::kPackagePassword, generated::kContainerPassword});
     if (!archives.ExtractQXM().ok() || !archives.ExtractConfig().ok()) {
         return -1;

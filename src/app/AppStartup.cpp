@@ -16,8 +16,7 @@ QString configuredArchiver(platform::SettingsStore& store)
 
 Status failInstallation(StartupServices& services, const QString& detail)
 {
-    FailInstallation(services.prompter, detail, services.exitProgram);
-    return Status::failure(detail);
+    return FailInstallation(services.prompter, detail);
 }
 
 } // namespace
@@ -47,9 +46,8 @@ Status InitApplication(StartupServices& services, StartupState& state)
     state.archivePasswords = *passwords;
 
     Archiver archiverRunner(services.processes, state.archiverPath);
-    PackageArchives package(
-        {archiverRunner, services.prompter, services.waiter, services.installErrors, services.exitProgram},
-        state.settings.GamePath, state.TempFolder, state.archivePasswords);
+    PackageArchives package({archiverRunner, services.prompter, services.waiter, services.installErrors},
+                            state.settings.GamePath, state.TempFolder, state.archivePasswords);
     package.CheckInstallation();
 
     state.ProgramVersion = QString::fromLatin1(kProgramVersion);

@@ -44,7 +44,6 @@ struct StartupServices
     Prompter& prompter;
     Waiter& waiter;
     InstallErrors& installErrors;
-    ExitFunction exitProgram;           // empty: a broken installation ends the process
     std::function<void()> onFirstStart; // shows the settings dialog modally on a profile's first start
     QString programFolder;              // the game folder when the settings name none
     QString systemTempFolder = QDir::tempPath();
@@ -54,8 +53,9 @@ struct StartupServices
 // settings dialog comes first on a first start), finds the archiver, makes the private temporary
 // folder, checks the package installation, sets the program version, and extracts the pack
 // configuration for its version. Runs at the login window's load and again at the main window's.
-// A missing archiver, an unusable temporary folder or an undecipherable archive password ends
-// the program as a broken installation; so does a missing package container (ExtractConfig).
+// A missing archiver, an unusable temporary folder, an undecipherable archive password or a
+// missing package container (ExtractConfig) is a broken installation: the message is shown and
+// the failure returned (isBrokenInstallation), on which the caller ends the program.
 Status InitApplication(StartupServices& services, StartupState& state);
 
 } // namespace pb

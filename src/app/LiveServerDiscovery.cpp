@@ -9,8 +9,8 @@ namespace {
 bool answersOk(PageFetcher& fetcher, const QString& base, int timeoutSeconds)
 {
     // Exactly "ok": a server that says anything else (an error page, "OK") is not usable.
-    return fetcher.getPage(base, QStringLiteral("connexion_site.asp"), {}, timeoutSeconds) ==
-           QLatin1String("ok");
+    return fetcher.getPage(base, QStringLiteral("connexion_site.asp"), {}, timeoutSeconds,
+                           AnswerSize::Line) == QLatin1String("ok");
 }
 
 } // namespace
@@ -41,8 +41,8 @@ LiveServerFind findLiveServer(PageFetcher& fetcher, const QString& liveSite, con
     if (pointer.isEmpty()) {
         return {};
     }
-    const QString address =
-        withoutTrailingLineBreak(fetcher.getUrl(fixedServer + pointer, timeouts.pointerSeconds));
+    const QString address = withoutTrailingLineBreak(
+        fetcher.getUrl(fixedServer + pointer, timeouts.pointerSeconds, AnswerSize::Line));
     if (!address.startsWith(QLatin1String("http://"))) {
         return {};
     }

@@ -148,8 +148,8 @@ bool LoginFlow::FindLiveServer()
 
 void LoginFlow::CheckUpdate()
 {
-    const QString notice = withoutTrailingLineBreak(
-        m_services.fetcher.getUrl(m_addresses.fixedServer + QStringLiteral("update.txt"), 10));
+    const QString notice = withoutTrailingLineBreak(m_services.fetcher.getUrl(
+        m_addresses.fixedServer + QStringLiteral("update.txt"), 10, AnswerSize::Line));
     if (notice.isEmpty()) {
         m_services.prompter.tell(message("M32", QString::fromLatin1(kNoInformationText)), {},
                                  PromptIcon::Critical);
@@ -176,7 +176,8 @@ bool LoginFlow::askedLoginAccepted(const QString& page, const QString& password)
         query.append({QStringLiteral("rallye"), QString()});
     }
     query.append({QStringLiteral("infoPC"), m_machineId ? m_machineId() : QString()});
-    const QString answer = m_services.fetcher.getPage(m_connection.ServerBaseUrl, page, query, 5);
+    const QString answer =
+        m_services.fetcher.getPage(m_connection.ServerBaseUrl, page, query, 5, AnswerSize::Line);
     return answer == QLatin1String("ok");
 }
 

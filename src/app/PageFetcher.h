@@ -4,15 +4,18 @@
 #include <QPair>
 #include <QString>
 
+#include "core/HttpTransfer.h"
+
 namespace pb {
 
 // The keys and values of a page request, in order. The transport encodes each value.
 using QueryItems = QList<QPair<QString, QString>>;
 
 // What the login and sign-up windows need of the HTTP transport: a GET whose whole answer comes
-// back as text. Every failure (no answer, a time-out, an error status, a cancel) gives the empty
-// text, so an answer is only ever compared with what a page is expected to say. Each window owns
-// its own fetcher, as it owns its own transfer.
+// back as text. Every failure (no answer, a time-out, an error status, a cancel, an answer larger
+// than its size allows, a redirect to another server) gives the empty text, so an answer is only
+// ever compared with what a page is expected to say. Each window owns its own fetcher, as it owns
+// its own transfer.
 class PageFetcher
 {
 public:
@@ -20,10 +23,10 @@ public:
 
     // base & page, with the query when it has keys; the base is taken as it is.
     virtual QString getPage(const QString& base, const QString& page, const QueryItems& query,
-                            int timeoutSeconds) = 0;
+                            int timeoutSeconds, AnswerSize size) = 0;
 
     // A complete address taken as it is (the pointer files, the version notice).
-    virtual QString getUrl(const QString& url, int timeoutSeconds) = 0;
+    virtual QString getUrl(const QString& url, int timeoutSeconds, AnswerSize size) = 0;
 
     // Ends a running request; its caller sees the empty answer.
     virtual void cancel() = 0;

@@ -134,8 +134,8 @@ std::optional<SignUpLists> SignUpFlow::loadLists()
     if (m_cancelled) {
         return std::nullopt;
     }
-    const QString answer =
-        m_fetcher.getPage(m_connection.ServerBaseUrl, QStringLiteral("inscription_liste.asp"), {}, 10);
+    const QString answer = m_fetcher.getPage(
+        m_connection.ServerBaseUrl, QStringLiteral("inscription_liste.asp"), {}, 10, AnswerSize::Page);
     return parseSignUpLists(answer);
 }
 
@@ -148,8 +148,8 @@ SignUpAnswer SignUpFlow::send(const SignUpValues& values, const MessageTexts& me
                            {QStringLiteral("sexe"), values.sex},
                            {QStringLiteral("email"), values.email},
                            {QStringLiteral("infoPC"), m_machineId ? m_machineId() : QString()}};
-    const SignUpAnswer answer = classifySignUpAnswer(
-        m_fetcher.getPage(m_connection.ServerBaseUrl, QStringLiteral("inscription_valid.asp"), query, 5));
+    const SignUpAnswer answer = classifySignUpAnswer(m_fetcher.getPage(
+        m_connection.ServerBaseUrl, QStringLiteral("inscription_valid.asp"), query, 5, AnswerSize::Page));
     if (m_cancelled) {
         return SignUpAnswer::Error;
     }

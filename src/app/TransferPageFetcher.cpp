@@ -10,11 +10,15 @@ class OwnedTransferFetcher final : public PageFetcher
 {
 public:
     explicit OwnedTransferFetcher(Waiter& waiter) : m_transfer(waiter), m_fetcher(m_transfer) {}
-    QString getPage(const QString& base, const QString& page, const QueryItems& query, int timeout) override
+    QString getPage(const QString& base, const QString& page, const QueryItems& query, int timeout,
+                    AnswerSize size) override
     {
-        return m_fetcher.getPage(base, page, query, timeout);
+        return m_fetcher.getPage(base, page, query, timeout, size);
     }
-    QString getUrl(const QString& url, int timeout) override { return m_fetcher.getUrl(url, timeout); }
+    QString getUrl(const QString& url, int timeout, AnswerSize size) override
+    {
+        return m_fetcher.getUrl(url, timeout, size);
+    }
     void cancel() override { m_fetcher.cancel(); }
 
 private:
@@ -30,18 +34,18 @@ std::unique_ptr<PageFetcher> makeTransferPageFetcher(Waiter& waiter)
 }
 
 QString TransferPageFetcher::getPage(const QString& base, const QString& page, const QueryItems& query,
-                                     int timeoutSeconds)
+                                     int timeoutSeconds, AnswerSize size)
 {
     HttpForm form;
     for (const auto& [key, value] : query) {
         form.add(key, value);
     }
-    return InetOpenUrl(m_transfer, HttpUrl(base, page, form), timeoutSeconds);
+    return InetOpenUrl(m_transfer, HttpUrl(base, page, form), timeoutSeconds, size);
 }
 
-QString TransferPageFetcher::getUrl(const QString& url, int timeoutSeconds)
+QString TransferPageFetcher::getUrl(const QString& url, int timeoutSeconds, AnswerSize size)
 {
-    return InetOpenUrl(m_transfer, HttpUrl::fromText(url), timeoutSeconds);
+    return InetOpenUrl(m_transfer, HttpUrl::fromText(url), timeoutSeconds, size);
 }
 
 void TransferPageFetcher::cancel()

@@ -16,9 +16,9 @@ class TransferPageFetcher final : public PageFetcher
 public:
     explicit TransferPageFetcher(HttpTransfer& transfer) : m_transfer(transfer) {}
 
-    QString getPage(const QString& base, const QString& page, const QueryItems& query,
-                    int timeoutSeconds) override;
-    QString getUrl(const QString& url, int timeoutSeconds) override;
+    QString getPage(const QString& base, const QString& page, const QueryItems& query, int timeoutSeconds,
+                    AnswerSize size) override;
+    QString getUrl(const QString& url, int timeoutSeconds, AnswerSize size) override;
     void cancel() override;
 
 private:

@@ -32,7 +32,8 @@ void SoftwareUpdateLogic::tellError()
 
 std::optional<UpdateNotice> SoftwareUpdateLogic::showUpdateInfo()
 {
-    const auto notice = parseUpdateNotice(m_fetcher.getUrl(m_webSite + QStringLiteral("update.txt"), 5));
+    const auto notice =
+        parseUpdateNotice(m_fetcher.getUrl(m_webSite + QStringLiteral("update.txt"), 5, AnswerSize::Line));
     if (!notice && !m_cancelled) {
         tellError();
     }

@@ -73,8 +73,20 @@ Result<ProcessOutcome> Archiver::run(const QStringList& arguments, const QString
     return m_processes.RunHiddenAndWait(*built);
 }
 
-Result<QStringList> Archiver::listMembers(const QString& archive, const QString& password,
-                                          const QString& workingDirectory)
+bool ArchiveMember::isLink() const
+{
+    for (const QString& part : attributes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool unixMode =
+            part.size() == 10 && (part.at(1) == QLatin1Char('r') || part.at(1) == QLatin1Char('-'));
+        if (unixMode ? part.at(0) == QLatin1Char('l') : part.contains(QLatin1Char('L'))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Result<std::vector<ArchiveMember>> Archiver::listMembers(const QString& archive, const QString& password,
+                                                         const QString& workingDirectory)
 {
     Result<ProcessOutcome> outcome = run({QStringLiteral("l"), QStringLiteral("-slt"),
                                           QStringLiteral("-sccUTF-8"), QStringLiteral("--"), archive},
@@ -89,7 +101,7 @@ Result<QStringList> Archiver::listMembers(const QString& archive, const QString&
     }
     // The technical listing names the archive itself first, then after a line of dashes one
     // block per member, each starting with "Path = ".
-    QStringList members;
+    std::vector<ArchiveMember> members;
     bool inMembers = false;
     const QList<QByteArray> lines = outcome->standardOutput.split('\n');
     for (QByteArray line : lines) {
@@ -99,7 +111,9 @@ Result<QStringList> Archiver::listMembers(const QString& archive, const QString&
         if (line == "----------") {
             inMembers = true;
         } else if (inMembers && line.startsWith("Path = ")) {
-            members.append(QString::fromUtf8(line.mid(7)));
+            members.push_back({QString::fromUtf8(line.mid(7)), {}});
+        } else if (inMembers && !members.empty() && line.startsWith("Attributes = ")) {
+            members.back().attributes = QString::fromUtf8(line.mid(13));
         }
     }
     return members;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,16 @@ namespace pb {
 // when it names an executable file, else the first of "7zz", "7za", "7z" on PATH. On Windows the
 // "7za.exe" in the game folder.
 Result<QString> findArchiver(const QString& configuredPath, const QString& gamePath);
+
+// One member of an archive as the archiver lists it.
+struct ArchiveMember
+{
+    QString path;       // as stored (folders separated by the archive's own separator)
+    QString attributes; // as listed: Windows letters, then the Unix mode when stored ("A -rw-r--r--")
+
+    // A symbolic link (Unix mode "l...") or a reparse point such as a junction (Windows "L").
+    bool isLink() const;
+};
 
 // Runs the 7-Zip console archiver. Passwords never reach its command line, where any user of the
 // machine could read them and where a failed start would copy them into the installation-problem
@@ -36,10 +48,10 @@ public:
     Result<ProcessOutcome> run(const QStringList& arguments, const QString& password,
                                const QString& workingDirectory);
 
-    // The member paths of the archive, as stored in it (folders separated by the archive's own
-    // separator). Fails when the archiver fails, for example on a wrong password.
-    Result<QStringList> listMembers(const QString& archive, const QString& password,
-                                    const QString& workingDirectory);
+    // The members of the archive in its order. Fails when the archiver fails, for example on a
+    // wrong password.
+    Result<std::vector<ArchiveMember>> listMembers(const QString& archive, const QString& password,
+                                                   const QString& workingDirectory);
 
 private:
     Processes& m_processes;

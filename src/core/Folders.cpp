@@ -5,11 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/ProcessIdentity.h"
+#include "platform/ShortPath.h"
 
 namespace pb {
 namespace {
@@ -101,11 +98,9 @@ Status DeleteFolderTree(const QString& folder, const QStringList& allowedRoots)
 
 Result<QString> privateTempFolder(const QString& systemTempFolder)
 {
-#ifdef Q_OS_WIN
-    const QString name = QStringLiteral("Pitboard2010");
-#else
-    const QString name = QStringLiteral("pitboard2010-%1").arg(::getuid());
-#endif
+    // Where users are numbered, each has a folder of its own in the shared temporary folder.
+    const std::optional<std::uint32_t> user = platform::currentUserId();
+    const QString name = user ? QStringLiteral("pitboard2010-%1").arg(*user) : QStringLiteral("Pitboard2010");
     const QString path = withoutTrailingSeparators(systemTempFolder) + QLatin1Char('/') + name;
     QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
@@ -120,18 +115,21 @@ Result<QString> privateTempFolder(const QString& systemTempFolder)
     if (info.isSymLink() || !info.isDir()) {
         return Status::failure(QStringLiteral("The temporary folder %1 is not a plain folder").arg(path));
     }
-#ifndef Q_OS_WIN
-    if (info.ownerId() != ::getuid()) {
-        return Status::failure(QStringLiteral("The temporary folder %1 belongs to another user").arg(path));
-    }
-    const QFile::Permissions all = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                   QFile::WriteOther | QFile::ExeOther;
-    if ((info.permissions() & all) != 0 || (info.permissions() & kOwnerOnly) != kOwnerOnly) {
-        if (!QFile::setPermissions(path, kOwnerOnly)) {
-            return Status::failure(QStringLiteral("Cannot make the temporary folder %1 private").arg(path));
+    // Rights are narrowed where the system has owner, group and other rights to narrow.
+    if (user) {
+        if (info.ownerId() != *user) {
+            return Status::failure(
+                QStringLiteral("The temporary folder %1 belongs to another user").arg(path));
+        }
+        const QFile::Permissions all = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        if ((info.permissions() & all) != 0 || (info.permissions() & kOwnerOnly) != kOwnerOnly) {
+            if (!QFile::setPermissions(path, kOwnerOnly)) {
+                return Status::failure(
+                    QStringLiteral("Cannot make the temporary folder %1 private").arg(path));
+            }
         }
     }
-#endif
     return path;
 }
 
@@ -167,17 +165,7 @@ QString GetSpecialFolder(int kind)
 
 QString GetShortPath(const QString& path)
 {
-#ifdef Q_OS_WIN
-    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
-    wchar_t buffer[MAX_PATH + 1] = {};
-    const DWORD length = GetShortPathNameW(wide.c_str(), buffer, MAX_PATH + 1);
-    if (length == 0 || length > MAX_PATH) {
-        return path;
-    }
-    return QString::fromWCharArray(buffer, static_cast<int>(length));
-#else
-    return path;
-#endif
+    return QString::fromStdString(platform::shortPathName(path.toStdString()));
 }
 
 } // namespace pb

@@ -37,22 +37,42 @@ enum HttpErrorCode : int
     HttpStatusError = 5, // the server answered with an error status
     HttpCancelled = 6,
     HttpBadUrl = 7,
+    HttpTooLarge = 8,        // the answer passed the size the caller allows
+    HttpRedirectRefused = 9, // a redirect to another host or scheme
 };
+
+// How large an answer may be. Answers are outside data: each is read as it arrives and the
+// request ends as soon as it passes its limit, so a server that never stops sending costs neither
+// time nor memory.
+enum class AnswerSize
+{
+    Line, // one word or one line: "ok", a pointer file, the version notice
+    Page, // a page of the association's server
+};
+
+// The largest answer of each size, in bytes.
+qint64 maxAnswerBytes(AnswerSize size);
 
 // One transfer: one request at a time, owned by the window that talks to the server. Every wait
 // lets window events run, so a timer handler may start a request on the same transfer while
 // another waits; it then waits for the transfer to be idle first, up to its own time-out.
+//
+// The time-out bounds the whole request, from the connection to the last byte of the answer. A
+// redirect is followed only to the same scheme, host and port: an answer that validates a server
+// must come from that server.
 class HttpTransfer
 {
 public:
     virtual ~HttpTransfer() = default;
 
-    // A GET; the whole answer body as bytes. A connection failure, a time-out, a cancel or an
-    // error status (4xx, 5xx) is a failure.
-    virtual Result<QByteArray> get(const HttpUrl& url, std::chrono::milliseconds timeout) = 0;
+    // A GET; the whole answer body as bytes. A connection failure, a time-out, a cancel, an
+    // error status (4xx, 5xx), an answer larger than the size allows or a redirect elsewhere is a
+    // failure.
+    virtual Result<QByteArray> get(const HttpUrl& url, std::chrono::milliseconds timeout,
+                                   AnswerSize size) = 0;
 
     // A form POST with the header "Content-Type: application/x-www-form-urlencoded"; the answer is
-    // not read. Succeeds when the server took the request (a 2xx status).
+    // not used (it may be a page long). Succeeds when the server took the request (a 2xx status).
     virtual Status post(const HttpUrl& url, const QByteArray& body, std::chrono::milliseconds timeout) = 0;
 
     // Whether a request of this transfer is running.
@@ -75,7 +95,7 @@ public:
     explicit QtHttpTransfer(QObject* parent = nullptr);
     ~QtHttpTransfer() override;
 
-    Result<QByteArray> get(const HttpUrl& url, std::chrono::milliseconds timeout) override;
+    Result<QByteArray> get(const HttpUrl& url, std::chrono::milliseconds timeout, AnswerSize size) override;
     Status post(const HttpUrl& url, const QByteArray& body, std::chrono::milliseconds timeout) override;
     bool isBusy() const override;
     void cancel() override;
@@ -88,7 +108,7 @@ private:
         Post,
     };
     Result<QByteArray> run(Method method, const HttpUrl& url, const QByteArray& body,
-                           std::chrono::milliseconds timeout);
+                           std::chrono::milliseconds timeout, qint64 maxBytes);
 
     Waiter& m_waiter;
     QNetworkAccessManager* m_manager = nullptr;
@@ -101,9 +121,10 @@ private:
 // Waits for the transfer to be idle, letting events run (at most its last time-out).
 void WaitForInet(HttpTransfer& transfer);
 
-// A GET whose whole answer comes back as text (Windows-1252); the empty text on any failure.
-// The connection mode is not looked at: a GET goes out in every mode.
-QString InetOpenUrl(HttpTransfer& transfer, const HttpUrl& url, int timeoutSeconds);
+// A GET whose whole answer comes back as text (Windows-1252); the empty text on any failure,
+// including an answer larger than the size allows. The connection mode is not looked at: a GET
+// goes out in every mode.
+QString InetOpenUrl(HttpTransfer& transfer, const HttpUrl& url, int timeoutSeconds, AnswerSize size);
 
 // A form POST whose answer is not read. In play-alone mode nothing is sent (code HttpPlayAlone).
 // The body's values are encoded by the form, a blank going out as "§".

@@ -91,6 +91,16 @@ QString ReadIniString(const QString& iniPath, const QString& section, const QStr
     return value ? value->left(kIniMaxReadLength) : QString();
 }
 
+std::vector<QString> ReadIniKeys(const QString& iniPath, const QString& section)
+{
+    const QString path = resolvePath(iniPath);
+    const Result<QByteArray> bytes = readWholeFile(path);
+    if (!bytes) {
+        return {};
+    }
+    return parsedFiles().document(path, *bytes)->keys(section);
+}
+
 Status WriteIniString(const QString& iniPath, const QString& section, const QString& key,
                       const QString& value, Prompter* prompter)
 {
@@ -116,6 +126,12 @@ Status WriteIniString(const QString& iniPath, const QString& section, const QStr
     }
     if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) {
         return Status::failure(QStringLiteral("Can't write a line break into %1.").arg(iniPath));
+    }
+    // Such a name would be read back as a shorter one, and the value would be lost to it.
+    if (section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))) {
+        return Status::failure(
+            QStringLiteral("Can't write a section name with \"]\" or a key with \"=\" into %1.")
+                .arg(iniPath));
     }
 
     const Result<QByteArray> bytes = readWholeFile(path);

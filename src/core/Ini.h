@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 #include "core/Result.h"
@@ -25,12 +27,17 @@ inline constexpr int kIniMaxReadLength = 254;
 // bytes stay the same.
 QString ReadIniString(const QString& iniPath, const QString& section, const QString& key);
 
+// The names of the section's keys in the order of the file (see IniDocument::keys); empty when
+// the file or the section is missing.
+std::vector<QString> ReadIniKeys(const QString& iniPath, const QString& section);
+
 // Writes the value as given, adding the section or the key where missing. Never creates the file:
 // a missing file is a failure. A read-only file loses its read-only mark first (the owner's write
 // permission is set). A key or a value of 256 characters or more is refused: the message "Can't
 // write more than 255 characters for key or value." is shown through the prompter (when one is
 // given) and the write fails. A section, key or value holding a line break is refused, since it
-// would add lines of its own. The file is replaced as a whole through a temporary file, so a crash
+// would add lines of its own; so is a section name holding "]" or a key holding "=", which would
+// read back as a shorter name. The file is replaced as a whole through a temporary file, so a crash
 // while writing leaves the old file in place; an unchanged value leaves the file untouched.
 Status WriteIniString(const QString& iniPath, const QString& section, const QString& key,
                       const QString& value, Prompter* prompter = nullptr);

@@ -1,5 +1,6 @@
 #include "core/IniDocument.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/Text1252.h"
@@ -153,6 +154,24 @@ std::optional<QString> IniDocument::value(QStringView section, QStringView key) 
         text = text.first(nul);
     }
     return dropEnclosingQuotes(text).toString();
+}
+
+std::vector<QString> IniDocument::keys(QStringView section) const
+{
+    const Section* found = findSection(section);
+    if (found == nullptr) {
+        return {};
+    }
+    std::vector<qsizetype> lines(found->keys.cbegin(), found->keys.cend());
+    std::sort(lines.begin(), lines.end());
+    std::vector<QString> names;
+    names.reserve(lines.size());
+    for (const qsizetype line : lines) {
+        const QStringView content = lineContent(line);
+        const qsizetype equals = content.indexOf(QLatin1Char('='));
+        names.push_back(trimBlanks(equals < 0 ? content : content.first(equals)).toString());
+    }
+    return names;
 }
 
 bool IniDocument::setValue(QStringView section, QStringView key, QStringView value)

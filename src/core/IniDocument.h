@@ -33,6 +33,10 @@ public:
     // The value of the key, or nothing when the section or the key is missing.
     std::optional<QString> value(QStringView section, QStringView key) const;
 
+    // The names of the section's keys in the order of the file, each once, as the file spells
+    // them; empty when the section is missing.
+    std::vector<QString> keys(QStringView section) const;
+
     // Sets the value as given (no quotes added, no blanks removed). An existing key keeps its line
     // up to its old value (spelling, '=' and blanks) and its line ending; a new key goes after the last key
     // of its section, a new section at the end of the file; new lines end in CR LF. Returns whether the bytes

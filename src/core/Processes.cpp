@@ -1,7 +1,5 @@
 #include "core/Processes.h"
 
-#include <cstdlib>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,21 +8,14 @@
 #include "core/InstallErrors.h"
 #include "core/Prompter.h"
 #include "core/Waiter.h"
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <csignal>
-#include <fstream>
-#include <string>
-#include <sys/types.h>
-#endif
+#include "platform/ProcessMemory.h"
 
 namespace pb {
 namespace {
 
 constexpr int kPollMs = 100;
+// Starting a program is the system's work of a moment; a start that takes longer has failed.
+constexpr int kStartMs = 30'000;
 
 QString quotedArgument(const QString& argument)
 {
@@ -46,21 +37,6 @@ void prepare(QProcess& process, const ProcessCommand& command)
     }
 }
 
-#ifndef Q_OS_WIN
-// A process that has ended but not yet been reaped by its parent still answers kill(pid, 0).
-bool isZombie(ProcessId pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return false;
-    }
-    // The state follows the command name, which is in parentheses and may itself hold blanks.
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-#endif
-
 } // namespace
 
 QString ProcessCommand::commandLine() const
@@ -81,7 +57,7 @@ Result<ProcessOutcome> QtProcessRunner::runAndWait(const ProcessCommand& command
     QProcess process;
     prepare(process, command);
     process.start(QIODevice::ReadWrite);
-    if (!process.waitForStarted(-1)) {
+    if (!process.waitForStarted(kStartMs)) {
         return Status::failure(
             QStringLiteral("Cannot start %1: %2").arg(command.program, process.errorString()));
     }
@@ -92,16 +68,26 @@ Result<ProcessOutcome> QtProcessRunner::runAndWait(const ProcessCommand& command
     process.closeWriteChannel();
 
     // waitForFinished both reads the program's output (so a full pipe never stalls it) and
-    // notices its end; between slices the window's events run.
+    // notices its end; between slices the window's events run. A program that outlives its
+    // limit is ended: it is this process's own child, held by QProcess until it is collected.
+    const std::int64_t deadline = m_waiter.nowMs() + command.timeLimit.count();
+    bool timedOut = false;
     while (process.state() != QProcess::NotRunning) {
         if (process.waitForFinished(kPollMs)) {
+            break;
+        }
+        if (m_waiter.nowMs() >= deadline) {
+            timedOut = true;
+            process.kill();
+            process.waitForFinished(kStartMs);
             break;
         }
         m_waiter.processEvents();
     }
 
     ProcessOutcome outcome;
-    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.timedOut = timedOut;
+    outcome.crashed = timedOut || process.exitStatus() == QProcess::CrashExit;
     outcome.exitCode = outcome.crashed ? -1 : process.exitCode();
     outcome.standardOutput = process.readAllStandardOutput();
     outcome.standardError = process.readAllStandardError();
@@ -122,53 +108,11 @@ Result<ProcessId> QtProcessRunner::start(const ProcessCommand& command)
 
 bool QtProcessRunner::isRunning(ProcessId pid)
 {
-    if (pid == 0) {
-        return false;
-    }
-#ifdef Q_OS_WIN
-    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (handle == nullptr) {
-        return false;
-    }
-    const bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
-    CloseHandle(handle);
-    return running;
-#else
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) {
-        return false;
-    }
-    return !isZombie(pid);
-#endif
-}
-
-Status QtProcessRunner::terminate(ProcessId pid)
-{
-    if (pid == 0) {
-        return Status::failure(QStringLiteral("No process"));
-    }
-#ifdef Q_OS_WIN
-    HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-    if (handle == nullptr) {
-        return Status::failure(QStringLiteral("Cannot open process %1").arg(pid));
-    }
-    const BOOL ended = TerminateProcess(handle, 0);
-    CloseHandle(handle);
-    if (!ended) {
-        return Status::failure(QStringLiteral("Cannot end process %1").arg(pid));
-    }
-#else
-    if (::kill(static_cast<pid_t>(pid), SIGKILL) != 0) {
-        return Status::failure(QStringLiteral("Cannot end process %1: %2").arg(pid).arg(errno));
-    }
-#endif
-    return Status::success();
+    return platform::processIsRunning(pid);
 }
 
 Processes::Processes(ProcessRunner& runner, Waiter& waiter, InstallErrors& installErrors)
-    : m_runner(runner), m_waiter(waiter), m_installErrors(installErrors),
-      m_executableCheck([](ProcessId pid, const QString& executable) {
-          return platform::processRuns(pid, QFile::encodeName(executable).toStdString());
-      })
+    : m_runner(runner), m_waiter(waiter), m_installErrors(installErrors)
 {}
 
 Result<ProcessOutcome> Processes::RunHiddenAndWait(const ProcessCommand& command)
@@ -191,11 +135,16 @@ Result<ProcessId> Processes::StartProcess(const ProcessCommand& command)
     return m_runner.start(command);
 }
 
-void Processes::WaitForProcessExit(ProcessId pid)
+bool Processes::WaitForProcessExit(ProcessId pid, std::chrono::milliseconds limit)
 {
+    const std::int64_t deadline = m_waiter.nowMs() + limit.count();
     while (m_runner.isRunning(pid)) {
+        if (m_waiter.nowMs() >= deadline) {
+            return false;
+        }
         m_waiter.sleep(std::chrono::milliseconds(kPollMs));
     }
+    return true;
 }
 
 bool Processes::TerminateProcessById(ProcessId pid, const QString& expectedExecutable)
@@ -203,10 +152,9 @@ bool Processes::TerminateProcessById(ProcessId pid, const QString& expectedExecu
     if (pid == 0 || pid == platform::currentProcessId() || expectedExecutable.isEmpty()) {
         return false;
     }
-    if (!m_executableCheck(pid, expectedExecutable)) {
-        return false;
-    }
-    return m_runner.terminate(pid).ok();
+    // The one way a process is ended: the platform checks the executable on a handle it holds,
+    // so a process id reused between the check and the end cannot be hit.
+    return platform::terminateProcess(pid, QFile::encodeName(expectedExecutable).toStdString());
 }
 
 bool Processes::KillProcessByWindowTitle(const QString& title, const QString& expectedExecutable)
@@ -267,14 +215,15 @@ QString invalidInstallationText(const QString& detail)
     return detail + QStringLiteral("\r\n") + sentence;
 }
 
-void FailInstallation(Prompter& prompter, const QString& detail, const ExitFunction& exitProgram)
+Status FailInstallation(Prompter& prompter, const QString& detail)
 {
     prompter.tell(invalidInstallationText(detail), QString(), PromptIcon::Critical);
-    if (exitProgram) {
-        exitProgram(kInvalidInstallationExitCode);
-        return;
-    }
-    std::exit(kInvalidInstallationExitCode);
+    return Status::failure(kBrokenInstallationStatus, detail);
+}
+
+bool isBrokenInstallation(const Status& status)
+{
+    return status.code() == kBrokenInstallationStatus;
 }
 
 } // namespace pb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -29,6 +30,9 @@ struct ProcessCommand
     // Written to the program's standard input, which is then closed. Secrets (archive passwords)
     // travel here, out of reach of other users' process listings and of commandLine().
     QByteArray standardInput;
+    // How long a run-and-wait lets the program run before ending it: long enough for the largest
+    // archive of a package, short enough that a program that hangs does not hold the caller.
+    std::chrono::milliseconds timeLimit = std::chrono::minutes(30);
 
     // The program and its arguments as one line, for the installation-problem list; arguments
     // holding blanks or quotes are quoted. Never contains the standard input.
@@ -41,6 +45,7 @@ struct ProcessOutcome
     bool crashed = false; // ended by a signal: the exit code says nothing
     QByteArray standardOutput;
     QByteArray standardError;
+    bool timedOut = false; // ended by the caller at its time limit (then crashed as well)
 
     bool succeeded() const { return !crashed && exitCode == 0; }
 };
@@ -53,7 +58,8 @@ public:
     virtual ~ProcessRunner() = default;
 
     // One start: runs the program without a window, feeds it its standard input, and waits for its
-    // end while letting pending events run every 100 ms. Fails only when the program could not be
+    // end while letting pending events run every 100 ms, at most the command's time limit (then
+    // the program is ended and the outcome says so). Fails only when the program could not be
     // started; how it ended is in the outcome.
     virtual Result<ProcessOutcome> runAndWait(const ProcessCommand& command) = 0;
 
@@ -61,9 +67,6 @@ public:
     virtual Result<ProcessId> start(const ProcessCommand& command) = 0;
 
     virtual bool isRunning(ProcessId pid) = 0;
-
-    // Ends the process at once (it gets no chance to refuse).
-    virtual Status terminate(ProcessId pid) = 0;
 };
 
 class QtProcessRunner final : public ProcessRunner
@@ -74,7 +77,6 @@ public:
     Result<ProcessOutcome> runAndWait(const ProcessCommand& command) override;
     Result<ProcessId> start(const ProcessCommand& command) override;
     bool isRunning(ProcessId pid) override;
-    Status terminate(ProcessId pid) override;
 
 private:
     Waiter& m_waiter;
@@ -82,8 +84,6 @@ private:
 
 // Finds the process that owns the top-level window with exactly this title.
 using WindowFinder = std::function<std::optional<ProcessId>(const QString& title)>;
-// Whether the process runs this executable (platform::processRuns by default).
-using ExecutableCheck = std::function<bool(ProcessId pid, const QString& executablePath)>;
 
 // The program's dealings with other programs: run and wait, start, wait for an end, end a process.
 class Processes
@@ -95,7 +95,6 @@ public:
     Processes(ProcessRunner& runner, Waiter& waiter, InstallErrors& installErrors);
 
     void setWindowFinder(WindowFinder finder) { m_windowFinder = std::move(finder); }
-    void setExecutableCheck(ExecutableCheck check) { m_executableCheck = std::move(check); }
 
     // Runs the command hidden and waits for its end. A start that fails is tried again at once
     // (events run in between), up to kStartTries starts; after the last failure the command line
@@ -106,12 +105,13 @@ public:
     // Starts the command and does not wait for it.
     Result<ProcessId> StartProcess(const ProcessCommand& command);
 
-    // Returns once the process has ended, letting events run every 100 ms meanwhile. Never gives
-    // up: a process that hangs holds the caller (with the window still answering).
-    void WaitForProcessExit(ProcessId pid);
+    // Returns once the process has ended or the time limit has passed, letting events run every
+    // 100 ms meanwhile; whether it ended.
+    [[nodiscard]] bool WaitForProcessExit(ProcessId pid, std::chrono::milliseconds limit);
 
-    // Ends the process when it runs the expected executable; a reused id or another program is
-    // left alone. Returns whether the process was ended. Id 0 and the program itself are refused.
+    // Ends the process when it runs the expected executable (platform::terminateProcess, which
+    // checks it on a held handle); a reused id or another program is left alone. Returns whether
+    // the process was ended. Id 0 and the program itself are refused.
     bool TerminateProcessById(ProcessId pid, const QString& expectedExecutable);
 
     // Finds the window with exactly this title and ends its process, under the same check.
@@ -123,7 +123,6 @@ private:
     Waiter& m_waiter;
     InstallErrors& m_installErrors;
     WindowFinder m_windowFinder;
-    ExecutableCheck m_executableCheck;
 };
 
 // Opens documents, folders and web pages with the desktop's default handler.
@@ -144,14 +143,18 @@ Status ShellOpenLink(ShellOpener& opener, const QString& link);
 
 // The exit code of a program ended by a broken installation.
 constexpr int kInvalidInstallationExitCode = 3;
-using ExitFunction = std::function<void(int exitCode)>;
+// The Status code of a broken installation; no other failure of the program uses it.
+constexpr int kBrokenInstallationStatus = 0x1B51;
 
 // "Your installation of Eyoda7698 is not valid !!!", after the detail line when there is one.
 QString invalidInstallationText(const QString& detail);
 
-// Shows the broken-installation message (critical icon, OK) and ends the program at once with
-// kInvalidInstallationExitCode, without the shut-down routine. The exit is injectable for tests;
-// the default ends the process. Returns only when an injected exit returns.
-void FailInstallation(Prompter& prompter, const QString& detail, const ExitFunction& exitProgram = {});
+// Shows the broken-installation message (critical icon, OK) and returns the failure, with the
+// detail as its message, that every caller passes up unchanged. The program's top ends the
+// program on it with kInvalidInstallationExitCode, without the shut-down routine.
+Status FailInstallation(Prompter& prompter, const QString& detail);
+
+// Whether the failure is a broken installation, which ends the program.
+bool isBrokenInstallation(const Status& status);
 
 } // namespace pb

@@ -23,4 +23,11 @@ bool processRuns(ProcessId pid, const std::string& executablePath);
 // The calling process's own id.
 ProcessId currentProcessId();
 
+// Whether the process exists and has not ended; one that has ended but whose parent has not
+// collected it yet counts as ended.
+bool processIsRunning(ProcessId pid);
+
+// The id of the user the program runs as, on systems that number their users (not Windows).
+std::optional<std::uint32_t> currentUserId();
+
 } // namespace pb::platform

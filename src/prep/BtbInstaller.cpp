@@ -141,14 +141,14 @@ Status BtbInstaller::InstallBtbTrack(const QString& track)
     }
     // A test track comes from outside: it may fill the plug-in and its track folder, nothing else.
     // Without a password the archiver finds its input closed and never waits for one.
-    Result<QStringList> members = m_services.archiver.listMembers(archive, {}, gamePath());
+    Result<std::vector<ArchiveMember>> members = m_services.archiver.listMembers(archive, {}, gamePath());
     QString refused;
     if (!members.ok()) {
         refused = members.status().message();
     } else {
-        for (const QString& member : *members) {
-            if (!isTestTrackMember(member)) {
-                refused = member;
+        for (const ArchiveMember& member : *members) {
+            if (!isTestTrackMember(member.path)) {
+                refused = member.path;
                 break;
             }
         }

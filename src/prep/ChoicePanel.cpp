@@ -3,8 +3,8 @@
 #include "core/GamePath.h"
 #include "prep/ChoicePositions.h"
 #include "prep/PanelFreeze.h"
+#include "prep/RecordsPanelService.h"
 #include "prep/StageList.h"
-#include "results/RecordsPanelService.h"
 
 namespace pb {
 namespace {

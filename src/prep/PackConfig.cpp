@@ -1,6 +1,8 @@
 #include "prep/PackConfig.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include <QStringList>
 
@@ -14,6 +16,27 @@ namespace {
 
 const QString kViewFailure = QStringLiteral("View Pack configuration file invalid !");
 const QString kLoadFailure = QStringLiteral("Load Pack configuration file invalid !");
+
+// The numbers n from 1 to count of the "pack<n>" keys in the section [Packs], in rising order.
+std::vector<int> packNumbers(const QString& config, int count)
+{
+    const QLatin1String prefix("pack");
+    std::vector<int> numbers;
+    for (const QString& key : ReadIniKeys(config, QStringLiteral("Packs"))) {
+        if (!key.startsWith(prefix, Qt::CaseInsensitive)) {
+            continue;
+        }
+        const QString digits = key.mid(prefix.size());
+        bool isNumber = false;
+        const int number = digits.toInt(&isNumber);
+        // "pack01" or "pack+1" is not the key "pack1" that the number names.
+        if (isNumber && number >= 1 && number <= count && digits == QString::number(number)) {
+            numbers.push_back(number);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
 
 } // namespace
 
@@ -99,15 +122,17 @@ Status LoadPackList(ChoiceList& cmbPack, const QString& gamePath,
     bool numeric = false;
     const int count =
         ReadIniString(config, QStringLiteral("Nbre_Packs"), QStringLiteral("nbre")).trimmed().toInt(&numeric);
-    if (!numeric) {
+    if (!numeric || count < 0) {
         if (failInstallation) {
             failInstallation(kViewFailure);
         }
         return Status::failure(kViewFailure);
     }
-    for (int i = 1; i <= count; ++i) {
+    // The count comes with the package: only the entries "pack1" to "pack<count>" that the file
+    // holds are read, so a count far above them costs nothing.
+    for (const int number : packNumbers(config, count)) {
         const QString name =
-            ReadIniString(config, QStringLiteral("Packs"), QStringLiteral("pack") + QString::number(i));
+            ReadIniString(config, QStringLiteral("Packs"), QStringLiteral("pack") + QString::number(number));
         if (isPackVersionCurrent && isPackVersionCurrent(config, name)) {
             waiter.processEvents();
             cmbPack.addItem(name);

@@ -62,9 +62,10 @@ QString containedCameraPath(const QString& field);
 QString cameraFilePath(const QString& gamePath, const QString& cameraField);
 
 // Appends the packs of the configuration that are installed in their current version, letting
-// pending events run before each one. A missing or non-numeric pack count is a broken
-// installation: the failure handler runs with "View Pack configuration file invalid !" and the
-// result says so.
+// pending events run before each one. The packs are the entries "pack1" to "pack<count>" of the
+// section [Packs] that exist, in the order of their numbers. A missing, non-numeric or negative
+// pack count is a broken installation: the failure handler runs with "View Pack configuration
+// file invalid !" and the result says so.
 Status LoadPackList(ChoiceList& cmbPack, const QString& gamePath,
                     const PackVersionCheck& isPackVersionCurrent, Waiter& waiter,
                     const InstallationFailure& failInstallation);

@@ -117,8 +117,7 @@ bool PackageArchives::run(const Run& run)
 
 Status PackageArchives::fail(const QString& detail)
 {
-    FailInstallation(m_services.prompter, detail, m_services.exitProgram);
-    return Status::failure(detail);
+    return FailInstallation(m_services.prompter, detail);
 }
 
 void PackageArchives::recordAbsent(const QString& path)
@@ -360,14 +359,21 @@ Status PackageArchives::ExtractPackFile(const QString& packName)
     }
     (void)m_md5.CheckMD5(archive, packName + QStringLiteral(".7z"));
     // Car packs are installed on their own, from outside the package: their members are listed
-    // first, and one that would land outside the game folder refuses the whole pack.
-    Result<QStringList> members = m_services.archiver.listMembers(archive, m_passwords.package, m_gamePath);
+    // first, and one that would land outside the game folder refuses the whole pack. So does a
+    // link: the archiver would leave an empty file in its place, or a link that leads anywhere.
+    Result<std::vector<ArchiveMember>> members =
+        m_services.archiver.listMembers(archive, m_passwords.package, m_gamePath);
     if (!members.ok()) {
         return fail(QString::fromLatin1(kPackAbsent));
     }
-    for (const QString& member : *members) {
-        if (!isMemberInside(member)) {
+    for (const ArchiveMember& member : *members) {
+        if (!isMemberInside(member.path)) {
             return fail(QString::fromLatin1(kPackInvalid));
+        }
+        if (member.isLink()) {
+            return fail(
+                QStringLiteral("%1 holds a link, %2, and a car pack may hold only files.\r\n%3")
+                    .arg(packName + QStringLiteral(".7z"), member.path, QString::fromLatin1(kPackInvalid)));
         }
     }
     if (!run({Extract::WithFolders, archive, {}, {}, true, false, false})) {

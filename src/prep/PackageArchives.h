@@ -47,9 +47,9 @@ bool isMemberInside(const QString& member);
 // game folder as its working folder, so "x" commands unpack over the game folder.
 //
 // An archive that is missing, or that the archiver fails on (exit code 2 or more: a wrong
-// password, a damaged archive), ends the program through FailInstallation with the detail line
-// of the routine; then the routine returns a failure (it only returns at all when the exit is
-// injected). Digest differences are only recorded in the installation problems.
+// password, a damaged archive), is a broken installation: FailInstallation shows the detail line
+// of the routine and the routine returns its failure, which ends the program at its top. Digest
+// differences are only recorded in the installation problems.
 class PackageArchives
 {
 public:
@@ -59,7 +59,6 @@ public:
         Prompter& prompter;
         Waiter& waiter;
         InstallErrors& installErrors;
-        ExitFunction exitProgram; // empty: FailInstallation's default, which ends the process
     };
 
     // tempFolder: the program's private temporary folder, where the MD5 list is unpacked.

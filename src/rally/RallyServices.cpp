@@ -6,13 +6,13 @@
 #include "core/GameMemoryMap.h"
 #include "core/Waiter.h"
 #include "prep/ChoicePanelControls.h"
+#include "prep/RecordsPanelService.h"
 #include "rally/CountdownTimer.h"
 #include "rally/GameCloseWatch.h"
 #include "rally/Itinerary.h"
 #include "rally/RallyParts.h"
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
-#include "results/RecordsPanelService.h"
 #include "results/TimesTable.h"
 
 namespace pb {

@@ -77,7 +77,7 @@ ReportOutbox::Answer ReportOutbox::transmit(const ReportRequest& request)
         }
         return QString();
     }
-    const Result<QByteArray> answer = m_transfer.get(request.url, request.timeout);
+    const Result<QByteArray> answer = m_transfer.get(request.url, request.timeout, AnswerSize::Page);
     if (!answer) {
         return answer.status();
     }

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/Prompter.h"
 #include "prep/ChoicePanelControls.h"
+#include "prep/RecordsPanelService.h"
 #include "prep/StageCatalogue.h"
 #include "rally/CountdownTimer.h"
 #include "rally/GameCloseWatch.h"
@@ -16,7 +17,6 @@
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
 #include "rally/Scheduler.h"
-#include "results/RecordsPanelService.h"
 #include "results/TimesTable.h"
 
 namespace pb {

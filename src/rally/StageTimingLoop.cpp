@@ -5,6 +5,7 @@
 #include "core/GameAddresses.h"
 #include "core/GameMemory.h"
 #include "core/GameMemoryMap.h"
+#include "prep/RecordsPanelService.h"
 #include "rally/CountdownTimer.h"
 #include "rally/Itinerary.h"
 #include "rally/RallyConfig.h"
@@ -15,7 +16,6 @@
 #include "rally/RunContext.h"
 #include "rally/Scheduler.h"
 #include "rally/StageProgression.h"
-#include "results/RecordsPanelService.h"
 #include "results/TimesTable.h"
 
 namespace pb {

@@ -1,5 +1,7 @@
 #include "results/OfficialArchive.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -193,10 +195,14 @@ Result<OfficialArchiveBuilt> OfficialArchive::build(const OfficialArchiveInput& 
     Status packed = archiverRan(m_archiver.run(arguments, *password, folder), archive);
     if (packed) {
         // The archive must open with the password and hold the times.
-        const Result<QStringList> members = m_archiver.listMembers(archive, *password, folder);
+        const Result<std::vector<ArchiveMember>> members = m_archiver.listMembers(archive, *password, folder);
+        const auto holds = [&members](const QString& path) {
+            return std::any_of(members->begin(), members->end(),
+                               [&path](const ArchiveMember& member) { return member.path == path; });
+        };
         if (!members.ok()) {
             packed = members.status();
-        } else if (html && !members->contains(baseName + QStringLiteral(".html"))) {
+        } else if (html && !holds(baseName + QStringLiteral(".html"))) {
             packed = Status::failure(QStringLiteral("%1 does not hold the times").arg(archive));
         }
     }

@@ -45,11 +45,9 @@ private:
 
 } // namespace
 
-BrowserPaneFactory webEngineBrowserPanes()
-{
-    return [](QWidget* parent) -> std::unique_ptr<BrowserPane> {
-        return std::make_unique<WebEngineBrowserPane>(parent);
-    };
-}
-
 } // namespace pb
+
+pb::BrowserPane* pb_create_browser_pane(QWidget* parent)
+{
+    return new pb::WebEngineBrowserPane(parent);
+}

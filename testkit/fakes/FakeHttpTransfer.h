@@ -24,6 +24,7 @@ public:
         QByteArray url;
         QByteArray body;
         std::chrono::milliseconds timeout{0};
+        AnswerSize size = AnswerSize::Page; // a GET's; a POST's answer is never used
 
         QString page() const
         {
@@ -36,9 +37,9 @@ public:
         }
     };
 
-    Result<QByteArray> get(const HttpUrl& url, std::chrono::milliseconds timeout) override
+    Result<QByteArray> get(const HttpUrl& url, std::chrono::milliseconds timeout, AnswerSize size) override
     {
-        return run({QStringLiteral("GET"), url.encoded(), {}, timeout});
+        return run({QStringLiteral("GET"), url.encoded(), {}, timeout, size});
     }
     Status post(const HttpUrl& url, const QByteArray& body, std::chrono::milliseconds timeout) override
     {

@@ -17,6 +17,7 @@ public:
         QString url; // base & page, or the complete address
         QueryItems query;
         int timeoutSeconds = 0;
+        AnswerSize size = AnswerSize::Page;
 
         QString value(const QString& key) const
         {
@@ -29,14 +30,14 @@ public:
         }
     };
 
-    QString getPage(const QString& base, const QString& page, const QueryItems& query,
-                    int timeoutSeconds) override
+    QString getPage(const QString& base, const QString& page, const QueryItems& query, int timeoutSeconds,
+                    AnswerSize size) override
     {
-        return answer({base + page, query, timeoutSeconds});
+        return answer({base + page, query, timeoutSeconds, size});
     }
-    QString getUrl(const QString& url, int timeoutSeconds) override
+    QString getUrl(const QString& url, int timeoutSeconds, AnswerSize size) override
     {
-        return answer({url, {}, timeoutSeconds});
+        return answer({url, {}, timeoutSeconds, size});
     }
     void cancel() override { ++m_cancels; }
 

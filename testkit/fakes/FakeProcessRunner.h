@@ -10,7 +10,7 @@ namespace pb::testkit {
 
 // Records every command and answers from a script: a number of failed starts first, then the
 // scripted outcomes in order (then a clean exit). Processes "started" get ids from 1000 up and
-// run until a test ends them.
+// run until a test says they ended.
 class FakeProcessRunner final : public ProcessRunner
 {
 public:
@@ -43,13 +43,6 @@ public:
         return m_running.count(pid) != 0;
     }
 
-    Status terminate(ProcessId pid) override
-    {
-        m_terminated.push_back(pid);
-        m_running.erase(pid);
-        return Status::success();
-    }
-
     void failNextStarts(int count) { m_failStarts = count; }
     void answerNext(ProcessOutcome outcome) { m_outcomes.push_back(std::move(outcome)); }
     void setRunning(ProcessId pid, bool running)
@@ -63,7 +56,6 @@ public:
 
     const std::vector<ProcessCommand>& runs() const { return m_runs; }
     const std::vector<ProcessCommand>& starts() const { return m_starts; }
-    const std::vector<ProcessId>& terminated() const { return m_terminated; }
     int runningQueries() const { return m_runningQueries; }
 
 private:
@@ -71,7 +63,6 @@ private:
     std::deque<ProcessOutcome> m_outcomes;
     std::vector<ProcessCommand> m_runs;
     std::vector<ProcessCommand> m_starts;
-    std::vector<ProcessId> m_terminated;
     std::set<ProcessId> m_running;
     ProcessId m_nextPid = 1000;
     int m_runningQueries = 0;

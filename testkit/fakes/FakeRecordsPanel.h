@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/RecordsPanelService.h"
+#include "prep/RecordsPanelService.h"
 
 namespace pb::testkit {
 

@@ -42,7 +42,6 @@ public:
     }
     Result<ProcessId> start(const ProcessCommand& command) override { return m_fake.start(command); }
     bool isRunning(ProcessId pid) override { return m_fake.isRunning(pid); }
-    Status terminate(ProcessId pid) override { return m_fake.terminate(pid); }
 
     std::vector<QString> events;
 
@@ -76,10 +75,8 @@ TEST(AppStartup, RunsItsStepsInOrderOnAFirstStart)
     testkit::FakeWaiter waiter;
     Processes processes(runner, waiter, installErrors);
     testkit::FakePrompter prompter;
-    std::vector<int> exits;
-    StartupServices services{store,  processes,     prompter,
-                             waiter, installErrors, [&](int code) { exits.push_back(code); },
-                             {},     game,          dir.filePath(QStringLiteral("sys"))};
+    StartupServices services{store,         processes, prompter, waiter,
+                             installErrors, {},        game,     dir.filePath(QStringLiteral("sys"))};
     // The settings dialog of a first start picks another archiver: the steps after it use it.
     services.onFirstStart = [&] {
         runner.events.push_back(QStringLiteral("settings dialog"));
@@ -100,7 +97,6 @@ TEST(AppStartup, RunsItsStepsInOrderOnAFirstStart)
     EXPECT_TRUE(state.TempFolder.startsWith(dir.filePath(QStringLiteral("sys"))));
     EXPECT_EQ(QFileInfo(state.TempFolder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               0);
-    EXPECT_TRUE(exits.empty());
 
     // Dialog, then the list into the temporary folder, then the configuration from the container.
     ASSERT_EQ(runner.events.size(), 5u);
@@ -126,13 +122,11 @@ TEST(AppStartup, UnusableArchivePasswordSettingEndsStartUpBeforeAnyArchiverRun)
     testkit::FakeWaiter waiter;
     Processes processes(runner, waiter, installErrors);
     testkit::FakePrompter prompter;
-    std::vector<int> exits;
-    StartupServices services{store,   processes,     prompter,
-                             waiter,  installErrors, [&](int code) { exits.push_back(code); },
-                             nullptr, dir.path(),    dir.filePath(QStringLiteral("sys"))};
+    StartupServices services{store,         processes, prompter,   waiter,
+                             installErrors, nullptr,   dir.path(), dir.filePath(QStringLiteral("sys"))};
     StartupState state;
-    EXPECT_FALSE(InitApplication(services, state).ok());
-    EXPECT_EQ(exits, std::vector<int>{kInvalidInstallationExitCode});
+    // The failure comes back to the caller, which ends the program on it.
+    EXPECT_TRUE(isBrokenInstallation(InitApplication(services, state)));
     EXPECT_TRUE(runner.events.empty());
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_FALSE(prompter.prompts()[0].text.contains(QLatin1String("typed in clear")));
@@ -154,10 +148,8 @@ TEST(AppStartup, StartsOnARealPackageWithThePasswordsFromTheSettings)
     Processes processes(runner, defaultWaiter(), installErrors);
     testkit::FakeWaiter waiter;
     testkit::FakePrompter prompter;
-    std::vector<int> exits;
-    StartupServices services{store,   processes,     prompter,
-                             waiter,  installErrors, [&](int code) { exits.push_back(code); },
-                             nullptr, game,          dir.filePath(QStringLiteral("sys"))};
+    StartupServices services{store,         processes, prompter, waiter,
+                             installErrors, nullptr,   game,     dir.filePath(QStringLiteral("sys"))};
 
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("sys"))));
     // Twice, as the login window and the main window do: nothing is recorded either time.
@@ -169,5 +161,4 @@ TEST(AppStartup, StartsOnARealPackageWithThePasswordsFromTheSettings)
     }
     EXPECT_EQ(installErrors.text(), QString());
     EXPECT_TRUE(prompter.prompts().empty());
-    EXPECT_TRUE(exits.empty());
 }

@@ -123,6 +123,11 @@ TEST_F(LoginFixture, ChampionshipFindsThePointerServerAndLogsIn)
         (QueryItems{{"numero", "12"}, {"pseudo", "Bob Two"}, {"mdp", "p&w=1"}, {"infoPC", "MAC|1|DISK|PC"}}));
     EXPECT_EQ(login.timeoutSeconds, 5);
     EXPECT_EQ(fetcher.requests()[0].timeoutSeconds, 10);
+    // The pointer file, the live server's "ok", the version notice and the login answer are one
+    // line each: none may be read as a whole page.
+    for (const auto& request : fetcher.requests()) {
+        EXPECT_EQ(request.size, AnswerSize::Line) << request.url.toStdString();
+    }
     EXPECT_EQ(connection.ConnectionMode, ConnectionMode::Championship);
     EXPECT_TRUE(connection.LiveServerFound);
     EXPECT_EQ(connection.ServerBaseUrl, kLive);

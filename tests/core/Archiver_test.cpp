@@ -1,3 +1,5 @@
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -113,13 +115,14 @@ TEST_F(ArchiverTest, RoundTripThroughTheRealArchiverWithAPassword)
     const QString password = QStringLiteral("Test pw \"§\" 1");
     writeFile(work.path() + "/src/Maps/TrackSettings.ini", "[Map10]\r\nSurface=1\r\n");
     writeFile(work.path() + "/src/Misc.rbz", QByteArray(3000, 'x'));
+    ASSERT_TRUE(QFile::link(QStringLiteral("TrackSettings.ini"), work.path() + "/src/Maps/Link"));
 
     // Made the way the package is made: encrypted names and contents.
     Archiver archiver(processes, sevenZip);
-    Result<ProcessOutcome> made =
-        archiver.run({QStringLiteral("a"), QStringLiteral("-mhe=on"), QStringLiteral("-y"),
-                      QStringLiteral("../Pack.7z"), QStringLiteral("Maps"), QStringLiteral("Misc.rbz")},
-                     password, work.path() + "/src");
+    Result<ProcessOutcome> made = archiver.run(
+        {QStringLiteral("a"), QStringLiteral("-mhe=on"), QStringLiteral("-y"), QStringLiteral("-snl"),
+         QStringLiteral("../Pack.7z"), QStringLiteral("Maps"), QStringLiteral("Misc.rbz")},
+        password, work.path() + "/src");
     ASSERT_TRUE(made.ok());
     ASSERT_TRUE(made->succeeded()) << made->standardError.toStdString();
 
@@ -130,10 +133,17 @@ TEST_F(ArchiverTest, RoundTripThroughTheRealArchiverWithAPassword)
     ASSERT_TRUE(check.waitForFinished());
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
 
-    Result<QStringList> members = archiver.listMembers(QStringLiteral("Pack.7z"), password, work.path());
+    Result<std::vector<ArchiveMember>> members =
+        archiver.listMembers(QStringLiteral("Pack.7z"), password, work.path());
     ASSERT_TRUE(members.ok()) << members.status().message().toStdString();
-    EXPECT_TRUE(members->contains(QStringLiteral("Maps/TrackSettings.ini")));
-    EXPECT_TRUE(members->contains(QStringLiteral("Misc.rbz")));
+    std::map<QString, bool> links;
+    for (const ArchiveMember& member : *members) {
+        links[member.path] = member.isLink();
+    }
+    EXPECT_EQ(links, (std::map<QString, bool>{{QStringLiteral("Maps"), false},
+                                              {QStringLiteral("Maps/Link"), true},
+                                              {QStringLiteral("Maps/TrackSettings.ini"), false},
+                                              {QStringLiteral("Misc.rbz"), false}}));
 
     Result<ProcessOutcome> extracted =
         archiver.run({QStringLiteral("x"), QStringLiteral("Pack.7z"), QStringLiteral("-oout"),

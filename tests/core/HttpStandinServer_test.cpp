@@ -35,12 +35,13 @@ class StandinServerTest : public ::testing::Test
 protected:
     QString get(const QString& page, const HttpForm& query = {})
     {
-        return InetOpenUrl(m_transfer, HttpUrl(m_server.baseUrl(), page, query), 5);
+        return InetOpenUrl(m_transfer, HttpUrl(m_server.baseUrl(), page, query), 5, AnswerSize::Page);
     }
     // Whether the page exists (any 2xx status), whatever it answers.
     bool exists(const QString& page)
     {
-        return m_transfer.get(HttpUrl(m_server.baseUrl(), page), std::chrono::seconds(5)).ok();
+        return m_transfer.get(HttpUrl(m_server.baseUrl(), page), std::chrono::seconds(5), AnswerSize::Page)
+            .ok();
     }
 
     standin::StandinServerProcess m_server;
@@ -340,7 +341,9 @@ TEST_F(StandinServerTest, RequestsThatDoNotMatchTheProtocolAreMarkedAndRefusedWh
         const QString page = QString::fromLatin1(c.page);
         const bool answered =
             QLatin1String(c.method) == QLatin1String("GET")
-                ? m_transfer.get(HttpUrl(m_server.baseUrl(), page, formOf(c.keys)), std::chrono::seconds(5))
+                ? m_transfer
+                      .get(HttpUrl(m_server.baseUrl(), page, formOf(c.keys)), std::chrono::seconds(5),
+                           AnswerSize::Page)
                       .ok()
                 : m_transfer
                       .post(HttpUrl(m_server.baseUrl(), page), formOf(c.keys).encoded(HttpEncoding::FormBody),
@@ -511,7 +514,8 @@ TEST_F(StandinServerTest, UploadAndLiveServersAreToldApartAndOneCanBeDown)
     EXPECT_EQ(get(QStringLiteral("where.txt")), m_server.uploadUrl());
     const auto resend = [this](const QString& base) {
         return InetOpenUrl(m_transfer,
-                           HttpUrl(base, QStringLiteral("post_time.asp"), timeResent("R", 1, "03:00.00")), 5);
+                           HttpUrl(base, QStringLiteral("post_time.asp"), timeResent("R", 1, "03:00.00")), 5,
+                           AnswerSize::Page);
     };
     EXPECT_EQ(resend(m_server.uploadUrl()), QString()) << "the upload server is down";
     EXPECT_EQ(resend(m_server.baseUrl()), QStringLiteral("ok"));
@@ -526,9 +530,10 @@ TEST_F(StandinServerTest, UploadAndLiveServersAreToldApartAndOneCanBeDown)
     EXPECT_EQ(InetOpenUrl(m_transfer,
                           HttpUrl(liveDown.uploadUrl(), QStringLiteral("post_time.asp"),
                                   timeResent("R", 1, "03:00.00")),
-                          5),
+                          5, AnswerSize::Page),
               QStringLiteral("ok"));
-    EXPECT_EQ(InetOpenUrl(m_transfer, HttpUrl(liveDown.baseUrl(), QStringLiteral("date_heure.asp")), 5),
+    EXPECT_EQ(InetOpenUrl(m_transfer, HttpUrl(liveDown.baseUrl(), QStringLiteral("date_heure.asp")), 5,
+                          AnswerSize::Page),
               QString());
 }
 

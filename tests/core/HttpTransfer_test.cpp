@@ -7,6 +7,7 @@
 #include "core/HttpTransfer.h"
 #include "core/Waiter.h"
 #include "server/StandinServerProcess.h"
+#include "support/HostileHttpServer.h"
 
 namespace pb {
 namespace {
@@ -64,8 +65,8 @@ TEST_F(HttpTransferTest, GetSendsEveryValueEncodedAndReturnsTheWholeAnswer)
         .add(QStringLiteral("pseudo"), QStringLiteral("A&B=C"))
         .add(QStringLiteral("mdp"), QStringLiteral("\u00e9 %+#"))
         .add(QStringLiteral("infoPC"), QStringLiteral("0*1A|-5|M*S*F|PC"));
-    const QString answer =
-        InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("login_live.asp"), query), 5);
+    const QString answer = InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("login_live.asp"), query),
+                                       5, AnswerSize::Page);
 
     EXPECT_EQ(answer, QStringLiteral("ok"));
     const auto requests = log();
@@ -127,11 +128,11 @@ TEST_F(HttpTransferTest, EveryFailureGivesTheEmptyAnswer)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         const HttpUrl url(base(), QString::fromLatin1(c.page));
-        auto result = m_transfer.get(url, std::chrono::seconds(c.timeoutSeconds));
+        auto result = m_transfer.get(url, std::chrono::seconds(c.timeoutSeconds), AnswerSize::Page);
         EXPECT_FALSE(result.ok());
         EXPECT_EQ(result.status().code(), c.code);
         EXPECT_FALSE(m_transfer.isBusy());
-        EXPECT_EQ(InetOpenUrl(m_transfer, url, c.timeoutSeconds), QString());
+        EXPECT_EQ(InetOpenUrl(m_transfer, url, c.timeoutSeconds, AnswerSize::Page), QString());
     }
 
     // Nobody listens on the port once the server that held it is gone.
@@ -139,20 +140,21 @@ TEST_F(HttpTransferTest, EveryFailureGivesTheEmptyAnswer)
     ASSERT_TRUE(gone.start(QStringLiteral("[server]\n")));
     const QString closedBase = gone.baseUrl();
     gone.stop();
-    auto refused =
-        m_transfer.get(HttpUrl(closedBase, QStringLiteral("connexion_site.asp")), std::chrono::seconds(5));
+    auto refused = m_transfer.get(HttpUrl(closedBase, QStringLiteral("connexion_site.asp")),
+                                  std::chrono::seconds(5), AnswerSize::Page);
     EXPECT_EQ(refused.status().code(), HttpNetworkError);
 
-    auto notHttp =
-        m_transfer.get(HttpUrl::fromText(QStringLiteral("file:///etc/passwd")), std::chrono::seconds(5));
+    auto notHttp = m_transfer.get(HttpUrl::fromText(QStringLiteral("file:///etc/passwd")),
+                                  std::chrono::seconds(5), AnswerSize::Page);
     EXPECT_EQ(notHttp.status().code(), HttpBadUrl);
 }
 
 TEST_F(HttpTransferTest, AnswersAreReadAsWindows1252AndAnEmptyPageIsAnEmptyAnswer)
 {
-    EXPECT_EQ(InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("accents.asp")), 5),
+    EXPECT_EQ(InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("accents.asp")), 5, AnswerSize::Page),
               QStringLiteral("\u00c9lan \u00a7 caf\u00e9"));
-    auto blank = m_transfer.get(HttpUrl(base(), QStringLiteral("blank.asp")), std::chrono::seconds(5));
+    auto blank = m_transfer.get(HttpUrl(base(), QStringLiteral("blank.asp")), std::chrono::seconds(5),
+                                AnswerSize::Page);
     ASSERT_TRUE(blank.ok());
     EXPECT_TRUE(blank->isEmpty());
 }
@@ -169,7 +171,8 @@ TEST_F(HttpTransferTest, APostThatIsNotTakenInTimeIsReportedAsNotSent)
 TEST_F(HttpTransferTest, CancelEndsTheRunningRequestAtOnce)
 {
     QTimer::singleShot(100, [this] { m_transfer.cancel(); });
-    auto result = m_transfer.get(HttpUrl(base(), QStringLiteral("slow.asp")), std::chrono::seconds(10));
+    auto result = m_transfer.get(HttpUrl(base(), QStringLiteral("slow.asp")), std::chrono::seconds(10),
+                                 AnswerSize::Page);
     EXPECT_EQ(result.status().code(), HttpCancelled);
     EXPECT_FALSE(m_transfer.isBusy());
 }
@@ -185,7 +188,8 @@ TEST_F(HttpTransferTest, ARequestStartedDuringAnotherWaitsAndBothComplete)
                               HttpForm().add("pseudo", "tick"), 15);
     });
     // Generous time-outs: the page takes 3 s, and the suite may run on a loaded machine.
-    const QString answer = InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("slow.asp")), 15);
+    const QString answer =
+        InetOpenUrl(m_transfer, HttpUrl(base(), QStringLiteral("slow.asp")), 15, AnswerSize::Page);
 
     EXPECT_EQ(answer, QStringLiteral("late"));
     EXPECT_TRUE(nested.ok()) << nested.message().toStdString();
@@ -194,6 +198,56 @@ TEST_F(HttpTransferTest, ARequestStartedDuringAnotherWaitsAndBothComplete)
     EXPECT_EQ(requests[requests.size() - 2].page, "slow.asp");
     EXPECT_EQ(requests.back().page, "post_close.asp");
     EXPECT_EQ(requests.back().body, "pseudo=tick");
+}
+
+// Answers that never end, that are far too large, or that come from elsewhere end the request
+// early with a failure of their own; one that only drips ends at the time-out. The time bound is
+// only a guard against a request that keeps reading: none of these needs more than its time-out.
+TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOrigin)
+{
+    testfixture::HostileHttpServer server;
+    ASSERT_TRUE(server.ok());
+    const QString base = QString::fromStdString(server.base());
+    QtHttpTransfer transfer(defaultWaiter());
+    struct Case
+    {
+        const char* page;
+        bool post;
+        AnswerSize size;
+        int timeoutSeconds;
+        int code;
+    };
+    const Case cases[] = {
+        {"endless.asp", false, AnswerSize::Page, 10, HttpTooLarge},
+        {"endless.asp", true, AnswerSize::Page, 10, HttpTooLarge},
+        {"huge/live_serverx.txt", false, AnswerSize::Line, 10, HttpTooLarge},
+        {"drip.asp", false, AnswerSize::Page, 1, HttpTimeout},
+        {"away/connexion_site.asp", false, AnswerSize::Line, 10, HttpRedirectRefused},
+        {"secure/connexion_site.asp", false, AnswerSize::Line, 10, HttpRedirectRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + (c.post ? " (POST)" : ""));
+        const HttpUrl url(base, QString::fromLatin1(c.page));
+        const auto timeout = std::chrono::seconds(c.timeoutSeconds);
+        const auto started = std::chrono::steady_clock::now();
+        const Status outcome =
+            c.post ? transfer.post(url, "a=b", timeout) : transfer.get(url, timeout, c.size).status();
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(outcome.code(), c.code) << outcome.message().toStdString();
+        EXPECT_LT(took, timeout + std::chrono::seconds(5));
+        EXPECT_FALSE(transfer.isBusy());
+    }
+    // Nothing answered "ok" for the refused redirects.
+    EXPECT_EQ(server.okAnswers(), 0);
+
+    // A redirect within the same server is followed, and an answer within its size passes.
+    auto moved = transfer.get(HttpUrl(base, QStringLiteral("moved/connexion_site.asp")),
+                              std::chrono::seconds(10), AnswerSize::Line);
+    ASSERT_TRUE(moved.ok()) << moved.status().message().toStdString();
+    EXPECT_EQ(*moved, QByteArray("ok"));
+    EXPECT_EQ(
+        InetOpenUrl(transfer, HttpUrl(base, QStringLiteral("good/live_serverx.txt")), 10, AnswerSize::Line),
+        base + QStringLiteral("\r\n"));
 }
 
 } // namespace

@@ -95,6 +95,17 @@ TEST(ReadIniString, SeesEveryChangeOfTheFile)
     EXPECT_EQ(ReadIniString(path, "S", "k"), "");
 }
 
+TEST(ReadIniKeys, ListsEachKeyOnceInFileOrderAsSpelt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.ini");
+    writeBytes(path,
+               "[S]\r\n Alpha = 1\r\nbeta=2\r\nALPHA=3\r\n;c=4\r\nbare\r\n[T]\r\nx=1\r\n[s]\r\nlate=1\r\n");
+    EXPECT_EQ(ReadIniKeys(path, "s"), (std::vector<QString>{"Alpha", "beta", "bare"}));
+    EXPECT_TRUE(ReadIniKeys(path, "Missing").empty());
+    EXPECT_TRUE(ReadIniKeys(dir.filePath("missing.ini"), "S").empty());
+}
+
 // Each write changes one line or adds one; every other byte stays, whatever its line ending,
 // blanks or comments.
 TEST(WriteIniString, ChangesOnlyTheLineItWrites)
@@ -180,16 +191,37 @@ TEST(WriteIniString, RefusesMoreThan255CharactersWithAMessage)
     }
 }
 
-TEST(WriteIniString, RefusesLineBreaksThatWouldAddLines)
+// A write that could not be read back as written is refused, not reported as done: a line break
+// adds lines of its own, a "]" ends the section name early, a "=" ends the key early.
+TEST(WriteIniString, RefusesWhatWouldNotReadBack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("w.ini");
     const QByteArray before = "[S]\r\nk=old\r\n";
     writeBytes(path, before);
-    EXPECT_FALSE(WriteIniString(path, "S", "k", "v\r\n[Other]\r\nx=1").ok());
-    EXPECT_FALSE(WriteIniString(path, "S", "k\nx", "v").ok());
-    EXPECT_FALSE(WriteIniString(path, "S]\n[T", "k", "v").ok());
-    EXPECT_EQ(readBytes(path), before);
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"S", "k", "v\r\n[Other]\r\nx=1"},
+        {"S", "k\nx", "v"},
+        {"S]\n[T", "k", "v"},
+        {"S]x", "k", "v"},
+        {"New]", "k", "v"},
+        {"S", "k=x", "v"},
+        {"S", "=", "v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key);
+        EXPECT_FALSE(WriteIniString(path, c.section, c.key, c.value).ok());
+        EXPECT_EQ(readBytes(path), before);
+    }
+    // In a value both are plain characters.
+    ASSERT_TRUE(WriteIniString(path, "S", "k", "a=b]c").ok());
+    EXPECT_EQ(ReadIniString(path, "S", "k"), "a=b]c");
 }
 
 TEST(WriteIniString, MakesAReadOnlyFileWritableAndKeepsItsOtherPermissions)

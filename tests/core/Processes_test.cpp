@@ -44,7 +44,6 @@ public:
     }
     Result<ProcessId> start(const ProcessCommand& command) override { return m_inner.start(command); }
     bool isRunning(ProcessId pid) override { return m_inner.isRunning(pid); }
-    Status terminate(ProcessId pid) override { return m_inner.terminate(pid); }
     int tries = 0;
 
 private:
@@ -160,8 +159,31 @@ TEST_F(RealProcesses, WaitsForTheEndOfAStartedProgram)
     Result<ProcessId> pid = processes.StartProcess({fakeProgram(), {}, {}, {}});
     ASSERT_TRUE(pid.ok()) << pid.status().message().toStdString();
     EXPECT_TRUE(runner.isRunning(*pid));
-    processes.WaitForProcessExit(*pid);
+    EXPECT_TRUE(processes.WaitForProcessExit(*pid, std::chrono::seconds(30)));
     EXPECT_FALSE(runner.isRunning(*pid));
+}
+
+// Neither a program that hangs nor a process that does not end holds the caller for ever.
+TEST_F(RealProcesses, WaitsEndAtTheirLimit)
+{
+    ScopedEnv sleep("PB_FAKEPROG_SLEEP_MS", "600000");
+    ProcessCommand hanging{fakeProgram(), {}, {}, {}};
+    hanging.timeLimit = std::chrono::milliseconds(500);
+    const auto started = std::chrono::steady_clock::now();
+    Result<ProcessOutcome> outcome = processes.RunHiddenAndWait(hanging);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_TRUE(outcome->timedOut);
+    EXPECT_FALSE(outcome->succeeded());
+    // A guard, not a speed goal: the program sleeps ten minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_TRUE(installErrors.isEmpty());
+
+    Result<ProcessId> pid = processes.StartProcess({fakeProgram(), {}, {}, {}});
+    ASSERT_TRUE(pid.ok());
+    EXPECT_FALSE(processes.WaitForProcessExit(*pid, std::chrono::milliseconds(300)));
+    EXPECT_TRUE(runner.isRunning(*pid));
+    EXPECT_TRUE(processes.TerminateProcessById(*pid, fakeProgram()));
+    EXPECT_TRUE(processes.WaitForProcessExit(*pid, std::chrono::seconds(30)));
 }
 
 TEST_F(RealProcesses, EndsAProcessOnlyWhenItRunsTheExpectedProgram)
@@ -178,7 +200,7 @@ TEST_F(RealProcesses, EndsAProcessOnlyWhenItRunsTheExpectedProgram)
     EXPECT_TRUE(runner.isRunning(*pid));
 
     EXPECT_TRUE(processes.TerminateProcessById(*pid, fakeProgram()));
-    processes.WaitForProcessExit(*pid);
+    EXPECT_TRUE(processes.WaitForProcessExit(*pid, std::chrono::seconds(30)));
     EXPECT_FALSE(runner.isRunning(*pid));
 }
 
@@ -199,11 +221,11 @@ TEST_F(RealProcesses, EndsTheProcessOfAWindowFoundByItsTitle)
     EXPECT_TRUE(runner.isRunning(gamePid));
     EXPECT_TRUE(
         processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally - DirectX9"), fakeProgram()));
-    processes.WaitForProcessExit(gamePid);
+    EXPECT_TRUE(processes.WaitForProcessExit(gamePid, std::chrono::seconds(30)));
     EXPECT_FALSE(runner.isRunning(gamePid));
 }
 
-TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndExitsWithAFailureCode)
+TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndReturnsABrokenInstallation)
 {
     struct Case
     {
@@ -217,14 +239,22 @@ TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndExitsWithAFailureCode)
     };
     for (const Case& c : cases) {
         testkit::FakePrompter prompter;
-        int exitCode = 0;
-        FailInstallation(prompter, c.detail, [&exitCode](int code) { exitCode = code; });
+        const Status failed = FailInstallation(prompter, c.detail);
         ASSERT_EQ(prompter.prompts().size(), 1u);
         EXPECT_EQ(prompter.prompts()[0].text, c.text);
         EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Critical);
         EXPECT_EQ(prompter.prompts()[0].buttons, PromptButtons::Ok);
-        EXPECT_NE(exitCode, 0);
+        EXPECT_TRUE(isBrokenInstallation(failed));
+        EXPECT_EQ(failed.message(), c.detail);
     }
+}
+
+TEST(FailInstallation, NoOtherFailureIsABrokenInstallation)
+{
+    EXPECT_FALSE(isBrokenInstallation(Status::success()));
+    EXPECT_FALSE(isBrokenInstallation(Status::failure(QStringLiteral("other"))));
+    EXPECT_FALSE(
+        isBrokenInstallation(Status::failure(kInvalidInstallationExitCode, QStringLiteral("code 3"))));
 }
 
 TEST(ShellOpen, LinksFromOutsideOpenOnlyAsHttpOrHttps)

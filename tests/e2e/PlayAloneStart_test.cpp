@@ -70,7 +70,7 @@ TEST(PlayAloneStartEndToEnd, PreparesTheFolderAndStartsTheGameThroughTheLauncher
     EXPECT_EQ(rig.c.cmbMod.currentIndex(), choice::ModNormal);
     EXPECT_TRUE(rig.read("physics.rbz").contains("physics of Choose Pack_z"));
     EXPECT_TRUE(rig.prompter.prompts().empty());
-    EXPECT_TRUE(rig.exits.empty());
+    EXPECT_FALSE(rig.brokenInstallationTold());
     EXPECT_EQ(rig.log, QStringList({"beginSimplePlay", "countdown off", "CloseGameProcess",
                                     "saveSettings with placement", "showBaseCaption"}));
 

@@ -137,6 +137,20 @@ TEST_F(SettingsStoreTest, FolderAndFileAreOwnerOnlyAndNoTemporaryFileRemains)
     EXPECT_EQ(file.st_mode & 0777, 0600u);
 }
 
+TEST_F(SettingsStoreTest, AnExistingFolderOthersMayEnterIsNarrowedToOwnerOnly)
+{
+    ASSERT_EQ(::mkdir((m_root + "/config").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(m_folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0775), 0);
+    auto store = createSettingsStore();
+    ASSERT_TRUE(store->writeValue("Pitboard2010", "guest Settings", "mdp", "secret").ok());
+    struct stat folder
+    {
+    };
+    ASSERT_EQ(::stat(m_folder.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+}
+
 TEST_F(SettingsStoreTest, WriteFailureIsReportedAndEmptyNamesAreRefused)
 {
     auto store = createSettingsStore();

@@ -39,6 +39,14 @@ protected:
         }
         const std::string command = "rm -rf '" + m_runtime + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
+        // A lock that fell back to the program's private folder in /tmp is this run's own: the
+        // folder stays (the program uses it), the file goes.
+        ::unlink(fallbackLock().c_str());
+    }
+
+    std::string fallbackLock() const
+    {
+        return "/tmp/pitboard2010-" + std::to_string(::getuid()) + "/" + m_name + ".lock";
     }
 
     std::string m_runtime;
@@ -120,6 +128,7 @@ TEST_F(SingleInstanceTest, LockIsNeverPlacedInAFolderOthersCanWrite)
     {
     };
     EXPECT_NE(::stat((open + "/" + m_name + ".lock").c_str(), &lockFile), 0);
+    EXPECT_EQ(::stat(fallbackLock().c_str(), &lockFile), 0);
 
     auto unnamed = createSingleInstance();
     EXPECT_EQ(unnamed->acquire(""), InstanceLockResult::Failed);

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,7 +80,8 @@ TEST(PackConfig, PackCountDecidesOrBreaksTheInstallation)
         const char* count;
         bool ok;
     };
-    for (const Case c : {Case{"nbre=0\r\n", true}, Case{"nbre=two\r\n", false}, Case{"", false}}) {
+    for (const Case c : {Case{"nbre=0\r\n", true}, Case{"nbre=two\r\n", false}, Case{"", false},
+                         Case{"nbre=-1\r\n", false}}) {
         SCOPED_TRACE(c.count);
         ScratchGame game;
         game.write("Eyoda7698/Config_P.ini",
@@ -95,6 +97,42 @@ TEST(PackConfig, PackCountDecidesOrBreaksTheInstallation)
         EXPECT_EQ(install.failures, c.ok ? std::vector<QString>{}
                                          : std::vector<QString>{"View Pack configuration file invalid !"});
     }
+}
+
+// The count is outside data: the largest one a file can give reads only the entries that exist,
+// in the order of their numbers; entries above the count and misspelt numbers are not packs.
+TEST(PackConfig, AHugePackCountIsBoundedByTheEntriesThatExist)
+{
+    ScratchGame game;
+    game.write("Eyoda7698/Config_P.ini",
+               "[Nbre_Packs]\r\nnbre=2147483647\r\n"
+               "[Packs]\r\npack10=Ten\r\npack2=Two\r\nPACK1=One\r\npack03=Zero three\r\n");
+    ChoiceList packs;
+    testkit::FakeWaiter waiter;
+    Installation install;
+    std::vector<QString> asked;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(LoadPackList(
+                    packs, game.path(),
+                    [&asked](const QString&, const QString& name) {
+                        asked.push_back(name);
+                        return true;
+                    },
+                    waiter, install.handler())
+                    .ok());
+    // A guard against walking the count, not a speed goal.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(asked, (std::vector<QString>{"One", "Two", "Ten"}));
+    EXPECT_EQ(texts(packs), asked);
+
+    game.write("Eyoda7698/Config_P.ini", "[Nbre_Packs]\r\nnbre=2\r\n[Packs]\r\npack1=One\r\npack3=Three\r\n");
+    ChoiceList two;
+    ASSERT_TRUE(
+        LoadPackList(
+            two, game.path(), [](const QString&, const QString&) { return true; }, waiter, install.handler())
+            .ok());
+    EXPECT_EQ(texts(two), std::vector<QString>{"One"});
+    EXPECT_TRUE(install.failures.empty());
 }
 
 TEST(PackConfig, SlotsFillTheCarListAndTable)

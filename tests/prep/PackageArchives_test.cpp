@@ -39,9 +39,8 @@ protected:
 
     PackageArchives archives(ArchivePasswords passwords = {kPackagePassword, kContainerPassword})
     {
-        return PackageArchives(
-            {archiver, prompter, waiter, installErrors, [this](int code) { exits.push_back(code); }}, game(),
-            temp(), std::move(passwords));
+        return PackageArchives({archiver, prompter, waiter, installErrors}, game(), temp(),
+                               std::move(passwords));
     }
 
     // The broken-installation messages shown so far.
@@ -63,7 +62,6 @@ protected:
     Archiver archiver{processes, archiverProgram()};
     testkit::FakePrompter prompter;
     testkit::FakeWaiter waiter;
-    std::vector<int> exits;
 };
 
 TEST_F(PackageArchivesTest, SoundPackagePassesTheStartUpChecksAndGivesTheConfigurationVersion)
@@ -76,7 +74,6 @@ TEST_F(PackageArchivesTest, SoundPackagePassesTheStartUpChecksAndGivesTheConfigu
     EXPECT_EQ(*version, QStringLiteral("for 2.4b"));
     EXPECT_EQ(installErrors.text(), QString());
     EXPECT_TRUE(prompter.prompts().empty());
-    EXPECT_TRUE(exits.empty());
     EXPECT_TRUE(QFileInfo(QDir(temp()).filePath(QStringLiteral("QXM.ini"))).isFile());
     EXPECT_EQ(readBytes(packageFile(QStringLiteral("Config_S.ini"))), QByteArray("[Servers]\r\n"));
     EXPECT_TRUE(QFileInfo(packageFile(QStringLiteral("Config_P.ini"))).isFile());
@@ -87,10 +84,11 @@ TEST_F(PackageArchivesTest, MissingContainerEndsStartUpWithConfigurationFileAbse
     ASSERT_TRUE(QFile::remove(packageFile(QStringLiteral("xyz.7z"))));
     PackageArchives package = archives();
     package.CheckInstallation();
-    EXPECT_FALSE(package.ExtractConfig().ok());
+    const Result<QString> config = package.ExtractConfig();
+    EXPECT_TRUE(isBrokenInstallation(config.status()));
+    EXPECT_EQ(config.status().message(), QStringLiteral("Configuration File absent !"));
 
     EXPECT_EQ(failures(), std::vector<QString>{QStringLiteral("Configuration File absent !")});
-    EXPECT_EQ(exits, std::vector<int>{kInvalidInstallationExitCode});
     // The check before it recorded the missing container by its path alone.
     EXPECT_EQ(installErrors.text(), packageFile(QStringLiteral("xyz.7z")) + QStringLiteral("absent, "));
 
@@ -132,7 +130,6 @@ TEST_F(PackageArchivesTest, MissingDigestListIsToldOnceAndEveryCheckThenRecordsI
     package.CheckInstallation();
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("Configuration file absent !"));
-    EXPECT_TRUE(exits.empty());
     EXPECT_EQ(installErrors.text(), QStringLiteral("xyz.7z, "));
 }
 
@@ -252,6 +249,37 @@ TEST_F(PackageArchivesTest, PackArchivesAreCheckedAndRefusedWhenTheyReachOutside
                                                 QStringLiteral("Pack File invalid !")}));
 }
 
+// A link in a car pack, whether it leads out of the game folder or stays inside, refuses the
+// pack before anything is unpacked: the archiver would leave an empty stub file for the first.
+TEST_F(PackageArchivesTest, APackHoldingALinkIsRefusedWithItsNameAndLeavesNothing)
+{
+    PackageArchives package = archives();
+    package.CheckInstallation();
+    for (const char* target : {"../../../secret", "car.ini"}) {
+        SCOPED_TRACE(target);
+        QTemporaryDir staging;
+        ASSERT_TRUE(writeBytes(QDir(staging.path()).filePath(QStringLiteral("Cars/CarL/car.ini")), "car"));
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(target),
+                                QDir(staging.path()).filePath(QStringLiteral("Cars/CarL/link.ini"))));
+        QFile::remove(packageFile(QStringLiteral("Linked.7z")));
+        QProcess pack;
+        pack.setWorkingDirectory(staging.path());
+        pack.start(archiverProgram(),
+                   {QStringLiteral("a"), QStringLiteral("-snl"), QStringLiteral("-p") + kPackagePassword,
+                    packageFile(QStringLiteral("Linked.7z")), QStringLiteral("Cars")});
+        ASSERT_TRUE(pack.waitForFinished(60000) && pack.exitCode() == 0);
+
+        prompter.clear();
+        EXPECT_FALSE(package.ExtractPackFile(QStringLiteral("Linked")).ok());
+        EXPECT_EQ(failures(), std::vector<QString>{QStringLiteral(
+                                  "Linked.7z holds a link, Cars/CarL/link.ini, and a car pack may hold only "
+                                  "files.\r\nPack File invalid !")});
+        EXPECT_FALSE(QFileInfo::exists(gameFile(QStringLiteral("Cars/CarL/link.ini"))));
+        EXPECT_FALSE(QFileInfo(gameFile(QStringLiteral("Cars/CarL/link.ini"))).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(gameFile(QStringLiteral("Cars/CarL/car.ini"))));
+    }
+}
+
 TEST(PackNames, OnlyPlainNamesNameAnArchive)
 {
     for (const char* good : {"PackA", "Pack 2010", "WRC.Pack", "N4-Cars"}) {
@@ -294,7 +322,7 @@ protected:
 
     PackageArchives archives()
     {
-        return PackageArchives({archiver, prompter, waiter, installErrors, [](int) {}}, game(),
+        return PackageArchives({archiver, prompter, waiter, installErrors}, game(),
                                m_dir.filePath(QStringLiteral("tmp")),
                                {QStringLiteral("inner-secret"), QStringLiteral("outer-secret")});
     }

@@ -33,7 +33,7 @@ TEST(StagePreparation, EmptyStoreInstallsAndTheSameChoiceMovesNothing)
     ASSERT_TRUE(rig.ok);
     rig.choose(kWrc, 0, kGravel, kFinland, kSikakamaII);
     ASSERT_TRUE(rig.prepare().ok()) << rig.prompter.prompts().size();
-    EXPECT_TRUE(rig.exits.empty());
+    EXPECT_FALSE(rig.brokenInstallationTold());
     EXPECT_EQ(rig.stored("package"), "WRC2008");
     EXPECT_EQ(rig.stored("mode"), "Gravel Mod");
     EXPECT_EQ(rig.stored("DataMod"), "w");
@@ -134,7 +134,7 @@ TEST(StagePreparation, PhysicsSetThatDoesNotAppearStopsTheStartAndKeepsTheOldFil
     ASSERT_EQ(rig.prompter.prompts().size(), 1u);
     EXPECT_TRUE(rig.prompter.prompts()[0].text.startsWith("Physics File absent !"));
     EXPECT_TRUE(rig.prompter.prompts()[0].text.contains("Ghost_w"));
-    EXPECT_TRUE(rig.exits.empty());
+    EXPECT_FALSE(rig.brokenInstallationTold());
 }
 
 TEST(StagePreparation, WeatherAndLightFilesFollowTheChoice)

@@ -36,10 +36,8 @@ TEST(StandinPackage, StartUpAndAStageUnpackCleanlyAndPackVersionsFollowTheRegist
     Archiver archiver(processes, *program);
     testkit::FakePrompter prompter;
     testkit::FakeWaiter waiter;
-    std::vector<int> exits;
-    PackageArchives package(
-        {archiver, prompter, waiter, installErrors, [&](int code) { exits.push_back(code); }}, game, temp,
-        {QStringLiteral("test-package-pw"), QStringLiteral("test-container-pw")});
+    PackageArchives package({archiver, prompter, waiter, installErrors}, game, temp,
+                            {QStringLiteral("test-package-pw"), QStringLiteral("test-container-pw")});
 
     package.CheckInstallation();
     const Result<QString> version = package.ExtractConfig();
@@ -56,7 +54,6 @@ TEST(StandinPackage, StartUpAndAStageUnpackCleanlyAndPackVersionsFollowTheRegist
     EXPECT_TRUE(package.ExtractSystem().ok());
     EXPECT_EQ(installErrors.text(), QString());
     EXPECT_TRUE(prompter.prompts().empty());
-    EXPECT_TRUE(exits.empty());
 
     auto registry =
         platform::createRegistryReader(out.filePath(QStringLiteral("gen/prefix/system.reg")).toStdString());

@@ -156,7 +156,7 @@ TEST(TestTrackStart, HostileOrMissingTrackIsRefusedAndTheInstalledOneStays)
         EXPECT_FALSE(rig.exists("RX_CONTENT/Evil"));
         EXPECT_TRUE(rig.exists("RX_CONTENT/Forest Sprint/track.ini"));
         EXPECT_EQ(rig.state.LastBtbTrack, "Forest Sprint");
-        EXPECT_TRUE(rig.exits.empty());
+        EXPECT_FALSE(rig.brokenInstallationTold());
         EXPECT_TRUE(rig.c.cmdBTB.isEnabled());
         EXPECT_FALSE(rig.c.ProgressBar1.isVisible());
     }

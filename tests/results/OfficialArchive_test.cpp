@@ -270,12 +270,15 @@ TEST_F(OfficialArchiveTest, TheRealArchiverMakesAnArchiveThatNeedsThePassword)
     ASSERT_TRUE(built.ok()) << built.status().message().toStdString();
     EXPECT_FALSE(archiver.listMembers(built->archivePath, {}, folder()).ok());
     EXPECT_FALSE(archiver.listMembers(built->archivePath, QStringLiteral("wrong"), folder()).ok());
-    const Result<QStringList> members =
+    const Result<std::vector<ArchiveMember>> members =
         archiver.listMembers(built->archivePath, QStringLiteral("off icial\"pw"), folder());
     ASSERT_TRUE(members.ok()) << members.status().message().toStdString();
-    EXPECT_EQ(QSet<QString>(members->begin(), members->end()),
-              (QSet<QString>{"123-Jo_Smith_Rally_Monte.html", "123-Jo_Smith_Rally_Monte.url",
-                             "123-Jo_Smith_Rally_Monte.zip"}));
+    QSet<QString> paths;
+    for (const ArchiveMember& member : *members) {
+        paths.insert(member.path);
+    }
+    EXPECT_EQ(paths, (QSet<QString>{"123-Jo_Smith_Rally_Monte.html", "123-Jo_Smith_Rally_Monte.url",
+                                    "123-Jo_Smith_Rally_Monte.zip"}));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files),
               (QStringList{"123-Jo_Smith_Rally_Monte.7z", "123-Jo_Smith_Rally_Monte.html"}));
 }

@@ -8,6 +8,7 @@
 #include "platform/ProcessMemory.h"
 #include "platform/RegistryReader.h"
 #include "platform/SettingsStore.h"
+#include "platform/ShortPath.h"
 #include "platform/SingleInstance.h"
 
 int main()
@@ -15,6 +16,9 @@ int main()
     const auto self = pb::platform::currentProcessId();
     const auto path = pb::platform::processExecutablePath(self);
     std::printf("platform backend links: %s\n", path ? path->c_str() : "?");
+    std::printf("running: %d, user numbered: %d, short path: %s\n",
+                pb::platform::processIsRunning(self) ? 1 : 0, pb::platform::currentUserId() ? 1 : 0,
+                pb::platform::shortPathName(path ? *path : std::string()).c_str());
 
     const auto store = pb::platform::createSettingsStore();
     const auto profile = store->readValue("Pitboard2010", "LastProfil", "Profil");

@@ -81,7 +81,6 @@ AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory mak
                         defaultWaiter(),
                         m_installErrors,
                         {},
-                        {},
                         programGameFolder(m_platform.store, QCoreApplication::applicationDirPath())},
       m_addresses(loadServerAddresses(m_platform.store)), m_files(nullptr), m_openFile(m_files),
       m_rallyAccess(m_rally)
@@ -119,8 +118,7 @@ void AppRoot::showLoginWindow()
     services.makeFetcher = [] { return makeTransferPageFetcher(defaultWaiter()); };
     services.machineId = [] { return BuildMachineId(); };
     services.initApplication = [this] {
-        // A broken installation has ended the program inside; anything else goes on.
-        (void)InitApplication(m_startupServices, m_startup);
+        initApplication();
         return m_startup.ConfigVersion;
     };
     services.openMainWindow = [this] { openMainWindow(); };
@@ -140,9 +138,13 @@ int AppRoot::run()
         splash = new SplashWindow;
         splash->setAttribute(Qt::WA_DeleteOnClose);
         splash->show();
-        QCoreApplication::processEvents();
+        defaultWaiter().processEvents();
     }
     showLoginWindow();
+    if (m_brokenInstallation) {
+        // Told already; the loop has not started, so there is nothing to leave but main().
+        return kInvalidInstallationExitCode;
+    }
     if (splash != nullptr) {
         splash->close();
     }
@@ -170,7 +172,8 @@ void AppRoot::openMainWindow()
     hooks.showFieldOfView = [this] { m_main->controller->showFieldOfView(); };
     hooks.canLoadPicture = [](const QString& path) { return canLoadPictureFile(path); };
     hooks.failInstallation = [this](const QString& detail) {
-        FailInstallation(m_platform.prompter, detail, m_startupServices.exitProgram);
+        (void)FailInstallation(m_platform.prompter, detail);
+        endForBrokenInstallation();
     };
     m.host = std::make_unique<MainChoicePanelHost>(m_rallyAccess, settings, *m.registry, std::move(hooks));
     m.panel = std::make_unique<ChoicePanel>(m.controls, settings.Choice, m.stages, m.cars, *m.host,
@@ -189,7 +192,7 @@ void AppRoot::openMainWindow()
                                 launcherCommand(m_platform.store),
                                 QString::fromLatin1(kProgramVersion)};
     services.initApplication = [this] {
-        (void)InitApplication(m_startupServices, m_startup);
+        initApplication();
         return m_startup.ConfigVersion;
     };
     services.showChronoRecords = [this] { m_main->records->ShowChronoRecords(); };
@@ -203,6 +206,21 @@ void AppRoot::openMainWindow()
     m.rallyPanes = std::make_unique<MainRallyPanes>(*m.controller, *m.panel, m.controls);
     m.rallyMenus = std::make_unique<MainRallyMenus>(*m.window);
     m.controller->load();
+}
+
+void AppRoot::initApplication()
+{
+    if (isBrokenInstallation(InitApplication(m_startupServices, m_startup))) {
+        endForBrokenInstallation();
+    }
+}
+
+void AppRoot::endForBrokenInstallation()
+{
+    // The message has been shown. The program ends without its shut-down, as a broken
+    // installation always has: every event loop running is left with the failure's exit code.
+    m_brokenInstallation = true;
+    QCoreApplication::exit(kInvalidInstallationExitCode);
 }
 
 void AppRoot::quitProgram(bool restart)

@@ -64,6 +64,9 @@ private:
     struct MainScreen;
 
     void openMainWindow();
+    // The application start-up; a broken installation ends the program.
+    void initApplication();
+    void endForBrokenInstallation();
     void quitProgram(bool restart);
     DialogServices dialogServices();
 
@@ -85,6 +88,7 @@ private:
     RallyState m_rally;
     RallyStateAccess m_rallyAccess;
 
+    bool m_brokenInstallation = false;
     QPointer<IndexForm> m_index; // deletes itself when it closes
     std::unique_ptr<MainScreen> m_main;
 };

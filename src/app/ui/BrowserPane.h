@@ -11,8 +11,9 @@ class QWidget;
 
 namespace pb {
 
-// An embedded web page. The program's panes use the Qt WebEngine view (library pb_web); tests use
-// a recording pane, so no test starts a browser engine.
+// An embedded web page. The program's panes are Qt WebEngine views from the browser engine's
+// module, loaded when a pane is first shown (LoadedBrowserPanes.h); tests use a recording pane,
+// so no test starts a browser engine.
 class BrowserPane
 {
 public:
@@ -29,8 +30,5 @@ public:
 
 // Makes a pane whose widget has the given parent.
 using BrowserPaneFactory = std::function<std::unique_ptr<BrowserPane>(QWidget* parent)>;
-
-// Panes that show no page, for a build without a browser engine.
-BrowserPaneFactory blankBrowserPanes();
 
 } // namespace pb

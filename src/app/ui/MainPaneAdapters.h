@@ -1,7 +1,7 @@
 #pragma once
 
+#include "prep/RecordsPanelService.h"
 #include "rally/RallyWindow.h"
-#include "results/RecordsPanelService.h"
 
 namespace pb {
 

@@ -149,7 +149,7 @@ void MainWindowController::checkNews()
 {
     const QString answer = m_services.fetcher.getPage(
         m_services.connection.ServerBaseUrl, QStringLiteral("post_news.asp"),
-        {{QStringLiteral("numero"), m_services.dialogs.settings.AccountNumber}}, 5);
+        {{QStringLiteral("numero"), m_services.dialogs.settings.AccountNumber}}, 5, AnswerSize::Line);
     if (newsAnswerShowsButton(answer)) {
         m_window.setNewsButtonVisible(true);
     }

@@ -1,6 +1,8 @@
 #include "platform/ProcessIdentity.h"
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +149,30 @@ bool processRuns(ProcessId pid, const std::string& executablePath)
 ProcessId currentProcessId()
 {
     return static_cast<ProcessId>(::getpid());
+}
+
+bool processIsRunning(ProcessId pid)
+{
+    if (pid == 0) {
+        return false;
+    }
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) {
+        return false;
+    }
+    // An ended process that its parent has not reaped yet still answers kill(pid, 0). Its state
+    // follows the command name, which is in parentheses and may itself hold blanks.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return false;
+    }
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
+
+std::optional<std::uint32_t> currentUserId()
+{
+    return static_cast<std::uint32_t>(::getuid());
 }
 
 } // namespace pb::platform

@@ -6,8 +6,8 @@
 // wherever a byte could be read as syntax ("%", brackets, "=", ";", "#", control bytes), so any
 // name round-trips. Every write rewrites the whole file into a private temporary file beside it
 // and renames it over the old one: a crash leaves the old or the new file, never half of one.
-// The folder is created owner-only (0700) and the file is owner-only (0600): it holds the
-// enciphered profile password.
+// The folder is owner-only (0700: created so, or narrowed when it exists with wider rights) and
+// the file is owner-only (0600): it holds the enciphered profile password.
 #include "platform/SettingsStore.h"
 
 #include <cerrno>
@@ -185,7 +185,9 @@ std::string configFolder()
     return base + "/" + kProgramFolder;
 }
 
-// Creates the folder and any missing parent owner-only.
+// Creates the folder and any missing parent owner-only. The folder itself must be this user's; one
+// that others may enter (made by hand, or by an older version) is narrowed to owner-only, as the
+// file in it holds the enciphered password.
 bool makeFolder(const std::string& path, std::string& error)
 {
     if (path.empty()) {
@@ -207,6 +209,14 @@ bool makeFolder(const std::string& path, std::string& error)
     };
     if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         error = "not a folder: " + path;
+        return false;
+    }
+    if (info.st_uid != ::getuid()) {
+        error = "the folder belongs to another user: " + path;
+        return false;
+    }
+    if ((info.st_mode & 0777) != 0700 && ::chmod(path.c_str(), 0700) != 0) {
+        error = errnoText("cannot make the folder private", path);
         return false;
     }
     return true;

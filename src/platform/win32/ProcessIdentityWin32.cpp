@@ -88,4 +88,23 @@ ProcessId currentProcessId()
     return static_cast<ProcessId>(::GetCurrentProcessId());
 }
 
+bool processIsRunning(ProcessId pid)
+{
+    if (pid == 0) {
+        return false;
+    }
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (process == nullptr) {
+        return false;
+    }
+    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return running;
+}
+
+std::optional<std::uint32_t> currentUserId()
+{
+    return std::nullopt;
+}
+
 } // namespace pb::platform

@@ -70,6 +70,17 @@ struct PrepRig
         return QString::fromStdString(store.get("SaveClass10", "settings", key).value_or(""));
     }
 
+    // Whether a broken installation was told, which ends the program.
+    bool brokenInstallationTold() const
+    {
+        for (const auto& prompt : prompter.prompts()) {
+            if (prompt.text.endsWith(pb::invalidInstallationText({}))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     QTemporaryDir dir;
     QString game = dir.filePath("RBR");
     QString temp = dir.filePath("tmp");
@@ -81,12 +92,10 @@ struct PrepRig
     pb::QtProcessRunner runner{waiter};
     pb::Processes processes{runner, waiter, installErrors};
     pb::Archiver archiver{processes, pb::findArchiver({}, game).valueOr({})};
-    std::vector<int> exits;
-    pb::PackageArchives archives{
-        {archiver, prompter, waiter, installErrors, [this](int code) { exits.push_back(code); }},
-        game,
-        temp,
-        {generated::kPackagePassword, generated::kContainerPassword}};
+    pb::PackageArchives archives{{archiver, prompter, waiter, installErrors},
+                                 game,
+                                 temp,
+                                 {generated::kPackagePassword, generated::kContainerPassword}};
 
     pb::ChoicePanelControls c;
     pb::ChoiceState choice;

@@ -1,5 +1,5 @@
-// Every test program gets a QApplication, so that Qt objects with event loops, timers and
-// (in the ui tests) widgets work; the platform is set to offscreen by CTest.
+// The main of the ui and end-to-end test programs: a QApplication on the offscreen platform (set
+// by CTest), so that widgets work.
 #include <gtest/gtest.h>
 
 #include <QApplication>
