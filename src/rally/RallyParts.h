@@ -65,11 +65,11 @@ struct StageLivePage
     QString pm;      // PM
 };
 
-// The live pages in the browser pane.
-class LivePages
+// The live pages in the browser pane, as the rally flow opens them by itself.
+class RallyLivePages
 {
 public:
-    virtual ~LivePages() = default;
+    virtual ~RallyLivePages() = default;
     virtual void openStageResults(const StageLivePage& page) = 0;
     // index_live.asp of a rally at its start (LiveES = liveStage).
     virtual void openRallyIndex(const QString& rally, const QString& login, int liveStage) = 0;
@@ -112,7 +112,7 @@ class AllRallyParts : public CarDamage,
                       public RunRecords,
                       public SplitComparison,
                       public InGameMessages,
-                      public LivePages,
+                      public RallyLivePages,
                       public SessionEndCheck,
                       public ServiceParks,
                       public SessionClose
@@ -151,7 +151,7 @@ struct RallyParts
     RunRecords& records;
     SplitComparison& splits;
     InGameMessages& messages;
-    LivePages& live;
+    RallyLivePages& live;
     SessionEndCheck& endCheck;
     ServiceParks& serviceParks;
     SessionClose& close;

@@ -30,6 +30,7 @@ enum class PaneSlot : std::size_t
     FreePlayStarts,        // the free-play panel's GO and tool starts (preparation)
     ChampionshipControls,  // the official rally's buttons, countdown and rally box (rally flow)
     ChampionshipItinerary, // LstLive(2) (rally flow)
+    ChampionshipStageBox,  // PicLive, beside LstLive(2) and shown with it (rally flow)
     PublicControls,        // the public session's buttons and countdown (rally flow)
     PublicItinerary,       // LstLive(1) (rally flow)
 };

@@ -1,0 +1,51 @@
+#include "app/RallyPartsAssembly.h"
+
+#include <QDateTime>
+
+#include "app/ProfileSettings.h"
+#include "core/HttpForm.h"
+#include "results/LivePages.h"
+#include "results/RecordsSave.h"
+
+namespace pb {
+
+void ChronosRunRecords::SaveRunToChronos(RunRecord& run)
+{
+    if (pb::SaveRunToChronos(m_database, run, m_settings.UseChronoManager == 1, QDateTime::currentDateTime()) &&
+        m_refreshPanel) {
+        m_refreshPanel();
+    }
+}
+
+void BestSplitComparison::ShowSplitVsBest(const QString& timeText, const QString& field)
+{
+    (void)pb::ShowSplitVsBest(m_database, m_currentRun(), timeText, field, m_display);
+}
+
+void RallyLivePagesOnPane::openStageResults(const StageLivePage& page)
+{
+    LiveConnection connection = m_connection();
+    connection.loginName = page.login;
+    connection.accountNumber = page.account;
+    const HttpForm stageKeys = HttpForm()
+                                   .add(QStringLiteral("pays"), page.country)
+                                   .add(QStringLiteral("voiture"), page.car)
+                                   .add(QStringLiteral("PM"), page.pm);
+    (void)m_pages.OpenLivePage(stageResultsUrl(connection, page.rally, page.stage, stageKeys));
+}
+
+void RallyLivePagesOnPane::openRallyIndex(const QString& rally, const QString& login, int liveStage)
+{
+    LiveConnection connection = m_connection();
+    connection.loginName = login;
+    (void)m_pages.OpenLivePage(firstLoadIndexUrl(connection, rally, liveStage + 1));
+}
+
+ProgramRallyParts::ProgramRallyParts(Results results)
+    : m_records(results.database, results.settings, std::move(results.refreshRecordsPanel)),
+      m_splits(results.database, std::move(results.currentRun), m_bestGap),
+      m_live(results.livePages, std::move(results.connection)),
+      m_parts{m_notYetBuilt, m_records, m_splits, m_notYetBuilt, m_live, m_notYetBuilt, m_notYetBuilt, m_notYetBuilt}
+{}
+
+} // namespace pb
