@@ -18,9 +18,9 @@ CarClassChoice::CarClassChoice(QString title, std::vector<CarClassOption> option
 
 CarClassChoice CarClassChoice::classes()
 {
-    return CarClassChoice(QStringLiteral("Car Choice"),
-                          {{0, QStringLiteral("WRC")}, {1, QStringLiteral("PWRC / SWRC")}, {2, QStringLiteral("JWRC")}},
-                          0);
+    return CarClassChoice(
+        QStringLiteral("Car Choice"),
+        {{0, QStringLiteral("WRC")}, {1, QStringLiteral("PWRC / SWRC")}, {2, QStringLiteral("JWRC")}}, 0);
 }
 
 CarClassChoice CarClassChoice::franceCup(const QString& carLabel)

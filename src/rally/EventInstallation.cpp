@@ -23,7 +23,8 @@ QString withBlanks(QString name)
 
 } // namespace
 
-EventInstallation::EventInstallation(InstalledRally& rally, InstallationDeps deps) : m_rally(rally), m_d(deps) {}
+EventInstallation::EventInstallation(InstalledRally& rally, InstallationDeps deps) : m_rally(rally), m_d(deps)
+{}
 
 QString EventInstallation::text(const char* id, const char* defaultText) const
 {
@@ -45,13 +46,13 @@ void EventInstallation::takeRow(const ChosenEvent& chosen)
 
 InstallOutcome EventInstallation::Installation(const ChosenEvent& chosen)
 {
-    const QString confirm = text("M27",
-                                 "CAUTION : READ THIS MESSAGE\r\nIf you accept you are obliged to participate !\r\n"
-                                 "If you stop, you will be deemed to be retired !\r\n\r\n"
-                                 "Please confirm your participation in rally :") +
-                            QLatin1Char(' ') + withBlanks(chosen.rallyId);
-    if (m_d.prompter.ask(confirm, QStringLiteral("Online"), PromptButtons::OkCancel, PromptIcon::Information) !=
-        PromptAnswer::Ok) {
+    const QString confirm =
+        text("M27", "CAUTION : READ THIS MESSAGE\r\nIf you accept you are obliged to participate !\r\n"
+                    "If you stop, you will be deemed to be retired !\r\n\r\n"
+                    "Please confirm your participation in rally :") +
+        QLatin1Char(' ') + withBlanks(chosen.rallyId);
+    if (m_d.prompter.ask(confirm, QStringLiteral("Online"), PromptButtons::OkCancel,
+                         PromptIcon::Information) != PromptAnswer::Ok) {
         return InstallOutcome::Cancelled;
     }
     takeRow(chosen);
@@ -67,7 +68,8 @@ InstallOutcome EventInstallation::Installation(const ChosenEvent& chosen)
     values.stageCount = m_rally.StageCount;
     values.carChoice = m_rally.SentCarChoice;
     values.rallyMod = m_rally.RallyMod;
-    const QString answer = fetchAnswer(m_d.transfer, entryRequest(Report::OfficialInstall, m_d.config, values));
+    const QString answer =
+        fetchAnswer(m_d.transfer, entryRequest(Report::OfficialInstall, m_d.config, values));
     if (const std::optional<InstallRefusal> refusal = installRefusalOf(answer)) {
         switch (*refusal) {
         case InstallRefusal::AlreadyRegistered:
@@ -115,12 +117,13 @@ bool EventInstallation::askCarClass()
     case CarClassQuestion::FranceCup: {
         const std::optional<QString> captions = captionFile(m_d.gamePath, m_d.language);
         dialog = CarClassChoice::franceCup(
-            captions ? captionText(*captions, QStringLiteral("Interface"), QStringLiteral("lblCar")) : QString());
+            captions ? captionText(*captions, QStringLiteral("Interface"), QStringLiteral("lblCar"))
+                     : QString());
         break;
     }
     case CarClassQuestion::TarmacCup: {
-        const Result<std::optional<QStringList>> options = parseTarmacOptions(
-            fetchAnswer(m_d.transfer, entryRequest(Report::TarmacOptions, m_d.config)));
+        const Result<std::optional<QStringList>> options =
+            parseTarmacOptions(fetchAnswer(m_d.transfer, entryRequest(Report::TarmacOptions, m_d.config)));
         if (!options) {
             return false;
         }
@@ -185,9 +188,10 @@ bool EventInstallation::packsInstalled(int country, int stage, const QString& pa
             return false;
         }
         if (!IsStagePackCurrent(m_d.registry, m_d.gamePath, n)) {
-            refuse(QStringLiteral("La version de votre pack BTBStages%1 est trop ancienne, veuillez installer la "
-                                  "derni\u00E8re version !\r\nThe version of your pack BTBStages%1 is too old, please "
-                                  "install the latest version !")
+            refuse(QStringLiteral(
+                       "La version de votre pack BTBStages%1 est trop ancienne, veuillez installer la "
+                       "derni\u00E8re version !\r\nThe version of your pack BTBStages%1 is too old, please "
+                       "install the latest version !")
                        .arg(n));
             return false;
         }

@@ -28,8 +28,8 @@ void EventListModel::load()
     m_view.loadingShown = true;
     emit changed();
 
-    const QString answer =
-        fetchAnswer(m_d.transfer, entryRequest(official ? Report::OfficialList : Report::PublicList, m_d.config));
+    const QString answer = fetchAnswer(
+        m_d.transfer, entryRequest(official ? Report::OfficialList : Report::PublicList, m_d.config));
     if (answer.isEmpty()) {
         m_view.enterEnabled = false;
         m_view.loadingShown = false;
@@ -46,8 +46,9 @@ void EventListModel::load()
     if (list->noVersion) {
         m_view.enterEnabled = false;
         emit changed();
-        if (m_d.prompter.ask(text("M65", "Pitboard is not up to date. Do you want to open the page of download ?"),
-                             {}, PromptButtons::YesNo, PromptIcon::Exclamation) == PromptAnswer::Yes) {
+        if (m_d.prompter.ask(
+                text("M65", "Pitboard is not up to date. Do you want to open the page of download ?"), {},
+                PromptButtons::YesNo, PromptIcon::Exclamation) == PromptAnswer::Yes) {
             m_d.window.showUpdateNotice();
         }
         finish();
@@ -112,7 +113,8 @@ void EventListModel::enter(int index, const QString& typedPassword)
     const ListedEvent& row = m_rows[static_cast<std::size_t>(index)];
     const Result<ChosenEvent> chosen = chosenEventOf(row, m_kind);
     if (!chosen) {
-        m_d.prompter.tell(text("M26", "Identification Error, restart Pitboard2010 !"), {}, PromptIcon::Critical);
+        m_d.prompter.tell(text("M26", "Identification Error, restart Pitboard2010 !"), {},
+                          PromptIcon::Critical);
         m_view.enterEnabled = true;
         emit changed();
         return;

@@ -98,8 +98,9 @@ Result<ChosenEvent> chosenEventOf(const ListedEvent& event, EventKind kind)
         return Status::failure(QStringLiteral("The chosen row holds a field that is no number."));
     }
     if (!isStageSlot(*stages)) {
-        return Status::failure(
-            QStringLiteral("The chosen row names %1 stages; a rally has 1 to %2.").arg(*stages).arg(MaxStages));
+        return Status::failure(QStringLiteral("The chosen row names %1 stages; a rally has 1 to %2.")
+                                   .arg(*stages)
+                                   .arg(MaxStages));
     }
     ChosenEvent chosen;
     chosen.kind = kind;
@@ -177,17 +178,19 @@ Result<ItineraryStage> parseItineraryRow(const QString& row, EventKind kind, con
     const QStringList f = row.split(kFieldSeparator);
     const int needed = official ? kOfficialItineraryFields : kPublicItineraryFields;
     if (f.size() < needed) {
-        return Status::failure(QStringLiteral("An itinerary row has %1 fields, not %2.").arg(f.size()).arg(needed));
+        return Status::failure(
+            QStringLiteral("An itinerary row has %1 fields, not %2.").arg(f.size()).arg(needed));
     }
     // Official: country stage surface weather start park damage pack car carid light.
     // Public:   country stage surface weather start damage pack light park.
-    const std::vector<int> numbers = official ? std::vector<int>{0, 1, 2, 3, 5, 6, 8, 9, 10}
-                                              : std::vector<int>{0, 1, 2, 3, 5, 7, 8};
+    const std::vector<int> numbers =
+        official ? std::vector<int>{0, 1, 2, 3, 5, 6, 8, 9, 10} : std::vector<int>{0, 1, 2, 3, 5, 7, 8};
     std::vector<int> values(static_cast<std::size_t>(needed), 0);
     for (const int at : numbers) {
         const std::optional<int> value = integerOf(f[at]);
         if (!value) {
-            return Status::failure(QStringLiteral("An itinerary row holds \"%1\" where a number belongs.").arg(f[at]));
+            return Status::failure(
+                QStringLiteral("An itinerary row holds \"%1\" where a number belongs.").arg(f[at]));
         }
         values[static_cast<std::size_t>(at)] = *value;
     }
@@ -212,13 +215,15 @@ Result<ItineraryStage> parseItineraryRow(const QString& row, EventKind kind, con
     }
     // A stage the catalogue does not hold would be set into lists that have no such entry.
     if (stages.at(stage.country, stage.stage).Name.isEmpty()) {
-        return Status::failure(QStringLiteral("The itinerary names stage %1 of country group %2, which does not exist.")
-                                   .arg(stage.stage)
-                                   .arg(stage.country));
+        return Status::failure(
+            QStringLiteral("The itinerary names stage %1 of country group %2, which does not exist.")
+                .arg(stage.stage)
+                .arg(stage.country));
     }
     // The countdown runs on the start time: one it cannot read would never open a start window.
     if (!parseDateTimeText(stage.startTime)) {
-        return Status::failure(QStringLiteral("The itinerary's start time \"%1\" is no date.").arg(stage.startTime));
+        return Status::failure(
+            QStringLiteral("The itinerary's start time \"%1\" is no date.").arg(stage.startTime));
     }
     return stage;
 }

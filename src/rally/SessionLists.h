@@ -72,9 +72,9 @@ QString sessionPasswordOf(const ListedEvent& event);
 enum class CarClassQuestion
 {
     None,
-    Classes,     // "1": WRC, PWRC / SWRC, JWRC
-    TarmacCup,   // "4": the options test_asphalte.asp names
-    FranceCup,   // "6": France Cup 1 to 3
+    Classes,   // "1": WRC, PWRC / SWRC, JWRC
+    TarmacCup, // "4": the options test_asphalte.asp names
+    FranceCup, // "6": France Cup 1 to 3
 };
 CarClassQuestion carClassQuestionOf(const QString& answer);
 
@@ -93,8 +93,8 @@ struct ItineraryStage
     QString startTime; // as the server sent it
     int servicePark = 0;
     int damage = 0;
-    QString pack; // "" for a free choice
-    int car = -1; // -1 for a free choice; always -1 in a public session
+    QString pack;                      // "" for a free choice
+    int car = -1;                      // -1 for a free choice; always -1 in a public session
     std::optional<std::int32_t> carId; // official rallies only
     int light = 0;
 };

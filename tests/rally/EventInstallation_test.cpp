@@ -98,7 +98,8 @@ TEST(EventInstallationTest, AnOfficialRallyIsListedChosenWithItsClassAndInstalle
     EXPECT_EQ(rig.keys("installation.asp"), (QStringList{"rallye=Spring_Rally", "nbr_es=2", "pseudo=driver",
                                                          "numero=4711", "CarChoice=2", "RallyMod=1"}));
     ASSERT_EQ(rig.prompter.prompts().size(), 1u);
-    EXPECT_TRUE(rig.prompter.prompts()[0].text.endsWith("Please confirm your participation in rally : Spring Rally"));
+    EXPECT_TRUE(
+        rig.prompter.prompts()[0].text.endsWith("Please confirm your participation in rally : Spring Rally"));
     EXPECT_EQ(rig.prompter.prompts()[0].title, "Online");
     ASSERT_EQ(rig.picker.shown.size(), 1u);
     EXPECT_EQ(rig.picker.shown[0].options()[2].caption, "JWRC");
@@ -167,7 +168,8 @@ TEST(EventInstallationTest, RefusedAndFailedInstallationsLeaveTheRallyClosed)
 
         EXPECT_FALSE(rig.rally.RallyInProgress);
         ASSERT_EQ(rig.prompter.prompts().size(), 2u);
-        EXPECT_TRUE(rig.prompter.prompts()[1].text.startsWith(c.message)) << rig.prompter.prompts()[1].text.toStdString();
+        EXPECT_TRUE(rig.prompter.prompts()[1].text.startsWith(c.message))
+            << rig.prompter.prompts()[1].text.toStdString();
         EXPECT_EQ(rig.prompter.prompts()[1].icon, PromptIcon::Critical);
         EXPECT_EQ(rig.rally.Session.StartTime[1].isEmpty(), c.storedStages < 1);
         EXPECT_TRUE(rig.model->isClosed());
@@ -302,7 +304,8 @@ TEST(EventInstallationTest, ListsThatGiveNothingToChoose)
         rig.server.answer("public_session_active.asp", answer("Evening_Run§pw|"));
         EventListModel& list = rig.list(EventKind::Public);
         EXPECT_TRUE(list.isClosed());
-        EXPECT_TRUE(rig.prompter.prompts().back().text.startsWith("Pitboard2010 could not recover information"));
+        EXPECT_TRUE(
+            rig.prompter.prompts().back().text.startsWith("Pitboard2010 could not recover information"));
         EXPECT_EQ(rig.window.calls, QStringList{"entry public 1"});
     }
 }

@@ -34,18 +34,39 @@ TEST(SessionListsTest, ListAnswersGiveTheirEntries)
     const Case cases[] = {
         {"empty: no rally open", EventKind::Official, "", true, false, {}},
         {"one official row", EventKind::Official, official, true, false, {"CARRIER MODE - A B"}},
-        {"the text after the last bar is not read", EventKind::Official, official + "junk", true, false,
+        {"the text after the last bar is not read",
+         EventKind::Official,
+         official + "junk",
+         true,
+         false,
          {"CARRIER MODE - A B"}},
         {"empty rows are skipped", EventKind::Official, "|" + official, true, false, {"CARRIER MODE - A B"}},
-        {"modes 2, 3 and others", EventKind::Official,
+        {"modes 2, 3 and others",
+         EventKind::Official,
          row({"S", "", "1", "", "", "0", "2"}) + "|" + row({"C", "", "1", "", "", "0", "3"}) + "|" +
              row({"N", "", "1", "", "", "0", "7"}) + "|",
-         true, false, {"STABLE MODE - S", "CARRIER AND STABLE MODE - C", "N"}},
+         true,
+         false,
+         {"STABLE MODE - S", "CARRIER AND STABLE MODE - C", "N"}},
         {"noVersion", EventKind::Official, "noVersion please update", true, true, {}},
-        {"a public row, its password not shown", EventKind::Public, publicRow, true, false, {"My Cup (21h00)"}},
-        {"a row of six fields", EventKind::Official, row({"A", "", "3", "", "", "0"}) + "|", false, false, {}},
-        {"a rally mode that is no number", EventKind::Official, row({"A", "", "3", "", "", "0", "x"}) + "|", false,
-         false, {}},
+        {"a public row, its password not shown",
+         EventKind::Public,
+         publicRow,
+         true,
+         false,
+         {"My Cup (21h00)"}},
+        {"a row of six fields",
+         EventKind::Official,
+         row({"A", "", "3", "", "", "0"}) + "|",
+         false,
+         false,
+         {}},
+        {"a rally mode that is no number",
+         EventKind::Official,
+         row({"A", "", "3", "", "", "0", "x"}) + "|",
+         false,
+         false,
+         {}},
         {"an answer that lists nothing", EventKind::Public, "Sorry", false, false, {}},
     };
     for (const Case& c : cases) {
@@ -150,8 +171,8 @@ TEST(SessionListsTest, ItineraryRowsAreReadOrRefused)
     StageTable stages;
     stages.InitStages();
     const ItineraryStage official = *parseItineraryRow(
-        row({"1", "2", "1", "3", "01/05/2024 12:10:00", "1", "2", "Legends", "4", "901", "2"}), EventKind::Official,
-        stages);
+        row({"1", "2", "1", "3", "01/05/2024 12:10:00", "1", "2", "Legends", "4", "901", "2"}),
+        EventKind::Official, stages);
     EXPECT_EQ(official.country, 1);
     EXPECT_EQ(official.stage, 2);
     EXPECT_EQ(official.surface, 1);
@@ -164,8 +185,8 @@ TEST(SessionListsTest, ItineraryRowsAreReadOrRefused)
     EXPECT_EQ(official.carId, 901);
     EXPECT_EQ(official.light, 2);
 
-    const ItineraryStage pub =
-        *parseItineraryRow(row({"2", "1", "0", "1", "01/05/2024 20:00:00", "3", "", "1", "1"}), EventKind::Public, stages);
+    const ItineraryStage pub = *parseItineraryRow(
+        row({"2", "1", "0", "1", "01/05/2024 20:00:00", "3", "", "1", "1"}), EventKind::Public, stages);
     EXPECT_EQ(pub.damage, 3);
     EXPECT_EQ(pub.pack, "");
     EXPECT_EQ(pub.light, 1);
@@ -175,12 +196,12 @@ TEST(SessionListsTest, ItineraryRowsAreReadOrRefused)
 
     const char* const start = "01/05/2024 12:10:00";
     const QString refused[] = {
-        row({"1", "2", "1", "3", start, "1", "2", "Legends", "4", "901"}),        // ten fields
-        row({"1", "x", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),   // no number
-        row({"41", "0", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),  // past the groups
-        row({"-1", "0", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),  // before them
-        row({"1", "81", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),  // past the stages
-        row({"20", "0", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),  // a group with no stage
+        row({"1", "2", "1", "3", start, "1", "2", "Legends", "4", "901"}),           // ten fields
+        row({"1", "x", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),      // no number
+        row({"41", "0", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),     // past the groups
+        row({"-1", "0", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),     // before them
+        row({"1", "81", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),     // past the stages
+        row({"20", "0", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),     // a group with no stage
         row({"1", "2", "1", "3", "tomorrow", "1", "2", "Legends", "4", "901", "2"}), // no start time
     };
     for (const QString& text : refused) {
