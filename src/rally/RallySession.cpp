@@ -25,15 +25,16 @@ RallySession::RallySession(RallyFlow& flow, RallySessionDeps deps) : m_flow(flow
         state, TimesPostingDeps{f.config, deps.manualTransfer, f.prompter, f.messages, f.menus, deps.live,
                                 flow.itinerary(), f.choices, f.stages});
     m_check = std::make_unique<SessionTimesCheck>(
-        state, TimesCheckDeps{f.config, flow.reports(), f.scheduler, deps.resendTransfer, f.prompter, f.choices,
-                              f.stages, deps.live, flow.itinerary(), deps.resendWindow});
+        state, TimesCheckDeps{f.config, flow.reports(), f.scheduler, deps.resendTransfer, f.prompter,
+                              f.choices, f.stages, deps.live, flow.itinerary(), deps.resendWindow});
     m_closer = std::make_unique<SessionCloser>(
-        state, SessionCloseDeps{f.config, flow.reports(), f.scheduler, *m_posting, deps.archive, deps.installErrors,
-                                deps.machine, f.times, deps.live, flow.itinerary(), f.choices, f.stages, *m_idle,
-                                deps.gamePath});
+        state, SessionCloseDeps{f.config, flow.reports(), f.scheduler, *m_posting, deps.archive,
+                                deps.installErrors, deps.machine, f.times, deps.live, flow.itinerary(),
+                                f.choices, f.stages, *m_idle, deps.gamePath});
     m_installation = std::make_unique<EventInstallation>(
-        state.rally, InstallationDeps{deps.listTransfer, f.config, f.prompter, f.messages, f.stages, deps.registry,
-                                      deps.gamePath, deps.language, deps.carClassPicker, deps.window});
+        state.rally,
+        InstallationDeps{deps.listTransfer, f.config, f.prompter, f.messages, f.stages, deps.registry,
+                         deps.gamePath, deps.language, deps.carClassPicker, deps.window});
     m_entry = std::make_unique<RallyEntry>(flow, RallyEntryDeps{*m_clock, *m_idle, deps.window, f.panes,
                                                                 deps.serviceParks, f.prompter, f.messages});
     m_leave = std::make_unique<SessionLeave>(
@@ -49,8 +50,9 @@ RallySession::~RallySession()
 std::unique_ptr<EventListModel> RallySession::eventList(EventKind road)
 {
     const RallyFlowDeps& f = m_flow.deps();
-    auto model = std::make_unique<EventListModel>(
-        road, EventListModel::Deps{m_d.listTransfer, f.config, f.prompter, f.messages, m_d.window, *m_installation});
+    auto model =
+        std::make_unique<EventListModel>(road, EventListModel::Deps{m_d.listTransfer, f.config, f.prompter,
+                                                                    f.messages, m_d.window, *m_installation});
     model->load();
     return model;
 }

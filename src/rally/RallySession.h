@@ -37,7 +37,7 @@ class TimesPosting;
 // What entering and closing a rally need besides the rally flow and what it was built with.
 struct RallySessionDeps
 {
-    SessionPartsPlug& plug; // the flow's end check and session close
+    SessionPartsPlug& plug;       // the flow's end check and session close
     HttpTransfer& listTransfer;   // the list windows'
     HttpTransfer& resendTransfer; // the re-send window's
     HttpTransfer& manualTransfer; // the "Live" menu's own sends

@@ -29,7 +29,8 @@ class OfficialArchiveSaver
 {
 public:
     virtual ~OfficialArchiveSaver() = default;
-    virtual Result<OfficialArchiveBuilt> SaveOfficialArchive(const OfficialArchiveInput& input, bool silent) = 0;
+    virtual Result<OfficialArchiveBuilt> SaveOfficialArchive(const OfficialArchiveInput& input,
+                                                             bool silent) = 0;
 };
 
 // The results' archive behind that interface.

@@ -21,14 +21,15 @@ void SessionLeave::leave(EventKind road)
     if (m_d.window.preparing()) {
         return;
     }
-    const QString text = m_flow.state().rally.RallyInProgress
-                             ? m_d.messages.GetMessageText(
-                                   QStringLiteral("M10"),
-                                   QStringLiteral("Do you want to really stop the rally or session in progress ?\r\n"
-                                                  "You will not be able to continue the session in progress any "
-                                                  "more\r\nafter the start of the first stage!\r\n\r\n"
-                                                  "To stop nevertheless?"))
-                             : QString();
+    const QString text =
+        m_flow.state().rally.RallyInProgress
+            ? m_d.messages.GetMessageText(
+                  QStringLiteral("M10"),
+                  QStringLiteral("Do you want to really stop the rally or session in progress ?\r\n"
+                                 "You will not be able to continue the session in progress any "
+                                 "more\r\nafter the start of the first stage!\r\n\r\n"
+                                 "To stop nevertheless?"))
+            : QString();
     if (m_d.prompter.ask(text, QStringLiteral("Caution"), PromptButtons::YesNo, PromptIcon::Critical) !=
         PromptAnswer::Yes) {
         return;
@@ -36,9 +37,8 @@ void SessionLeave::leave(EventKind road)
     // Read after the answer: the countdown may have moved the rally on meanwhile.
     const RallyState& state = m_flow.state();
     const InstalledRally& rally = state.rally;
-    const bool givenUp = rally.CurrentStage > 1 ||
-                         (road == EventKind::Official && rally.CurrentStage == 1 && rally.StageCount == 1 &&
-                          !state.run.Split1Text.isEmpty());
+    const bool givenUp = rally.CurrentStage > 1 || (road == EventKind::Official && rally.CurrentStage == 1 &&
+                                                    rally.StageCount == 1 && !state.run.Split1Text.isEmpty());
     if (givenUp) {
         const RallyConfig& config = m_flow.config();
         ReportValues values =

@@ -50,18 +50,22 @@ bool TimeResend::SendMissedTime(bool quiet)
     m_transfer.cancel();
     const ReportRequest request = stageTimeRequest(m_rally, m_config, stage(), base);
     const Result<QByteArray> answer = m_transfer.get(request.url, request.timeout);
-    const Result<QString> text = answer ? Result<QString>(fromWin1252(*answer)) : Result<QString>(answer.status());
+    const Result<QString> text =
+        answer ? Result<QString>(fromWin1252(*answer)) : Result<QString>(answer.status());
     if (stageTimeAccepted(text)) {
         if (!quiet) {
-            m_prompter.tell(QStringLiteral("Thank you, time sent successfully !\r\n\r\nMerci, temps bien enregistr\u00E9 !"),
-                            {}, PromptIcon::Information);
+            m_prompter.tell(
+                QStringLiteral(
+                    "Thank you, time sent successfully !\r\n\r\nMerci, temps bien enregistr\u00E9 !"),
+                {}, PromptIcon::Information);
         }
         return true;
     }
     if (!quiet) {
-        m_prompter.tell(QStringLiteral("Error of sending of time, please start again !\r\n\r\nErreur lors de l'envoi, "
-                                       "veuillez r\u00E9essayer !"),
-                        {}, PromptIcon::Exclamation);
+        m_prompter.tell(
+            QStringLiteral("Error of sending of time, please start again !\r\n\r\nErreur lors de l'envoi, "
+                           "veuillez r\u00E9essayer !"),
+            {}, PromptIcon::Exclamation);
     }
     m_useMainServer = !m_useMainServer;
     return false;
@@ -78,9 +82,10 @@ bool TimeResend::cmdSendTime_Click()
 
 bool TimeResend::cmdCloseRally_Click()
 {
-    if (m_prompter.ask(QStringLiteral("Are you sure you want to leave the rally?\r\n\r\nEtes-vous s\u00FBr de vouloir "
-                                      "quitter le rallye ?"),
-                       QStringLiteral("CAUTION"), PromptButtons::YesNo, PromptIcon::Critical) != PromptAnswer::Yes) {
+    if (m_prompter.ask(
+            QStringLiteral("Are you sure you want to leave the rally?\r\n\r\nEtes-vous s\u00FBr de vouloir "
+                           "quitter le rallye ?"),
+            QStringLiteral("CAUTION"), PromptButtons::YesNo, PromptIcon::Critical) != PromptAnswer::Yes) {
         return false;
     }
     m_sent = false;
@@ -99,8 +104,8 @@ bool SessionTimesCheck::firstStageVoid() const
     const CurrentRun& run = m_state.run;
     const ChoiceValues choice = currentChoiceValues(m_d.choices, m_d.stages);
     const int startProgress = m_d.stages.at(choice.country, choice.stage).StartProgress;
-    return (run.Split1Text.isEmpty() && run.ProgressReached == kStartLineProgress) || run.ProgressReached == 0 ||
-           run.ProgressReached == startProgress;
+    return (run.Split1Text.isEmpty() && run.ProgressReached == kStartLineProgress) ||
+           run.ProgressReached == 0 || run.ProgressReached == startProgress;
 }
 
 void SessionTimesCheck::ConfirmSessionTimes(std::function<void(std::optional<bool>)> done)
@@ -116,10 +121,11 @@ void SessionTimesCheck::ConfirmSessionTimes(std::function<void(std::optional<boo
         values.rally = rally.RallyId;
         m_d.outbox.send(buildReport(Report::VoidFirstStage, values, reportServerOf(rally, m_d.config)),
                         [this, done](const ReportOutbox::Answer&) {
-                            m_d.prompter.tell(QStringLiteral("You can start the rally again !\r\nThe session will "
-                                                             "close.\r\n\r\nVous pouvez recomencer le rallye !\r\nLa "
-                                                             "session va se fermer."),
-                                              {}, PromptIcon::Information);
+                            m_d.prompter.tell(
+                                QStringLiteral("You can start the rally again !\r\nThe session will "
+                                               "close.\r\n\r\nVous pouvez recomencer le rallye !\r\nLa "
+                                               "session va se fermer."),
+                                {}, PromptIcon::Information);
                             done(false);
                         });
         return;
@@ -143,7 +149,8 @@ void SessionTimesCheck::askServer(std::function<void(std::optional<bool>)> done)
                         }
                         // The window waits for the driver: it opens from the event loop, not from
                         // inside the outbox's answer.
-                        m_d.scheduler.after(std::chrono::milliseconds(0), [this, done] { offerResend(done); });
+                        m_d.scheduler.after(std::chrono::milliseconds(0),
+                                            [this, done] { offerResend(done); });
                     });
 }
 

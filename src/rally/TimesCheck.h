@@ -27,7 +27,8 @@ struct RallyState;
 class TimeResend
 {
 public:
-    TimeResend(const InstalledRally& rally, const RallyConfig& config, HttpTransfer& transfer, Prompter& prompter);
+    TimeResend(const InstalledRally& rally, const RallyConfig& config, HttpTransfer& transfer,
+               Prompter& prompter);
 
     QString rallyText() const;     // the rally's name with blanks
     int stage() const;             // the stage whose result is sent

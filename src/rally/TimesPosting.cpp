@@ -77,15 +77,17 @@ bool TimesPosting::PostStageTime(bool quiet)
     request.timeout = kMenuStageTimeTimeout;
     if (!stageTimeAccepted(getAnswer(m_d.transfer, request))) {
         if (!quiet) {
-            m_d.prompter.tell(m_d.messages.GetMessageText(QStringLiteral("M9"),
-                                                          QStringLiteral("Error of sending of time, please start again !")),
-                              {}, PromptIcon::Exclamation);
+            m_d.prompter.tell(
+                m_d.messages.GetMessageText(QStringLiteral("M9"),
+                                            QStringLiteral("Error of sending of time, please start again !")),
+                {}, PromptIcon::Exclamation);
         }
         return false;
     }
     if (!quiet) {
-        m_d.prompter.tell(m_d.messages.GetMessageText(QStringLiteral("M12"), QStringLiteral("Time sent successfully !")),
-                          {}, PromptIcon::Information);
+        m_d.prompter.tell(
+            m_d.messages.GetMessageText(QStringLiteral("M12"), QStringLiteral("Time sent successfully !")),
+            {}, PromptIcon::Information);
     }
     const ChoiceValues choice = currentChoiceValues(m_d.choices, m_d.stages);
     m_d.live.openStageResults(livePageOf(rally, m_d.config, choice, stage));
@@ -96,7 +98,8 @@ bool TimesPosting::PostStageTime(bool quiet)
 
 ReportRequest TimesPosting::allTimesRequest(const InstalledRally& rally)
 {
-    const HttpForm list = allTimesList(rally.Session, rally.StageCount, m_d.config.AccountNumber, rally.RallyId);
+    const HttpForm list =
+        allTimesList(rally.Session, rally.StageCount, m_d.config.AccountNumber, rally.RallyId);
     m_state.rally.AllTimesUrl = allTimesUrl(list, m_d.config.ServerBaseUrl);
     return buildAllTimes(list, {m_d.config.ServerBaseUrl, rally.PagePrefix});
 }
@@ -108,9 +111,10 @@ Status TimesPosting::allTimesAnswered(const ReportOutbox::Answer& answer, bool q
         m_d.prompter.tell(QStringLiteral("Transfer times refused !\r\n\r\nEnvoi des temps refus\u00E9 !"),
                           QStringLiteral("Refused"), PromptIcon::Critical);
     } else if (!accepted && !quiet) {
-        m_d.prompter.tell(m_d.messages.GetMessageText(QStringLiteral("M9"),
-                                                      QStringLiteral("Error of sending of times, please start again !")),
-                          {}, PromptIcon::Exclamation);
+        m_d.prompter.tell(
+            m_d.messages.GetMessageText(QStringLiteral("M9"),
+                                        QStringLiteral("Error of sending of times, please start again !")),
+            {}, PromptIcon::Exclamation);
     }
     return accepted;
 }

@@ -20,7 +20,10 @@ using rig::SessionRig;
 // The server's clock this many seconds behind the PC (the PC reads 12:00:00, zone +1).
 QByteArray serverClock(int pcAhead)
 {
-    return QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC).addSecs(-pcAhead).toString("dd/MM/yyyy HH:mm:ss").toLatin1();
+    return QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC)
+        .addSecs(-pcAhead)
+        .toString("dd/MM/yyyy HH:mm:ss")
+        .toLatin1();
 }
 
 // A list window the driver closes at once, or in which the first entry is chosen.
@@ -106,10 +109,12 @@ TEST(RallyEntryTest, TheClockToleranceDependsOnTheRoad)
         r.lists.answer("public_session_active.asp", "");
         r.panel.prompter.answerNext(PromptAnswer::No);
         click(r, c.road);
-        EXPECT_EQ(r.entryWindow.calls.contains(QString("list ") + testkit::RecordingEntryControls::name(c.road)),
-                  c.listShown);
-        const bool asked = !r.panel.prompter.prompts().empty() &&
-                           r.panel.prompter.prompts()[0].text.startsWith("Your computer is not per hour of server");
+        EXPECT_EQ(
+            r.entryWindow.calls.contains(QString("list ") + testkit::RecordingEntryControls::name(c.road)),
+            c.listShown);
+        const bool asked =
+            !r.panel.prompter.prompts().empty() &&
+            r.panel.prompter.prompts()[0].text.startsWith("Your computer is not per hour of server");
         EXPECT_EQ(asked, !c.listShown);
         EXPECT_EQ(r.session.clock().clockCheckFailed(), !c.listShown);
     }
@@ -126,7 +131,8 @@ TEST(RallyEntryTest, ARefusedClockResetsTheSessionAndOffersTheAdjustment)
         click(r, EventKind::Official);
         EXPECT_FALSE(r.entryWindow.calls.contains("list official"));
         EXPECT_FALSE(r.flow.state().rally.SessionOpenFlag);
-        EXPECT_TRUE(r.window.calls.contains("hide live")) << "the session was reset with the live pane hidden";
+        EXPECT_TRUE(r.window.calls.contains("hide live"))
+            << "the session was reset with the live pane hidden";
         EXPECT_TRUE(r.session.idle().isRunning()) << "the reset restarted the idle timer";
         EXPECT_EQ(r.panel.prompter.prompts()[0].icon, PromptIcon::Critical);
     }
@@ -156,7 +162,8 @@ TEST(RallyEntryTest, ARefusedClockResetsTheSessionAndOffersTheAdjustment)
         r.panel.prompter.answerNext(PromptAnswer::Yes);
         r.panel.prompter.answerNext(PromptAnswer::Yes);
         click(r, EventKind::Official);
-        EXPECT_TRUE(r.panel.prompter.prompts().back().text.startsWith("The date and hour were not able to be updated!"));
+        EXPECT_TRUE(r.panel.prompter.prompts().back().text.startsWith(
+            "The date and hour were not able to be updated!"));
         EXPECT_TRUE(r.session.clock().clockCheckFailed());
         EXPECT_FALSE(r.entryWindow.calls.contains("list official"));
     }
@@ -171,9 +178,8 @@ TEST(RallyEntryTest, AListClosedWithoutChoosingGivesTheFreeChoiceBack)
     r.flow.mutableState().rally.InfoReport = "old";
     r.session.idle().restart();
     click(r, EventKind::Official);
-    EXPECT_EQ(r.entryWindow.calls,
-              (QStringList{"entry official 0", "entry official 0", "list official", "entry official 1",
-                           "hide picture"}));
+    EXPECT_EQ(r.entryWindow.calls, (QStringList{"entry official 0", "entry official 0", "list official",
+                                                "entry official 1", "hide picture"}));
     EXPECT_TRUE(r.window.calls.contains("driver"));
     EXPECT_FALSE(r.session.idle().isRunning()) << "entering stops the idle timer";
     EXPECT_EQ(r.flow.state().rally.InfoReport, "");
@@ -188,10 +194,11 @@ TEST(RallyEntryTest, AnInstalledRallyLoadsItsFirstStage)
     r.lists.answer("official_session_active.asp",
                    toWin1252(QString("Spring_Rally\u00A7-\u00A72\u00A7-\u00A720:00\u00A70\u00A70|")));
     r.lists.answer("test_car_choice.asp", "0");
-    r.lists.answer("installation.asp",
-                   toWin1252(QString("head|1\u00A70\u00A71\u00A70\u00A701/05/2024 12:10:00\u00A70\u00A70\u00A7Legends"
-                                     "\u00A72\u00A7901\u00A70|1\u00A71\u00A71\u00A70\u00A701/05/2024 12:20:00\u00A70"
-                                     "\u00A70\u00A7Legends\u00A72\u00A7902\u00A70")));
+    r.lists.answer(
+        "installation.asp",
+        toWin1252(QString("head|1\u00A70\u00A71\u00A70\u00A701/05/2024 12:10:00\u00A70\u00A70\u00A7Legends"
+                          "\u00A72\u00A7901\u00A70|1\u00A71\u00A71\u00A70\u00A701/05/2024 12:20:00\u00A70"
+                          "\u00A70\u00A7Legends\u00A72\u00A7902\u00A70")));
     r.panel.host.rally = true;
     listWindow(r, true);
     r.flow.mutableState().rally.StartWindowOpened = true;
@@ -201,12 +208,14 @@ TEST(RallyEntryTest, AnInstalledRallyLoadsItsFirstStage)
     EXPECT_TRUE(rally.RallyInProgress);
     EXPECT_EQ(rally.CurrentStage, 1);
     EXPECT_FALSE(rally.StartWindowOpened);
-    EXPECT_TRUE(r.window.calls.contains("labels SS1  Harwood Forest")) << r.window.calls.join("\n").toStdString();
-    EXPECT_TRUE(r.recorded.calls.contains("index Spring_Rally driver 0")) << "the first load opens the live index";
+    EXPECT_TRUE(r.window.calls.contains("labels SS1  Harwood Forest"))
+        << r.window.calls.join("\n").toStdString();
+    EXPECT_TRUE(r.recorded.calls.contains("index Spring_Rally driver 0"))
+        << "the first load opens the live index";
     EXPECT_EQ(r.panel.c.cmbPack.currentText(), "Legends");
     EXPECT_EQ(r.reportPages(), std::vector<QString>{"date_heure.asp"});
-    EXPECT_EQ(r.lists.pages(),
-              (std::vector<QString>{"official_session_active.asp", "test_car_choice.asp", "installation.asp"}));
+    EXPECT_EQ(r.lists.pages(), (std::vector<QString>{"official_session_active.asp", "test_car_choice.asp",
+                                                     "installation.asp"}));
 }
 
 } // namespace

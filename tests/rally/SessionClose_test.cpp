@@ -101,15 +101,16 @@ TEST(SessionCloseTest, AOneStageOfficialRallyAfterSplitOneSendsItsTimesArchiveIn
         r.archive.onSave = [&] { r.installErrors.addItem("added later"); };
 
         EXPECT_TRUE(endSession(r, false).ok());
-        ASSERT_EQ(r.reportPages(), (std::vector<QString>{"post_all_times.asp", "post_info.asp", "post_close.asp"}));
+        ASSERT_EQ(r.reportPages(),
+                  (std::vector<QString>{"post_all_times.asp", "post_info.asp", "post_close.asp"}));
         const auto& requests = r.server.requests();
         EXPECT_EQ(rig::keysOf(requests[0]).mid(0, 3), (QStringList{"A=2", "N=4711", "R=Spring_Rally"}));
         EXPECT_EQ(value(requests[0], "K11"), splitSeen ? "00:41.37" : "<none>");
         EXPECT_EQ(rig::keysOf(requests[1]),
                   (QStringList{"numero=4711", "pseudo=driver", "rallye=Spring_Rally",
                                "info=PackAnomaly Dossier Physics detecte"}));
-        EXPECT_EQ(keyNames(requests[2]), (QStringList{"pseudo", "numero", "rallye", "tmps", "macaddress", "idDD",
-                                                      "serialDD", "pcname", "verif"}));
+        EXPECT_EQ(keyNames(requests[2]), (QStringList{"pseudo", "numero", "rallye", "tmps", "macaddress",
+                                                      "idDD", "serialDD", "pcname", "verif"}));
         const MachineIdParts machine = machineIdParts(r.machine);
         EXPECT_EQ(value(requests[2], "pcname"), "RACE*PC_1");
         EXPECT_EQ(value(requests[2], "idDD"), "305419896");
@@ -119,7 +120,8 @@ TEST(SessionCloseTest, AOneStageOfficialRallyAfterSplitOneSendsItsTimesArchiveIn
         EXPECT_TRUE(value(requests[2], "tmps").startsWith("4711*-*driver!"));
         ASSERT_EQ(r.archive.saved.size(), 1u);
         EXPECT_EQ(r.archive.saved[0].rallyId, "Spring_Rally");
-        EXPECT_TRUE(r.archive.saved[0].allTimesUrl.startsWith("http://server.test/post_all_times.asp?N=4711&R="));
+        EXPECT_TRUE(
+            r.archive.saved[0].allTimesUrl.startsWith("http://server.test/post_all_times.asp?N=4711&R="));
         EXPECT_TRUE(r.archive.saved[0].silent);
         EXPECT_EQ(r.archive.saved[0].rows, 1);
         // No finish was seen: the stage's live results open after the reports.
@@ -155,10 +157,22 @@ TEST(SessionCloseTest, TheCloseOfAnOfficialRallyAsItEnds)
         bool ok;
     };
     const Case cases[] = {
-        {"no anomaly: no info, and the Physics text goes nowhere", "", true, "ok", false,
-         {"post_all_times.asp", "post_close.asp"}, false, true},
-        {"times refused: the box shows although the close is quiet", "", false, "refuse", false,
-         {"post_all_times.asp", "post_close.asp"}, true, false},
+        {"no anomaly: no info, and the Physics text goes nowhere",
+         "",
+         true,
+         "ok",
+         false,
+         {"post_all_times.asp", "post_close.asp"},
+         false,
+         true},
+        {"times refused: the box shows although the close is quiet",
+         "",
+         false,
+         "refuse",
+         false,
+         {"post_all_times.asp", "post_close.asp"},
+         true,
+         false},
         {"times not sent", "", false, "", true, {"post_all_times.asp", "post_close.asp"}, false, false},
     };
     for (const Case& c : cases) {
@@ -245,17 +259,66 @@ TEST(SessionCloseTest, LeavingReportsTheStageGivenUpThenCloses)
         bool stillOpen;
     };
     const Case cases[] = {
-        {"official, before the first start", EventKind::Official, 2, 1, "", false, PromptAnswer::Yes,
-         {"post_close.asp"}, true, false},
-        {"official, one stage after split 1", EventKind::Official, 1, 1, "00:41.37", false, PromptAnswer::Yes,
-         {"post_retry.asp", "post_all_times.asp", "post_close.asp"}, true, false},
-        {"public, one stage after split 1", EventKind::Public, 1, 1, "00:41.37", false, PromptAnswer::Yes,
-         {"public_post_all_times.asp"}, true, false},
-        {"public, at stage 3", EventKind::Public, 4, 3, "", false, PromptAnswer::Yes,
-         {"public_post_retry.asp", "public_post_all_times.asp"}, true, false},
-        {"official, while a start is prepared", EventKind::Official, 2, 2, "", true, PromptAnswer::Yes, {}, false,
+        {"official, before the first start",
+         EventKind::Official,
+         2,
+         1,
+         "",
+         false,
+         PromptAnswer::Yes,
+         {"post_close.asp"},
+         true,
+         false},
+        {"official, one stage after split 1",
+         EventKind::Official,
+         1,
+         1,
+         "00:41.37",
+         false,
+         PromptAnswer::Yes,
+         {"post_retry.asp", "post_all_times.asp", "post_close.asp"},
+         true,
+         false},
+        {"public, one stage after split 1",
+         EventKind::Public,
+         1,
+         1,
+         "00:41.37",
+         false,
+         PromptAnswer::Yes,
+         {"public_post_all_times.asp"},
+         true,
+         false},
+        {"public, at stage 3",
+         EventKind::Public,
+         4,
+         3,
+         "",
+         false,
+         PromptAnswer::Yes,
+         {"public_post_retry.asp", "public_post_all_times.asp"},
+         true,
+         false},
+        {"official, while a start is prepared",
+         EventKind::Official,
+         2,
+         2,
+         "",
+         true,
+         PromptAnswer::Yes,
+         {},
+         false,
          true},
-        {"public, while a start is prepared", EventKind::Public, 2, 2, "", true, PromptAnswer::Yes, {}, false, true},
+        {"public, while a start is prepared",
+         EventKind::Public,
+         2,
+         2,
+         "",
+         true,
+         PromptAnswer::Yes,
+         {},
+         false,
+         true},
         {"the driver says No", EventKind::Official, 2, 2, "", false, PromptAnswer::No, {}, true, true},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "rally/RallySession.h"
-#include "rally/TimesPosting.h"
 #include "rally/support/SessionRig.h"
+#include "rally/TimesPosting.h"
 
 namespace pb {
 namespace {
@@ -75,7 +75,8 @@ TEST(TimesCheckTest, FirstStagesThatNeverGotUnderWayAreReportedVoid)
             EXPECT_EQ(result, false);
             ASSERT_EQ(r.reportPages(), std::vector<QString>{"post_session1.asp"});
             EXPECT_EQ(r.server.requests()[0].method, "POST");
-            EXPECT_EQ(rig::keysOf(r.server.requests()[0]), (QStringList{"numero=4711", "rallye=Spring_Rally"}));
+            EXPECT_EQ(rig::keysOf(r.server.requests()[0]),
+                      (QStringList{"numero=4711", "rallye=Spring_Rally"}));
             ASSERT_EQ(r.panel.prompter.prompts().size(), 1u);
             EXPECT_TRUE(r.panel.prompter.prompts()[0].text.startsWith("You can start the rally again !"));
         } else {
@@ -133,9 +134,10 @@ TEST(TimesCheckTest, TheReSendWindowAlternatesBetweenItsTwoServers)
     EXPECT_TRUE(sends[0].url.startsWith("http://upload.test/post_time.asp?"));
     EXPECT_TRUE(sends[1].url.startsWith("http://server.test/post_time.asp?"));
     EXPECT_EQ(sends[1].timeout, std::chrono::seconds(10));
-    EXPECT_EQ(rig::keysOf(sends[1]), (QStringList{"numero=4711", "pseudo=driver", "rallye=Spring_Rally", "ES=1",
-                                                  "statut=0", "temps=02:05.42", "PM=Gravel Mod - Legends",
-                                                  "split1=00:41.37", "split2=", "IDCar=901", "auto=Audi Quattro"}));
+    EXPECT_EQ(rig::keysOf(sends[1]),
+              (QStringList{"numero=4711", "pseudo=driver", "rallye=Spring_Rally", "ES=1", "statut=0",
+                           "temps=02:05.42", "PM=Gravel Mod - Legends", "split1=00:41.37",
+                           "split2=", "IDCar=901", "auto=Audi Quattro"}));
     const auto& prompts = r.panel.prompter.prompts();
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_TRUE(prompts[0].text.startsWith("Error of sending of time"));
@@ -239,9 +241,9 @@ TEST(TimesCheckTest, PostAllTimesSendsEveryResultAndSaysWhenItFailed)
         EXPECT_EQ(r.session.posting().PostAllStageTimes(false).ok(), c.ok);
         ASSERT_EQ(r.manual.requests().size(), 1u);
         const QStringList keys = rig::keysOf(r.manual.requests()[0]);
-        EXPECT_EQ(keys.mid(0, 13), (QStringList{"A=2", "N=4711", "R=Spring_Rally", "K11=00:41.37", "K21=01:23.50",
-                                                "S1=0", "M1=0", "P1=1", "SF1=1", "T1=02:05.42", "SP1=0", "I1=901",
-                                                "S2=3"}));
+        EXPECT_EQ(keys.mid(0, 13),
+                  (QStringList{"A=2", "N=4711", "R=Spring_Rally", "K11=00:41.37", "K21=01:23.50", "S1=0",
+                               "M1=0", "P1=1", "SF1=1", "T1=02:05.42", "SP1=0", "I1=901", "S2=3"}));
         EXPECT_EQ(keys.mid(13, 5), (QStringList{"M2=0", "P2=1", "SF2=1", "SP2=1", "I2=902"}));
         EXPECT_EQ(r.manual.requests()[0].timeout, std::chrono::seconds(10));
         const auto& prompts = r.panel.prompter.prompts();

@@ -9,8 +9,8 @@
 #include "fakes/FakeMachineIdentity.h"
 #include "fakes/FakeRegistryReader.h"
 #include "fakes/FakeShellOpener.h"
-#include "fakes/RecordingEntry.h"
 #include "fakes/FakeSystemClockSetter.h"
+#include "fakes/RecordingEntry.h"
 #include "fakes/RecordingSession.h"
 #include "rally/RallySession.h"
 #include "rally/support/RallyRig.h"
@@ -44,10 +44,9 @@ struct SessionRig : RallyRig
     testkit::ScriptedCarClassPicker picker;
     testkit::ScriptedResendWindow resendWindow;
     testkit::FakeShellOpener shell;
-    RallySession session{flow,
-                         RallySessionDeps{plug, lists, resendServer, manual, setter, entryWindow, recorded, recorded,
-                                          archive, installErrors, machine, registry, picker, resendWindow, shell,
-                                          panel.game.path(), QString()}};
+    RallySession session{flow, RallySessionDeps{plug, lists, resendServer, manual, setter, entryWindow,
+                                                recorded, recorded, archive, installErrors, machine, registry,
+                                                picker, resendWindow, shell, panel.game.path(), QString()}};
 };
 
 } // namespace rig
