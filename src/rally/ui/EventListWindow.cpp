@@ -33,8 +33,8 @@ EventListWindow::EventListWindow(EventListModel& model, const QString& gamePath,
     createWidgets();
     if (m_official) {
         applyWindowCaptions(*this, gamePath, language, QStringLiteral("Championship"),
-                            {"lblOfficialChoice", "lblNextHour", "FrameOfficial", "cmdOk", "lblLoad", "cmdRefresh",
-                             "cmdClose", "lblTimeOff"});
+                            {"lblOfficialChoice", "lblNextHour", "FrameOfficial", "cmdOk", "lblLoad",
+                             "cmdRefresh", "cmdClose", "lblTimeOff"});
     } else {
         applyWindowCaptions(*this, gamePath, language, QStringLiteral("Public"),
                             {"FramePublic", "lblPublicChoice", "lblPublicPassword", "cmdPublic", "lblLoad",
@@ -69,8 +69,9 @@ void EventListWindow::createWidgets()
     } else {
         m_password = named<QLineEdit>("txtPublicMdp", frame);
         m_password->setEchoMode(QLineEdit::Password);
-        grid->addWidget(named<QLabel>("lblPublicPassword", tr("Public Session password (if necessary)"), frame), 2,
-                        0, 1, 2);
+        grid->addWidget(
+            named<QLabel>("lblPublicPassword", tr("Public Session password (if necessary)"), frame), 2, 0, 1,
+            2);
         grid->addWidget(m_password, 3, 0, 1, 2);
     }
 
@@ -98,7 +99,8 @@ void EventListWindow::connectModel()
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_model.select(row); });
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             [this] { m_model.doubleClick(m_list->currentRow(), typedPassword()); });
-    connect(m_enter, &QPushButton::clicked, this, [this] { m_model.enter(m_list->currentRow(), typedPassword()); });
+    connect(m_enter, &QPushButton::clicked, this,
+            [this] { m_model.enter(m_list->currentRow(), typedPassword()); });
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_model.refresh(); });
     connect(m_close, &QPushButton::clicked, this, [this] { m_model.close(); });
 }

@@ -15,10 +15,12 @@ ResendTimesWindow::ResendTimesWindow(TimeResend& resend, QWidget* parent) : QDia
     auto* layout = new QVBoxLayout(this);
     const QString texts[] = {
         QStringLiteral("CAUTION"),
-        QStringLiteral("Votre temps pr\u00E9c\u00E9dent ne s'est pas enregistr\u00E9, pour continuer le rallye, "
-                       "veuillez valider votre temps en cliquant sur le bouton \"Send Time\""),
-        QStringLiteral("Your previous time was not recorded, to continue the rally, please confirm your time by "
-                       "clicking the button \"Send Time\""),
+        QStringLiteral(
+            "Votre temps pr\u00E9c\u00E9dent ne s'est pas enregistr\u00E9, pour continuer le rallye, "
+            "veuillez valider votre temps en cliquant sur le bouton \"Send Time\""),
+        QStringLiteral(
+            "Your previous time was not recorded, to continue the rally, please confirm your time by "
+            "clicking the button \"Send Time\""),
     };
     for (const QString& text : texts) {
         auto* label = new QLabel(text, this);

@@ -9,8 +9,8 @@
 
 namespace pb {
 
-void applyWindowCaptions(QWidget& window, const QString& gamePath, const QString& language, const QString& section,
-                         const QStringList& controlNames)
+void applyWindowCaptions(QWidget& window, const QString& gamePath, const QString& language,
+                         const QString& section, const QStringList& controlNames)
 {
     const std::optional<QString> file = captionFile(gamePath, language);
     if (!file) {

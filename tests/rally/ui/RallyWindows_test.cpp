@@ -31,7 +31,8 @@ struct ListRig
     explicit ListRig(EventKind kind, const QString& answer)
     {
         config.ServerBaseUrl = "http://server.test/";
-        server.answer(kind == EventKind::Official ? "official_session_active.asp" : "public_session_active.asp",
+        server.answer(kind == EventKind::Official ? "official_session_active.asp"
+                                                  : "public_session_active.asp",
                       toWin1252(QString(answer).replace("§", QString(QChar(0xA7)))));
         model = std::make_unique<EventListModel>(
             kind, EventListModel::Deps{server, config, prompter, messages, entry, installation});
@@ -48,8 +49,8 @@ struct ListRig
     testkit::FakeRegistryReader registry;
     testkit::ScriptedCarClassPicker picker;
     InstalledRally rally;
-    EventInstallation installation{rally,
-                                   {server, config, prompter, messages, stages, registry, {}, {}, picker, entry}};
+    EventInstallation installation{
+        rally, {server, config, prompter, messages, stages, registry, {}, {}, picker, entry}};
     std::unique_ptr<EventListModel> model;
     std::unique_ptr<EventListWindow> window;
 };
