@@ -27,7 +27,8 @@ const std::string kSetupSection = "settings";
 
 QString readSetup(platform::SettingsStore& store, const char* key)
 {
-    return QString::fromStdString(store.readValue(kSetupApplication, kSetupSection, key).value_or(std::string()));
+    return QString::fromStdString(
+        store.readValue(kSetupApplication, kSetupSection, key).value_or(std::string()));
 }
 
 void removeFile(const QString& path)
@@ -75,7 +76,8 @@ GameSetupRecord readGameSetupRecord(platform::SettingsStore& store)
 Status clearGameSetupRecord(platform::SettingsStore& store)
 {
     for (const char* key : {"package", "mode", "DataMod", "special1", "special2", "specialMod"}) {
-        const platform::StoreStatus written = store.writeValue(kSetupApplication, kSetupSection, key, std::string());
+        const platform::StoreStatus written =
+            store.writeValue(kSetupApplication, kSetupSection, key, std::string());
         if (!written) {
             return Status::failure(QString::fromStdString(written.message()));
         }
@@ -83,7 +85,8 @@ Status clearGameSetupRecord(platform::SettingsStore& store)
     return Status::success();
 }
 
-ShutDown::ShutDown(ShutDownServices services, ShutDownSetup setup) : m_s(services), m_setup(std::move(setup)) {}
+ShutDown::ShutDown(ShutDownServices services, ShutDownSetup setup) : m_s(services), m_setup(std::move(setup))
+{}
 
 void ShutDown::wait(int milliseconds)
 {
@@ -99,12 +102,13 @@ bool ShutDown::QuitProgram(bool restart)
 {
     if (m_s.rally.rallyInProgress()) {
         const QString question = m_s.messages.GetMessageText(
-            QStringLiteral("M10"), QStringLiteral("Do you want to really stop the rally or session in progress ?\r\n"
-                                                  "You will not be able to continue the rally or session in progress "
-                                                  "any more\r\nafter the start of the first stage!\r\n\r\n"
-                                                  "To stop nevertheless?"));
-        if (m_s.prompter.ask(question, QStringLiteral("Caution"), PromptButtons::YesNo, PromptIcon::Critical) !=
-            PromptAnswer::Yes) {
+            QStringLiteral("M10"),
+            QStringLiteral("Do you want to really stop the rally or session in progress ?\r\n"
+                           "You will not be able to continue the rally or session in progress "
+                           "any more\r\nafter the start of the first stage!\r\n\r\n"
+                           "To stop nevertheless?"));
+        if (m_s.prompter.ask(question, QStringLiteral("Caution"), PromptButtons::YesNo,
+                             PromptIcon::Critical) != PromptAnswer::Yes) {
             return false;
         }
         m_s.window.hideLiveBar();
@@ -153,8 +157,9 @@ void ShutDown::cleanGameFolder()
         m_s.housekeeping.DeleteLightPlugin();
     }
     if (m_setup.gameWasWindowed) {
-        (void)WriteIniString(gameFile(game, QStringLiteral("richardburnsrally.ini")), QStringLiteral("Settings"),
-                             QStringLiteral("Fullscreen"), QStringLiteral(" false"));
+        (void)WriteIniString(gameFile(game, QStringLiteral("richardburnsrally.ini")),
+                             QStringLiteral("Settings"), QStringLiteral("Fullscreen"),
+                             QStringLiteral(" false"));
     }
     m_s.housekeeping.CleanMiscFolder();
 }
@@ -194,8 +199,9 @@ void ShutDown::RestoreGameSetup()
         step(clearGameSetupRecord(m_s.store));
     }
     if (!restored) {
-        tell(QStringLiteral("The game's set-up could not be put back completely; it will be tried again the next "
-                            "time Pitboard2010 closes."),
+        tell(QStringLiteral(
+                 "The game's set-up could not be put back completely; it will be tried again the next "
+                 "time Pitboard2010 closes."),
              restored);
     }
     window.setProgress(90);
@@ -229,15 +235,18 @@ Status TransferExitReports::closeSession()
 
 Status TransferExitReports::closeRally()
 {
-    const ReportRequest request = buildReport(Report::ExitClose, exitValues(m_flow),
-                                              {m_flow.config().ServerBaseUrl, m_flow.state().rally.PagePrefix});
-    return InetPostForm(m_transfer, m_flow.config().mode, request.url, request.body,
-                        static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(request.timeout).count()));
+    const ReportRequest request =
+        buildReport(Report::ExitClose, exitValues(m_flow),
+                    {m_flow.config().ServerBaseUrl, m_flow.state().rally.PagePrefix});
+    return InetPostForm(
+        m_transfer, m_flow.config().mode, request.url, request.body,
+        static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(request.timeout).count()));
 }
 
-ProcessProgramExit::ProcessProgramExit(platform::SingleInstance& instance, ProcessRunner& runner, QString executable,
-                                       std::function<void()> endProgram)
-    : m_instance(instance), m_runner(runner), m_executable(std::move(executable)), m_end(std::move(endProgram))
+ProcessProgramExit::ProcessProgramExit(platform::SingleInstance& instance, ProcessRunner& runner,
+                                       QString executable, std::function<void()> endProgram)
+    : m_instance(instance), m_runner(runner), m_executable(std::move(executable)),
+      m_end(std::move(endProgram))
 {}
 
 void ProcessProgramExit::releaseInstanceLock()

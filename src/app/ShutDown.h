@@ -89,10 +89,10 @@ public:
 struct ShutDownSetup
 {
     QString gamePath;
-    QString tempFolder;   // the program's private temporary folder
-    QString computerName; // the crash dumps the game writes start with it
-    int pauseMode = 1000; // milliseconds
-    int loadingMode = 1;  // seconds
+    QString tempFolder;              // the program's private temporary folder
+    QString computerName;            // the crash dumps the game writes start with it
+    int pauseMode = 1000;            // milliseconds
+    int loadingMode = 1;             // seconds
     bool restoreSetupOnExit = false; // a start prepared the game folder
     bool gameWasWindowed = false;    // the game's INI said windowed before a rally forced full screen
     bool daylightChosen = false;     // the light list stands on its first entry

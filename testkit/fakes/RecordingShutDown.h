@@ -38,7 +38,10 @@ public:
         return step(QStringLiteral("stash %1 %2").arg(pack, word));
     }
     Status RestoreNormalSavedGames() override { return step("normal saved games"); }
-    Status StashTrackFolders(const QString& mode) override { return step(QStringLiteral("tracks %1").arg(mode)); }
+    Status StashTrackFolders(const QString& mode) override
+    {
+        return step(QStringLiteral("tracks %1").arg(mode));
+    }
     QString modWord(const QString& mode) const override
     {
         const qsizetype blank = mode.indexOf(QLatin1Char(' '));
@@ -64,7 +67,8 @@ private:
     Status step(const QString& name)
     {
         log(name);
-        return failing.count(name) != 0 ? Status::failure(name + QStringLiteral(" failed")) : Status::success();
+        return failing.count(name) != 0 ? Status::failure(name + QStringLiteral(" failed"))
+                                        : Status::success();
     }
 };
 

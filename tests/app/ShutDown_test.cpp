@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/Messages.h"
+#include "fakes/FakeProcessRunner.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeSettingsStore.h"
+#include "fakes/FakeSingleInstance.h"
 #include "fakes/FakeWaiter.h"
 #include "fakes/RecordingShutDown.h"
-#include "fakes/FakeProcessRunner.h"
-#include "fakes/FakeSingleInstance.h"
 #include "prep/support/GameFolder.h"
 #include "rally/support/RallyRig.h"
 
@@ -24,8 +24,8 @@ struct ShutDownRig
         setup.computerName = "RACEPC";
         setup.pauseMode = 250;
         setup.loadingMode = 2;
-        for (const char* file : {"RACEPC-001.dmp", "racepc.dmp", "other.dmp", "CrashDump.txt", "Eyoda7698/pack.ini",
-                                 "Eyoda7698/QXF.ini", "tmp/QXM.ini"}) {
+        for (const char* file : {"RACEPC-001.dmp", "racepc.dmp", "other.dmp", "CrashDump.txt",
+                                 "Eyoda7698/pack.ini", "Eyoda7698/QXF.ini", "tmp/QXM.ini"}) {
             game.write(file, "x");
         }
         game.write("RichardBurnsRally.ini", "[Settings]\r\nFullscreen=true\r\n");
@@ -58,8 +58,9 @@ TEST(ShutDownTest, WithoutARallyNothingIsAskedOrSentAndTheFolderIsCleaned)
     rig.setup.daylightChosen = true;
     rig.setup.gameWasWindowed = true;
     EXPECT_TRUE(rig.quit());
-    EXPECT_EQ(rig.steps.calls, (QStringList{"no input", "give up", "save settings", "stop ratio tool", "sounds",
-                                            "light plug-in", "misc", "progress 100", "release lock", "end"}));
+    EXPECT_EQ(rig.steps.calls,
+              (QStringList{"no input", "give up", "save settings", "stop ratio tool", "sounds",
+                           "light plug-in", "misc", "progress 100", "release lock", "end"}));
     EXPECT_TRUE(rig.prompter.prompts().empty());
     EXPECT_FALSE(rig.game.exists("RACEPC-001.dmp"));
     EXPECT_FALSE(rig.game.exists("racepc.dmp"));
@@ -84,7 +85,11 @@ TEST(ShutDownTest, AnOpenRallyIsConfirmedAndItsClosePagesAreSentFirst)
     };
     const Case cases[] = {
         {"before the first stage", 1, PromptAnswer::Yes, true, {"hide live bar", "close rally", "no input"}},
-        {"after it", 3, PromptAnswer::Yes, true, {"hide live bar", "close session", "close rally", "no input"}},
+        {"after it",
+         3,
+         PromptAnswer::Yes,
+         true,
+         {"hide live bar", "close session", "close rally", "no input"}},
         {"the driver stays", 3, PromptAnswer::No, false, {}},
     };
     for (const Case& c : cases) {
@@ -118,14 +123,26 @@ TEST(ShutDownTest, TheGameSetupIsRestoredAndItsRecordEmptiedOnlyWhenEveryStepWor
         bool cleared;
     };
     const Case cases[] = {
-        {"a pack and a mod", "Legends", "Gravel Mod", "",
-         {"extract system", "stash Legends Gravel", "normal saved games", "tracks Gravel Mod"}, true},
+        {"a pack and a mod",
+         "Legends",
+         "Gravel Mod",
+         "",
+         {"extract system", "stash Legends Gravel", "normal saved games", "tracks Gravel Mod"},
+         true},
         {"no record: the stash and restore are skipped", "", "", "", {"extract system"}, true},
         {"a pack without a mode", "Legends", "", "", {"extract system"}, true},
-        {"a step fails", "Legends", "Gravel Mod", "normal saved games",
-         {"extract system", "stash Legends Gravel", "normal saved games", "tracks Gravel Mod"}, false},
-        {"the system archive fails", "Legends", "Gravel Mod", "extract system",
-         {"extract system", "stash Legends Gravel", "normal saved games", "tracks Gravel Mod"}, false},
+        {"a step fails",
+         "Legends",
+         "Gravel Mod",
+         "normal saved games",
+         {"extract system", "stash Legends Gravel", "normal saved games", "tracks Gravel Mod"},
+         false},
+        {"the system archive fails",
+         "Legends",
+         "Gravel Mod",
+         "extract system",
+         {"extract system", "stash Legends Gravel", "normal saved games", "tracks Gravel Mod"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,10 +161,13 @@ TEST(ShutDownTest, TheGameSetupIsRestoredAndItsRecordEmptiedOnlyWhenEveryStepWor
         }
         EXPECT_EQ(setupSteps, c.steps);
         const int firstSetup = static_cast<int>(rig.steps.calls.indexOf("extract system"));
-        EXPECT_LT(rig.steps.calls.indexOf("save settings"), firstSetup) << "saved before anything can end the program";
+        EXPECT_LT(rig.steps.calls.indexOf("save settings"), firstSetup)
+            << "saved before anything can end the program";
         EXPECT_EQ(rig.steps.calls.mid(firstSetup - 2, 2), (QStringList{"progress 1", "progress 25"}));
-        EXPECT_EQ(rig.store.get("SaveClass10", "settings", "package") == std::optional<std::string>(""), c.cleared);
-        EXPECT_EQ(rig.store.get("SaveClass10", "settings", "special1") == std::optional<std::string>(""), c.cleared);
+        EXPECT_EQ(rig.store.get("SaveClass10", "settings", "package") == std::optional<std::string>(""),
+                  c.cleared);
+        EXPECT_EQ(rig.store.get("SaveClass10", "settings", "special1") == std::optional<std::string>(""),
+                  c.cleared);
         EXPECT_EQ(rig.prompter.prompts().size(), c.cleared ? 0u : 1u) << "the driver is told";
         EXPECT_TRUE(rig.steps.calls.endsWith("end"));
     }
@@ -157,7 +177,8 @@ TEST(ShutDownTest, IndexStartsTheProgramAgainAndAFailedRestartIsTold)
 {
     ShutDownRig rig;
     EXPECT_TRUE(rig.quit(true));
-    EXPECT_EQ(rig.steps.calls.mid(rig.steps.calls.size() - 3), (QStringList{"release lock", "restart", "end"}));
+    EXPECT_EQ(rig.steps.calls.mid(rig.steps.calls.size() - 3),
+              (QStringList{"release lock", "restart", "end"}));
     EXPECT_TRUE(rig.prompter.prompts().empty());
 
     ShutDownRig failing;
@@ -197,8 +218,8 @@ TEST(ShutDownTest, TheExitPagesOfTheOpenRallyGoOutAndAreWaitedFor)
         ShutDownRig rig;
         FlowShutDownRally rally(r.flow);
         TransferExitReports reports(r.flow, r.server);
-        ShutDown shutDown({rig.prompter, rig.messages, rig.waiter, rally, reports, rig.steps, rig.store, rig.steps,
-                           rig.steps},
+        ShutDown shutDown({rig.prompter, rig.messages, rig.waiter, rally, reports, rig.steps, rig.store,
+                           rig.steps, rig.steps},
                           rig.setup);
         EXPECT_TRUE(shutDown.QuitProgram(false));
         EXPECT_FALSE(r.flow.state().rally.RallyInProgress);
@@ -209,12 +230,14 @@ TEST(ShutDownTest, TheExitPagesOfTheOpenRallyGoOutAndAreWaitedFor)
         EXPECT_EQ(pages, c.pages);
         const auto& sent = r.server.requests();
         EXPECT_EQ(sent.back().method, "POST");
-        EXPECT_EQ(rig::keysOf(sent.back()), (QStringList{"pseudo=driver", "rallye=Spring_Rally", "numero=4711"}));
+        EXPECT_EQ(rig::keysOf(sent.back()),
+                  (QStringList{"pseudo=driver", "rallye=Spring_Rally", "numero=4711"}));
         EXPECT_EQ(sent.back().timeout, std::chrono::seconds(5));
         if (sent.size() == 2) {
             EXPECT_EQ(sent[0].method, "GET");
-            EXPECT_EQ(sent[0].url, "http://server.test/public_post_close_session.asp?rallye=Spring_Rally&pseudo=driver"
-                                   "&numero=4711");
+            EXPECT_EQ(sent[0].url,
+                      "http://server.test/public_post_close_session.asp?rallye=Spring_Rally&pseudo=driver"
+                      "&numero=4711");
             EXPECT_EQ(sent[0].timeout, std::chrono::seconds(5));
         }
     }

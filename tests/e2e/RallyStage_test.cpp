@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/GameMemory.h"
@@ -16,6 +12,7 @@
 #include "core/HttpTransfer.h"
 #include "core/Messages.h"
 #include "core/Waiter.h"
+#include "e2e/support/StandinRun.h"
 #include "fakes/RecordingRally.h"
 #include "game/StandinClient.h"
 #include "platform/GameProcess.h"
@@ -38,60 +35,6 @@ using namespace pb;
 
 const QString kGameProgram = QStringLiteral(PB_BINARY_DIR "/testkit/game/standin-game");
 
-// An X server of this test's own, so that no other test's game window is taken for ours.
-class OwnXServer
-{
-public:
-    bool start()
-    {
-        m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        m_xvfb.start();
-        if (!m_xvfb.waitForStarted(5000)) {
-            return false;
-        }
-        while (!m_xvfb.canReadLine() && m_xvfb.waitForReadyRead(10000)) {
-        }
-        const QByteArray number = m_xvfb.readLine().trimmed();
-        return !number.isEmpty() && qputenv("DISPLAY", ":" + number);
-    }
-    ~OwnXServer()
-    {
-        m_xvfb.terminate();
-        m_xvfb.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_xvfb;
-};
-
-bool spinUntil(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
-
-// The keys of a logged request in order, each "key=value" with the value decoded as the server
-// reads it (a POST body's "§" is a blank).
-QStringList loggedKeys(const ::standin::LoggedRequest& request)
-{
-    const bool post = request.method == "POST";
-    const QByteArray raw = QByteArray::fromStdString(post ? request.body : request.query());
-    QStringList keys;
-    for (const QByteArray& pair : raw.split('&')) {
-        const qsizetype eq = pair.indexOf('=');
-        const auto encoding = post ? HttpEncoding::FormBody : HttpEncoding::Query;
-        keys << httpDecode(pair.left(eq), encoding) + '=' + httpDecode(pair.mid(eq + 1), encoding);
-    }
-    return keys;
-}
-
 const char* const kServerScenario = R"([server]
 open-login = yes
 
@@ -104,29 +47,9 @@ stage = 1§0§1§0§01/05/2024 12:10:00§0§0§Legends§2§901§0
 stage = 1§1§1§0§01/05/2024 12:20:00§0§0§Legends§2§902§0
 )";
 
-// The run as the stand-in plays it: at the start line in the menus while the client finds and
-// patches the game, away, two splits and the finish, then the game is closed.
-const char* const kGameScenario = R"(timeout 60
-length 5000
-sleep 1.5
-go
-sleep 0.5
-state 0
-drive 2000 0.5
-split 1 41.37
-sleep 0.5
-drive 4000 0.5
-split 2 83.5
-sleep 0.5
-drive 5000 0.5
-finish 125.42
-sleep 1.5
-quit
-)";
-
 TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
 {
-    OwnXServer x;
+    e2e::OwnXServer x;
     if (!x.start()) {
         GTEST_SKIP() << "needs Xvfb";
     }
@@ -165,7 +88,7 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     rig::installRally(flow.mutableState().rally, 2);
     panel.host.rally = true;
     flow.loader().LoadRallyStage();
-    ASSERT_TRUE(spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
+    ASSERT_TRUE(e2e::spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
 
     // GO: the run begins, then the game starts.
     RunStart start;
@@ -175,7 +98,7 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     ASSERT_TRUE(dir.isValid());
     QFile scenario(dir.filePath("stage.txt"));
     ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-    scenario.write(kGameScenario);
+    scenario.write(e2e::kFinishedRunScenario);
     scenario.close();
     pb::standin::StandinProcess game;
     ASSERT_TRUE(game.start(kGameProgram.toStdString(), {"--scenario", scenario.fileName().toStdString()},
@@ -189,10 +112,10 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
         }
         return names;
     };
-    ASSERT_TRUE(spinUntil([&] { return pages().size() >= 5; }, 30000))
+    ASSERT_TRUE(e2e::spinUntil([&] { return pages().size() >= 5; }, 30000))
         << "requests so far: " << pages().size();
-    ASSERT_TRUE(
-        spinUntil([&] { return flow.state().rally.CurrentStage == 2 && !flow.loader().isLoading(); }, 15000));
+    ASSERT_TRUE(e2e::spinUntil(
+        [&] { return flow.state().rally.CurrentStage == 2 && !flow.loader().isLoading(); }, 15000));
 
     // The server's raw log against the expected requests: page, method and keys in order.
     const QString car = panel.c.cmbCar.itemText(2);
@@ -227,14 +150,14 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
         SCOPED_TRACE(expected[i].page);
         EXPECT_EQ(log[i].page, expected[i].page);
         EXPECT_EQ(log[i].method, expected[i].method);
-        EXPECT_EQ(loggedKeys(log[i]).join(','), expected[i].keys);
+        EXPECT_EQ(e2e::loggedKeys(log[i]).join(','), expected[i].keys);
         // The keys in the order of the one table the builders use.
         QStringList names;
         for (const ReportKey key : reportSpec(expected[i].report).keys) {
             names << reportKeyName(key);
         }
         QStringList logged;
-        for (const QString& pair : loggedKeys(log[i])) {
+        for (const QString& pair : e2e::loggedKeys(log[i])) {
             logged << pair.section('=', 0, 0);
         }
         EXPECT_EQ(logged, names);
