@@ -9,13 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/GameMemory.h"
-#include "core/GameMemoryMap.h"
 #include "core/HttpTransfer.h"
 #include "core/InstallErrors.h"
-#include "core/Messages.h"
 #include "core/PackVersions.h"
-#include "core/Waiter.h"
+#include "e2e/support/LiveRally.h"
+#include "e2e/support/PrivateXServer.h"
 #include "e2e/support/StandinRun.h"
 #include "fakes/FakeMachineIdentity.h"
 #include "fakes/FakeRegistryReader.h"
@@ -34,12 +32,10 @@
 #include "rally/RallySession.h"
 #include "rally/ReportOutbox.h"
 #include "rally/RunReports.h"
-#include "rally/Scheduler.h"
 #include "rally/SessionLeave.h"
 #include "rally/SessionPartsPlug.h"
 #include "rally/StageLoader.h"
 #include "rally/StageTimingLoop.h"
-#include "rally/WallClock.h"
 #include "results/TimesTable.h"
 #include "server/StandinServerProcess.h"
 
@@ -54,6 +50,7 @@ const QString kGameProgram = QStringLiteral(PB_BINARY_DIR "/testkit/game/standin
 const char* const kServerScenario = R"([server]
 open-login = yes
 strict = yes
+clock = now
 
 [rally Spring_Rally]
 carchoice = 1
@@ -68,7 +65,6 @@ carchange = 0
 stage = 2§0§0§0§{clock+900}§0§§0§0
 )";
 
-
 // A list window in which the first entry is chosen, with the session's password.
 void chooseFirst(RallySession& session, EventKind road)
 {
@@ -80,7 +76,7 @@ void chooseFirst(RallySession& session, EventKind road)
 
 TEST(RallyEntryEndToEnd, AnOfficialRallyIsEnteredRunAndClosedThenAPublicSessionEntered)
 {
-    e2e::OwnXServer x;
+    pb::standin::PrivateXServer x;
     if (!x.start()) {
         GTEST_SKIP() << "needs Xvfb";
     }
@@ -88,41 +84,20 @@ TEST(RallyEntryEndToEnd, AnOfficialRallyIsEnteredRunAndClosedThenAPublicSessionE
     ASSERT_TRUE(server.start(QString::fromUtf8(kServerScenario)));
 
     PanelRig panel;
-    panel.c.lblNumero.setText("4711");
-    panel.c.lblPseudo.setText("driver");
     panel.stages.InitStages();
     auto process = platform::createGameProcess(kGameProgram.toStdString());
-    GameMemory memory(*process);
-    GameMemoryMap map(memory);
-    EventLoopWaiter waiter;
-    QtHttpTransfer transfer(waiter);
-    QtHttpTransfer listTransfer(waiter);
-    QtHttpTransfer resendTransfer(waiter);
-    QtHttpTransfer manualTransfer(waiter);
-    QtScheduler scheduler;
-    SystemWallClock clock;
-    testkit::RecordingSoundPlayer sound;
-    testkit::RecordingRallyWindow window;
-    testkit::RecordingRallyParts recorded;
     SessionPartsPlug plug;
-    RallyParts parts{recorded, recorded, recorded, recorded, recorded, plug, recorded, plug};
-    MessageTexts messages;
-    TimesTable times;
-    RallyConfig config;
-    config.mode = ConnectionMode::Championship;
-    config.ServerBaseUrl = server.baseUrl();
+    testkit::LiveRally live(panel, *process, server.baseUrl(), &plug);
+    RallyFlow& flow = live.flow;
+    RallyConfig& config = live.config;
     config.UploadUrl = server.uploadUrl();
-    config.AccountNumber = "4711";
-    config.LoginName = "driver";
     config.Password = "secret";
-    config.PauseMode = 250;
     // The driver's zone is this machine's, so that the server's clock (GMT+1) agrees with it.
     config.GmtOffset = QDateTime::currentDateTime().offsetFromUtc() / 3600;
-    int closeMode = 0;
-    RallyFlow flow(
-        RallyFlowDeps{config, memory,         map,      transfer, waiter,       scheduler, clock,
-                      sound,  panel.prompter, messages, panel.c,  panel.stages, times,     panel.records,
-                      window, window,         window,   window,   parts,        closeMode, config.PauseMode});
+    QtHttpTransfer listTransfer(live.waiter);
+    QtHttpTransfer resendTransfer(live.waiter);
+    QtHttpTransfer manualTransfer(live.waiter);
+    testkit::RecordingRallyParts& recorded = live.recorded;
 
     testkit::FakeSystemClockSetter setter; // the PC's clock is never touched
     testkit::RecordingEntryControls entryWindow;
@@ -136,9 +111,23 @@ TEST(RallyEntryEndToEnd, AnOfficialRallyIsEnteredRunAndClosedThenAPublicSessionE
     picker.clicks = {2}; // JWRC
     testkit::ScriptedResendWindow resendWindow;
     testkit::FakeShellOpener shell;
-    RallySession session(flow, RallySessionDeps{plug, listTransfer, resendTransfer, manualTransfer, setter,
-                                                entryWindow, recorded, recorded, archive, installErrors, machine,
-                                                registry, picker, resendWindow, shell, panel.game.path(), {}});
+    RallySession session(flow, RallySessionDeps{plug,
+                                                listTransfer,
+                                                resendTransfer,
+                                                manualTransfer,
+                                                setter,
+                                                entryWindow,
+                                                recorded,
+                                                recorded,
+                                                archive,
+                                                installErrors,
+                                                machine,
+                                                registry,
+                                                picker,
+                                                resendWindow,
+                                                shell,
+                                                panel.game.path(),
+                                                {}});
     entryWindow.onList = [&](EventKind road) { chooseFirst(session, road); };
     flow.timingLoop().start();
 
@@ -156,7 +145,7 @@ TEST(RallyEntryEndToEnd, AnOfficialRallyIsEnteredRunAndClosedThenAPublicSessionE
         pb::standin::StandinProcess game;
         ASSERT_TRUE(game.start(kGameProgram.toStdString(), {"--scenario", scenario.fileName().toStdString()},
                                dir.filePath(QString("game%1.txt").arg(stage)).toStdString()));
-        EXPECT_TRUE(e2e::spinUntil([&] { return game.exitCode().has_value(); }, 40000));
+        EXPECT_TRUE(testkit::spinUntil([&] { return game.exitCode().has_value(); }, 40000));
     };
 
     // The official rally: the clock, the list, the class, the installation, and stage 1 loaded.
@@ -164,17 +153,17 @@ TEST(RallyEntryEndToEnd, AnOfficialRallyIsEnteredRunAndClosedThenAPublicSessionE
     session.entry().cmdChampionship_Click();
     ASSERT_TRUE(flow.state().rally.RallyInProgress) << panel.prompter.prompts().size();
     EXPECT_EQ(flow.state().rally.SentCarChoice, 2);
-    ASSERT_TRUE(e2e::spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
+    ASSERT_TRUE(testkit::spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
 
     playStage(1);
     // Stage 1 checked with the server, stage 2 loaded.
-    ASSERT_TRUE(e2e::spinUntil(
+    ASSERT_TRUE(testkit::spinUntil(
         [&] { return flow.state().rally.CurrentStage == 2 && !flow.loader().isLoading(); }, 20000));
     playStage(2);
     // The end of the rally: checked, closed, reset.
-    ASSERT_TRUE(e2e::spinUntil([&] { return !flow.state().rally.RallyInProgress; }, 30000));
-    ASSERT_TRUE(e2e::spinUntil([&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); },
-                               10000));
+    ASSERT_TRUE(testkit::spinUntil([&] { return !flow.state().rally.RallyInProgress; }, 30000));
+    ASSERT_TRUE(testkit::spinUntil(
+        [&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
     ASSERT_EQ(archive.saved.size(), 1u);
     EXPECT_EQ(archive.saved[0].rows, 2);
 
@@ -182,10 +171,10 @@ TEST(RallyEntryEndToEnd, AnOfficialRallyIsEnteredRunAndClosedThenAPublicSessionE
     session.entry().cmdPublic_Click();
     ASSERT_TRUE(flow.state().rally.RallyInProgress);
     EXPECT_EQ(flow.state().rally.PagePrefix, "public_");
-    ASSERT_TRUE(e2e::spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
+    ASSERT_TRUE(testkit::spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
     session.leave().cmdClosePublic_Click();
-    ASSERT_TRUE(e2e::spinUntil([&] { return !flow.state().rally.RallyInProgress && flow.reports().isIdle(); },
-                               10000));
+    ASSERT_TRUE(testkit::spinUntil(
+        [&] { return !flow.state().rally.RallyInProgress && flow.reports().isIdle(); }, 10000));
 
     // The server's raw log, request by request.
     const struct

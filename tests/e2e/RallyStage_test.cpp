@@ -6,12 +6,12 @@
 
 #include <QTemporaryDir>
 
-#include "core/GameMemory.h"
-#include "core/GameMemoryMap.h"
 #include "core/HttpForm.h"
 #include "core/HttpTransfer.h"
 #include "core/Messages.h"
 #include "core/Waiter.h"
+#include "e2e/support/LiveRally.h"
+#include "e2e/support/PrivateXServer.h"
 #include "e2e/support/StandinRun.h"
 #include "fakes/RecordingRally.h"
 #include "game/StandinClient.h"
@@ -35,60 +35,33 @@ using namespace pb;
 
 const QString kGameProgram = QStringLiteral(PB_BINARY_DIR "/testkit/game/standin-game");
 
-const char* const kServerScenario = R"([server]
-open-login = yes
-
-[account 4711]
-pseudo = driver
-mdp = secret
-
-[rally Spring_Rally]
+const char* const kRallyScenario = R"([rally Spring_Rally]
 stage = 1§0§1§0§01/05/2024 12:10:00§0§0§Legends§2§901§0
 stage = 1§1§1§0§01/05/2024 12:20:00§0§0§Legends§2§902§0
 )";
 
 TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
 {
-    e2e::OwnXServer x;
+    pb::standin::PrivateXServer x;
     if (!x.start()) {
         GTEST_SKIP() << "needs Xvfb";
     }
     ::standin::StandinServerProcess server;
-    ASSERT_TRUE(server.start(QString::fromUtf8(kServerScenario)));
+    ASSERT_TRUE(
+        server.start(QString::fromUtf8(testkit::kDriverServerScenario) + QString::fromUtf8(kRallyScenario)));
 
     PanelRig panel;
-    panel.c.lblNumero.setText("4711");
-    panel.c.lblPseudo.setText("driver");
     auto process = platform::createGameProcess(kGameProgram.toStdString());
-    GameMemory memory(*process);
-    GameMemoryMap map(memory);
-    EventLoopWaiter waiter;
-    QtHttpTransfer transfer(waiter);
-    QtScheduler scheduler;
-    SystemWallClock clock;
-    testkit::RecordingSoundPlayer sound;
-    testkit::RecordingRallyWindow window;
-    testkit::RecordingRallyParts recorded;
-    RallyParts parts = recorded.parts();
-    MessageTexts messages;
-    TimesTable times;
-    RallyConfig config;
-    config.mode = ConnectionMode::Championship;
-    config.ServerBaseUrl = server.baseUrl();
-    config.AccountNumber = "4711";
-    config.LoginName = "driver";
-    config.PauseMode = 250;
-    int closeMode = 0;
-    RallyFlow flow(
-        RallyFlowDeps{config, memory,         map,      transfer, waiter,       scheduler, clock,
-                      sound,  panel.prompter, messages, panel.c,  panel.stages, times,     panel.records,
-                      window, window,         window,   window,   parts,        closeMode, config.PauseMode});
+    testkit::LiveRally live(panel, *process, server.baseUrl());
+    RallyFlow& flow = live.flow;
+    TimesTable& times = live.times;
+    testkit::RecordingRallyParts& recorded = live.recorded;
 
     // An official rally of two stages, installed as the installation leaves it; stage 1 loaded.
     rig::installRally(flow.mutableState().rally, 2);
     panel.host.rally = true;
     flow.loader().LoadRallyStage();
-    ASSERT_TRUE(e2e::spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
+    ASSERT_TRUE(testkit::spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
 
     // GO: the run begins, then the game starts.
     RunStart start;
@@ -112,9 +85,9 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
         }
         return names;
     };
-    ASSERT_TRUE(e2e::spinUntil([&] { return pages().size() >= 5; }, 30000))
+    ASSERT_TRUE(testkit::spinUntil([&] { return pages().size() >= 5; }, 30000))
         << "requests so far: " << pages().size();
-    ASSERT_TRUE(e2e::spinUntil(
+    ASSERT_TRUE(testkit::spinUntil(
         [&] { return flow.state().rally.CurrentStage == 2 && !flow.loader().isLoading(); }, 15000));
 
     // The server's raw log against the expected requests: page, method and keys in order.

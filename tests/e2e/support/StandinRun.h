@@ -1,49 +1,14 @@
 #pragma once
 
-// What the end-to-end tests of the rally flow share: an X server of their own, a wait that lets
-// the event loop run, and the stand-in server's logged requests read back as keys.
+// What the end-to-end tests of the rally flow share: the run the stand-in game plays, and the
+// stand-in server's logged requests read back as keys.
 
-#include <functional>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
 #include <QStringList>
 
 #include "core/HttpForm.h"
 #include "server/StandinLog.h"
 
 namespace e2e {
-
-// An X server of the test's own, so that no other test's game window is taken for ours.
-class OwnXServer
-{
-public:
-    bool start()
-    {
-        m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        m_xvfb.start();
-        if (!m_xvfb.waitForStarted(5000)) {
-            return false;
-        }
-        while (!m_xvfb.canReadLine() && m_xvfb.waitForReadyRead(10000)) {
-        }
-        const QByteArray number = m_xvfb.readLine().trimmed();
-        return !number.isEmpty() && qputenv("DISPLAY", ":" + number);
-    }
-    ~OwnXServer()
-    {
-        m_xvfb.terminate();
-        m_xvfb.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_xvfb;
-};
 
 // A run as the stand-in game plays it: at the start line in the menus while the client finds and
 // patches the game, away, split 1 at 41.37 s, split 2 at 83.5 s, the finish at 125.42 s, then the
@@ -65,17 +30,6 @@ finish 125.42
 sleep 1.5
 quit
 )";
-
-// Lets the event loop run until the condition holds or the time is up.
-inline bool spinUntil(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
 
 // The keys of a logged request in order, each "key=value" with the value decoded as the server
 // reads it (a POST body's "§" is a blank).
