@@ -15,21 +15,13 @@
 #include "core/Waiter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "prep/PreparedSetupStore.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyFlow.h"
 #include "rally/RunReports.h"
 
 namespace pb {
 namespace {
-
-const std::string kSetupApplication = "SaveClass10";
-const std::string kSetupSection = "settings";
-
-QString readSetup(platform::SettingsStore& store, const char* key)
-{
-    return QString::fromStdString(
-        store.readValue(kSetupApplication, kSetupSection, key).value_or(std::string()));
-}
 
 void removeFile(const QString& path)
 {
@@ -67,23 +59,6 @@ ReportValues exitValues(const RallyFlow& flow)
 }
 
 } // namespace
-
-GameSetupRecord readGameSetupRecord(platform::SettingsStore& store)
-{
-    return {readSetup(store, "package"), readSetup(store, "DataMod"), readSetup(store, "mode")};
-}
-
-Status clearGameSetupRecord(platform::SettingsStore& store)
-{
-    for (const char* key : {"package", "mode", "DataMod", "special1", "special2", "specialMod"}) {
-        const platform::StoreStatus written =
-            store.writeValue(kSetupApplication, kSetupSection, key, std::string());
-        if (!written) {
-            return Status::failure(QString::fromStdString(written.message()));
-        }
-    }
-    return Status::success();
-}
 
 ShutDown::ShutDown(ShutDownServices services, ShutDownSetup setup) : m_s(services), m_setup(std::move(setup))
 {}
@@ -170,19 +145,20 @@ void ShutDown::RestoreGameSetup()
     ShutDownHousekeeping& house = m_s.housekeeping;
     const int loading = m_setup.loadingMode * 1000;
     window.setProgress(1);
-    const GameSetupRecord record = readGameSetupRecord(m_s.store);
+    PreparedSetupStore record(m_s.store);
+    const PreparedSetup setup = record.setup();
     window.setProgress(25);
 
     Status restored = house.ExtractSystem();
     // A record without its pack or its mode names no saved games or track folders to move back.
-    const bool setUp = !record.package.isEmpty() && !record.mode.isEmpty();
+    const bool setUp = !setup.package.isEmpty() && !setup.mode.isEmpty();
     const auto step = [&restored](const Status& status) {
         if (restored && !status) {
             restored = status;
         }
     };
     if (setUp) {
-        step(house.StashSavedGames(record.package, house.modWord(record.mode)));
+        step(house.StashSavedGames(setup.package, modWord(setup.mode)));
         wait(loading);
     }
     window.setProgress(40);
@@ -192,11 +168,11 @@ void ShutDown::RestoreGameSetup()
     window.setProgress(50);
     wait(loading);
     if (setUp) {
-        step(house.StashTrackFolders(record.mode));
+        step(house.StashTrackFolders(setup.mode));
     }
     window.setProgress(85);
     if (restored) {
-        step(clearGameSetupRecord(m_s.store));
+        step(record.clearAll());
     }
     if (!restored) {
         tell(QStringLiteral(

@@ -56,8 +56,6 @@ public:
     virtual Status StashSavedGames(const QString& pack, const QString& modWord) = 0;
     virtual Status RestoreNormalSavedGames() = 0;
     virtual Status StashTrackFolders(const QString& mode) = 0;
-    // The mod word of a mode text, as the preparation names the saved-games folders.
-    virtual QString modWord(const QString& mode) const = 0;
 };
 
 // The main window during the shut-down.
@@ -106,20 +104,10 @@ struct ShutDownServices
     ShutDownRally& rally;
     ExitReports& reports;
     ShutDownHousekeeping& housekeeping;
-    platform::SettingsStore& store; // holds the set-up record "SaveClass10"
+    platform::SettingsStore& store; // holds the preparation's set-up record
     ShutDownWindow& window;
     ProgramExit& exit;
 };
-
-// The set-up record the preparation writes (application "SaveClass10", section "settings").
-struct GameSetupRecord
-{
-    QString package;
-    QString dataMod;
-    QString mode;
-};
-GameSetupRecord readGameSetupRecord(platform::SettingsStore& store);
-Status clearGameSetupRecord(platform::SettingsStore& store);
 
 // File > Exit and File > Index: leaves an open rally (when the driver confirms) with its close
 // pages, cleans the game folder, puts the game's set-up back, and ends the program or starts it

@@ -42,11 +42,6 @@ public:
     {
         return step(QStringLiteral("tracks %1").arg(mode));
     }
-    QString modWord(const QString& mode) const override
-    {
-        const qsizetype blank = mode.indexOf(QLatin1Char(' '));
-        return blank < 0 ? QString() : mode.left(blank);
-    }
 
     void hideLiveBar() override { log("hide live bar"); }
     void stopTakingInput() override { log("no input"); }
