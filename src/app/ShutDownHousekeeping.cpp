@@ -12,8 +12,8 @@ namespace pb {
 void PrepShutDownHousekeeping::stopRatioTool()
 {
     // Only the ratio tool of the game folder is ended, never another program with that title.
-    (void)m_d.processes.KillProcessByWindowTitle(QStringLiteral("Tarvo3DRatio"),
-                                                 m_d.launcher.programPath(QStringLiteral("Tarvo3DRatio.exe")));
+    (void)m_d.processes.KillProcessByWindowTitle(
+        QStringLiteral("Tarvo3DRatio"), m_d.launcher.programPath(QStringLiteral("Tarvo3DRatio.exe")));
 }
 
 void PrepShutDownHousekeeping::RestoreBasicSounds()

@@ -78,8 +78,10 @@ void SessionCloser::PostSessionClose(std::function<void(Status)> done)
         return;
     }
     m_d.outbox.send(m_d.posting.allTimesRequest(rally), [this, done](const ReportOutbox::Answer& answer) {
-        const Status allTimes = m_d.posting.allTimesAnswered(answer, true);
-        m_d.scheduler.after(kAfterAllTimes, [this, allTimes, done] { afterAllTimes(allTimes, done); });
+        // A refusal's box waits for the driver: from the event loop, not the outbox's answer.
+        m_d.scheduler.after(kAfterAllTimes, [this, answer, done] {
+            afterAllTimes(m_d.posting.allTimesAnswered(answer, true), done);
+        });
     });
 }
 

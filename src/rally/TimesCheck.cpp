@@ -119,15 +119,19 @@ void SessionTimesCheck::ConfirmSessionTimes(std::function<void(std::optional<boo
         ReportValues values;
         values.account = m_d.config.AccountNumber;
         values.rally = rally.RallyId;
-        m_d.outbox.send(buildReport(Report::VoidFirstStage, values, reportServerOf(rally, m_d.config)),
-                        [this, done](const ReportOutbox::Answer&) {
-                            m_d.prompter.tell(
-                                QStringLiteral("You can start the rally again !\r\nThe session will "
-                                               "close.\r\n\r\nVous pouvez recomencer le rallye !\r\nLa "
-                                               "session va se fermer."),
-                                {}, PromptIcon::Information);
-                            done(false);
-                        });
+        m_d.outbox.send(
+            buildReport(Report::VoidFirstStage, values, reportServerOf(rally, m_d.config)),
+            [this, done](const ReportOutbox::Answer&) {
+                // The box waits for the driver: from the event loop, not the outbox's answer.
+                m_d.scheduler.after(std::chrono::milliseconds(0), [this, done] {
+                    m_d.prompter.tell(
+                        QStringLiteral("You can start the rally again !\r\nThe session will close.\r\n"
+                                       "\r\nVous pouvez recomencer le rallye !\r\nLa session va se "
+                                       "fermer."),
+                        {}, PromptIcon::Information);
+                    done(false);
+                });
+            });
         return;
     }
     askServer(std::move(done));
