@@ -13,7 +13,7 @@ class MachineIdentitySource;
 class RegistryReader;
 } // namespace platform
 class CarClassPicker;
-class LivePages;
+class LiveResultPages;
 class ServiceParks;
 class EntryControls;
 class EventInstallation;
@@ -44,7 +44,7 @@ struct RallySessionDeps
     SystemClockSetter& clockSetter;
     EntryControls& window;
     ServiceParks& serviceParks;
-    LivePages& live;
+    LiveResultPages& live;
     OfficialArchiveSaver& archive;
     const InstallErrors& installErrors;
     const platform::MachineIdentitySource& machine;

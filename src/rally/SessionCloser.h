@@ -62,7 +62,7 @@ struct SessionCloseDeps
     const InstallErrors& installErrors;
     const platform::MachineIdentitySource& machine;
     const TimesTable& times;
-    LivePages& live;
+    LiveResultPages& live;
     ItineraryModel& itinerary;
     const ChoicePanelControls& choices;
     const StageTable& stages;

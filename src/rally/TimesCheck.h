@@ -73,7 +73,7 @@ struct TimesCheckDeps
     Prompter& prompter;
     const ChoicePanelControls& choices;
     const StageTable& stages;
-    LivePages& live;
+    LiveResultPages& live;
     ItineraryModel& itinerary;
     ResendWindow& window;
 };

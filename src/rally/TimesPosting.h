@@ -10,7 +10,7 @@ namespace pb {
 
 class HttpTransfer;
 class ItineraryModel;
-class LivePages;
+class LiveResultPages;
 class MessageTexts;
 class Prompter;
 class RallyMenus;
@@ -32,7 +32,7 @@ struct TimesPostingDeps
     Prompter& prompter;
     const MessageTexts& messages;
     RallyMenus& menus;
-    LivePages& live;
+    LiveResultPages& live;
     ItineraryModel& itinerary;
     const ChoicePanelControls& choices;
     const StageTable& stages;
