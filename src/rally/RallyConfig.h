@@ -12,8 +12,10 @@ struct RallyConfig
 {
     ConnectionMode mode = ConnectionMode::PlayAlone;
     QString ServerBaseUrl; // ends in "/"
+    QString UploadUrl;     // the upload server, ends in "/": the re-send window's first base
     QString AccountNumber;
     QString LoginName;
+    QString Password; // the account's password, which the rally and session lists ask for
     QString ProgramVersion = QStringLiteral("0.6");
     QString ConfigVersion;
     QString BaseCaption;

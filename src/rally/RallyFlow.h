@@ -88,6 +88,9 @@ public:
     ~RallyFlow() override;
 
     const RallyState& state() const { return m_state; }
+    const RallyConfig& config() const { return m_deps.config; }
+    // What the flow was built with, for the Parts built beside it.
+    const RallyFlowDeps& deps() const { return m_deps; }
 
     // The start of a run (GO): the run is set up whole, its row is added to the times table
     // and, in an open rally, the start is reported (first_start.asp or post_another.asp). The

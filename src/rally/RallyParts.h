@@ -65,11 +65,12 @@ struct StageLivePage
     QString pm;      // PM
 };
 
-// The live pages in the browser pane.
-class LivePages
+// The live pages in the browser pane. (Not named LivePages: that is the results' class of the
+// live pane, and two classes of one name would share one vtable and destructor in the program.)
+class LiveResultPages
 {
 public:
-    virtual ~LivePages() = default;
+    virtual ~LiveResultPages() = default;
     virtual void openStageResults(const StageLivePage& page) = 0;
     // index_live.asp of a rally at its start (LiveES = liveStage).
     virtual void openRallyIndex(const QString& rally, const QString& login, int liveStage) = 0;
@@ -112,7 +113,7 @@ class AllRallyParts : public CarDamage,
                       public RunRecords,
                       public SplitComparison,
                       public InGameMessages,
-                      public LivePages,
+                      public LiveResultPages,
                       public SessionEndCheck,
                       public ServiceParks,
                       public SessionClose
@@ -151,7 +152,7 @@ struct RallyParts
     RunRecords& records;
     SplitComparison& splits;
     InGameMessages& messages;
-    LivePages& live;
+    LiveResultPages& live;
     SessionEndCheck& endCheck;
     ServiceParks& serviceParks;
     SessionClose& close;

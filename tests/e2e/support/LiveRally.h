@@ -20,6 +20,7 @@
 #include "rally/RallyConfig.h"
 #include "rally/RallyFlow.h"
 #include "rally/Scheduler.h"
+#include "rally/SessionPartsPlug.h"
 #include "rally/WallClock.h"
 #include "results/TimesTable.h"
 
@@ -48,9 +49,11 @@ inline bool spinUntil(const std::function<bool()>& condition, int ms)
 
 struct LiveRally
 {
-    // An official championship of account 4711 ("driver") at the server's address.
-    LiveRally(PanelRig& rig, platform::GameProcess& process, const QString& serverBaseUrl)
-        : panel(rig), memory(process)
+    // An official championship of account 4711 ("driver") at the server's address. With a plug,
+    // the end check and the session close are the ones plugged into it; otherwise recorded.
+    LiveRally(PanelRig& rig, platform::GameProcess& process, const QString& serverBaseUrl,
+              SessionPartsPlug* sessionParts = nullptr)
+        : panel(rig), memory(process), plug(sessionParts)
     {
         config.mode = ConnectionMode::Championship;
         config.ServerBaseUrl = serverBaseUrl;
@@ -71,7 +74,10 @@ struct LiveRally
     RecordingSoundPlayer sound;
     RecordingRallyWindow window;
     RecordingRallyParts recorded;
-    RallyParts parts = recorded.parts();
+    SessionPartsPlug* plug;
+    RallyParts parts =
+        plug != nullptr ? RallyParts{recorded, recorded, recorded, recorded, recorded, *plug, recorded, *plug}
+                        : recorded.parts();
     MessageTexts messages;
     TimesTable times;
     RallyConfig config;
