@@ -2,6 +2,7 @@
 
 #include "core/GameMemory.h"
 #include "rally/CountdownTimer.h"
+#include "rally/GameCloser.h"
 #include "rally/GameCloseWatch.h"
 #include "rally/Itinerary.h"
 #include "rally/RallyConfig.h"
@@ -22,13 +23,14 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
     : QObject(parent), m_deps(deps), m_timer(std::make_unique<CountdownTimer>()),
       m_itinerary(std::make_unique<ItineraryModel>()),
       m_outbox(std::make_unique<ReportOutbox>(deps.transfer, deps.config.mode, deps.scheduler)),
-      m_watch(std::make_unique<GameCloseWatch>(deps.memory, deps.scheduler))
+      m_watch(std::make_unique<GameCloseWatch>(deps.memory, deps.scheduler)),
+      m_closer(std::make_unique<GameCloser>(deps.memory, deps.scheduler, deps.closeMode, deps.pauseMode))
 {
     m_services = std::make_unique<RallyFlowServices>(
-        m_state, deps.memory, deps.map, deps.waiter, *m_watch,
+        m_state, *m_watch,
         SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.panes, deps.recordsPanel,
                             *m_timer, deps.parts, *m_outbox},
-        deps.closeMode, deps.pauseMode);
+        *m_closer);
     m_loader = std::make_unique<StageLoader>(
         m_state, deps.config, *m_watch, deps.scheduler, *m_services,
         StageLoaderTargets{deps.choices, deps.stages, *m_itinerary, deps.times, deps.start, deps.menus,

@@ -13,6 +13,7 @@ namespace pb {
 class CountdownDisplay;
 class CountdownTimer;
 class GameCloseWatch;
+class GameCloser;
 class GameMemory;
 class GameMemoryMap;
 class HttpTransfer;
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<ItineraryModel> m_itinerary;
     std::unique_ptr<ReportOutbox> m_outbox;
     std::unique_ptr<GameCloseWatch> m_watch;
+    std::unique_ptr<GameCloser> m_closer;
     std::unique_ptr<RallyFlowServices> m_services;
     std::unique_ptr<StageLoader> m_loader;
     std::unique_ptr<StageProgression> m_progression;
