@@ -10,20 +10,23 @@
 
 namespace pb {
 
+struct InstalledRally;
+struct RallyState;
+
 // The Parts of the rally flow and of the results that the stage timing loop, the countdown and
 // the stage loading call, each behind its interface. Their own issues implement them; until then
 // the program uses PartsNotYetBuilt, whose calls do nothing and say so.
 
-// The car damage carried from stage to stage.
+// The car damage carried from stage to stage, kept in the flow's state (RallyState::damage).
 class CarDamage
 {
 public:
     virtual ~CarDamage() = default;
     // Puts the saved damage back into the car; called on every tick of a run under way (the
     // carry-over acts at most once per run).
-    virtual void RestoreCarDamage() = 0;
+    virtual void RestoreCarDamage(RallyState& state) = 0;
     // Saves the car's damage at the end of a stage.
-    virtual void SaveCarDamage() = 0;
+    virtual void SaveCarDamage(RallyState& state) = 0;
 };
 
 // The personal records database.
@@ -124,8 +127,8 @@ class AllRallyParts : public CarDamage,
 class PartsNotYetBuilt final : public AllRallyParts
 {
 public:
-    void RestoreCarDamage() override {}
-    void SaveCarDamage() override {}
+    void RestoreCarDamage(RallyState&) override {}
+    void SaveCarDamage(RallyState&) override {}
     void SaveRunToChronos(RunRecord&) override {}
     void ShowSplitVsBest(const QString&, const QString&) override {}
     void ShowLeaderGap(const QString&, const QString&) override {}

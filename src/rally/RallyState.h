@@ -168,6 +168,7 @@ struct CarDamageCarry
 {
     std::vector<CarDamageEntry> Table; // built once at the main window's load
     bool DamageSaved = false;          // saved at the end of the previous stage
+    QString DamageKey;                 // the times of the run last saved: one save per run
 };
 
 // The rally flow's state: the installed rally and the current run, two records. One instance,

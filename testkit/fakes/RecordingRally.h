@@ -94,8 +94,8 @@ private:
 class RecordingRallyParts final : public AllRallyParts
 {
 public:
-    void RestoreCarDamage() override { ++restores; }
-    void SaveCarDamage() override { log(QStringLiteral("save damage")); }
+    void RestoreCarDamage(RallyState&) override { ++restores; }
+    void SaveCarDamage(RallyState&) override { log(QStringLiteral("save damage")); }
     void SaveRunToChronos(RunRecord& run) override
     {
         saved.push_back(run);
