@@ -29,7 +29,6 @@ struct RallyConfig
     int GmtOffset = 1;     // the driver's time zone in whole hours
     int ProfileBypass = 0; // 1: the menu driver picks the game profile by itself
     int ProfileSlot = 0;   // the game profile 0..9 it picks
-    int Transmission = 0;  // 0 manual, 1 automatic
 };
 
 } // namespace pb

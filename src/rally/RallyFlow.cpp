@@ -5,12 +5,14 @@
 #include "rally/GameCloser.h"
 #include "rally/GameCloseWatch.h"
 #include "rally/Itinerary.h"
+#include "rally/MenuDriver.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyParts.h"
 #include "rally/RallyServices.h"
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
 #include "rally/RunContext.h"
+#include "rally/StageEndSupervision.h"
 #include "rally/StageLoader.h"
 #include "rally/StageProgression.h"
 #include "rally/StageTimingLoop.h"
@@ -47,6 +49,14 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
         CountdownTargets{deps.memory, deps.choices, deps.stages, deps.start, deps.display, *m_itinerary,
                          deps.times, deps.sound, deps.clock, deps.parts, *m_timer});
     m_timer->setTick([this] { m_countdown->TimeTimer_Timer(); });
+    m_supervision = std::make_unique<StageEndSupervision>(
+        m_state, deps.config,
+        SupervisionTargets{deps.memory, deps.map, deps.scheduler, *m_closer, deps.choices, deps.start,
+                           deps.parts});
+    m_menuDriver = std::make_unique<MenuDriver>(
+        m_state, deps.config,
+        MenuDriverTargets{deps.memory, deps.map, deps.scheduler, *m_closer, *m_supervision, *m_loop,
+                          *m_outbox, deps.times, deps.choices, deps.stages, deps.panes});
 }
 
 RallyFlow::~RallyFlow() = default;
@@ -59,6 +69,8 @@ RallyServices& RallyFlow::services()
 void RallyFlow::startTimers()
 {
     m_loop->start();
+    m_menuDriver->start();
+    m_supervision->start();
     m_timer->setEnabled(true);
 }
 
@@ -73,6 +85,8 @@ void RallyFlow::beginRun(const RunStart& start)
     run.PackageStart = start.packageStart;
     run.BtbStart = start.btbStart;
     run.BtbFixedChoice = start.btbFixedChoice;
+    run.Game = start.game;
+    run.TyreIndex = start.tyreIndex;
     run.Record = start.identity;
     run.Row = m_deps.times.addRow(start.row);
     rally.StartWindowOpened = true;

@@ -18,6 +18,7 @@ class GameMemory;
 class GameMemoryMap;
 class HttpTransfer;
 class ItineraryModel;
+class MenuDriver;
 class MessageTexts;
 class Prompter;
 class RallyFlowServices;
@@ -28,6 +29,7 @@ class RecordsPanelService;
 class ReportOutbox;
 class Scheduler;
 class SoundPlayer;
+class StageEndSupervision;
 class StageLoader;
 class StageProgression;
 class StageTable;
@@ -75,6 +77,10 @@ struct RunStart
     bool packageStart = false;
     bool btbStart = false;
     bool btbFixedChoice = false;
+    // The choice as the game receives it (StageID, WeatherCode, CarSlot, DamageIndex and the
+    // profile's Transmission) and the tyre list position (TyreIndex).
+    GameRallySettings game;
+    int tyreIndex = -1;
 };
 
 // The rally flow: the one owner of the rally's state (the installed rally and the current run)
@@ -99,13 +105,16 @@ public:
     // that game runs.
     void beginSimplePlay();
 
-    // Starts the timers of the main window's load: the run watcher and the countdown.
+    // Starts the timers of the main window's load: the run watcher, the menu driver, the
+    // end-of-stage supervision and the countdown.
     void startTimers();
 
     RallyServices& services();
     StageLoader& loader() { return *m_loader; }
     StageTimingLoop& timingLoop() { return *m_loop; }
     StartCountdown& countdown() { return *m_countdown; }
+    MenuDriver& menuDriver() { return *m_menuDriver; }
+    StageEndSupervision& supervision() { return *m_supervision; }
     CountdownTimer& countdownTimer() { return *m_timer; }
     ItineraryModel& itinerary() { return *m_itinerary; }
     ReportOutbox& reports() { return *m_outbox; }
@@ -127,6 +136,8 @@ private:
     std::unique_ptr<StageProgression> m_progression;
     std::unique_ptr<StageTimingLoop> m_loop;
     std::unique_ptr<StartCountdown> m_countdown;
+    std::unique_ptr<StageEndSupervision> m_supervision;
+    std::unique_ptr<MenuDriver> m_menuDriver;
 };
 
 } // namespace pb

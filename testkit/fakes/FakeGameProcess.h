@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -66,6 +67,8 @@ public:
     // Makes one way of ending the process fail, as a window whose title or owner cannot be told.
     void failTerminateById(bool fail) { m_failTerminateById = fail; }
     void failTerminateByTitle(bool fail) { m_failTerminateByTitle = fail; }
+    // What the game does with a key it receives (its menus move on Enter).
+    void onKey(std::function<void(platform::GameKey)> handler) { m_onKey = std::move(handler); }
 
     void poke(platform::GameAddress address, const std::vector<std::uint8_t>& bytes);
     void pokeLong(platform::GameAddress address, std::int32_t value);
@@ -99,6 +102,7 @@ private:
     bool m_failTerminateById = false;
     bool m_failTerminateByTitle = false;
     bool m_closeEnabled = true;
+    std::function<void(platform::GameKey)> m_onKey;
     int m_holdOpens = 0;
     bool m_held = false;
     platform::ProcessId m_pid = 4242;

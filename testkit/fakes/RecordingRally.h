@@ -74,6 +74,7 @@ public:
         log(QStringLiteral("labels %1").arg(labels.stage));
     }
     void focusPackList() override { log(QStringLiteral("focus pack")); }
+    void setAsidePhysicsFolder() override { log(QStringLiteral("physics aside")); }
 
     QStringList calls;
     QString goCaption;
