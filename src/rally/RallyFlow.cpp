@@ -12,6 +12,7 @@
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
 #include "rally/RunContext.h"
+#include "rally/ServiceParks.h"
 #include "rally/StageEndSupervision.h"
 #include "rally/StageLoader.h"
 #include "rally/StageProgression.h"
@@ -57,6 +58,10 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
         m_state, deps.config,
         MenuDriverTargets{deps.memory, deps.map, deps.scheduler, *m_closer, *m_supervision, *m_loop,
                           *m_outbox, deps.times, deps.choices, deps.stages, deps.panes});
+    m_serviceParks = std::make_unique<ServiceParkCommands>(
+        m_state,
+        ServiceParkTargets{deps.config, deps.prompter, deps.messages, deps.choices, deps.stages, deps.times,
+                           *m_itinerary, deps.clock, *m_outbox, *m_loader, *m_progression, deps.parts});
 }
 
 RallyFlow::~RallyFlow() = default;

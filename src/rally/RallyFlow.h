@@ -28,6 +28,7 @@ class RallyServices;
 class RecordsPanelService;
 class ReportOutbox;
 class Scheduler;
+class ServiceParkCommands;
 class SoundPlayer;
 class StageEndSupervision;
 class StageLoader;
@@ -115,6 +116,8 @@ public:
     StartCountdown& countdown() { return *m_countdown; }
     MenuDriver& menuDriver() { return *m_menuDriver; }
     StageEndSupervision& supervision() { return *m_supervision; }
+    // The repair and jump buttons' commands.
+    ServiceParkCommands& serviceParks() { return *m_serviceParks; }
     CountdownTimer& countdownTimer() { return *m_timer; }
     ItineraryModel& itinerary() { return *m_itinerary; }
     ReportOutbox& reports() { return *m_outbox; }
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<StartCountdown> m_countdown;
     std::unique_ptr<StageEndSupervision> m_supervision;
     std::unique_ptr<MenuDriver> m_menuDriver;
+    std::unique_ptr<ServiceParkCommands> m_serviceParks;
 };
 
 } // namespace pb

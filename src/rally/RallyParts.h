@@ -59,13 +59,13 @@ public:
 // The live results of a stage: live.asp with these values.
 struct StageLivePage
 {
-    QString login;   // pseudo, view
-    QString account; // numero
-    QString rally;   // rallye
-    int stage = 0;   // ES
-    int country = 0; // pays
-    QString car;     // voiture
-    QString pm;      // PM
+    QString login;              // pseudo, view
+    QString account;            // numero
+    QString rally;              // rallye
+    int stage = 0;              // ES
+    std::optional<int> country; // pays, on the pages that name it
+    QString car;                // voiture
+    QString pm;                 // PM
 };
 
 // The live pages in the browser pane.
@@ -94,8 +94,8 @@ public:
     virtual ~ServiceParks() = default;
     virtual void setRepairEnabled(bool enabled) = 0;
     virtual void setJumpEnabled(bool enabled) = 0;
-    // After a lost stage: offers the jump to the next service park from stage n.
-    virtual void UpdateAssistanceButtons(int stage) = 0;
+    // After a lost stage of the rally: offers the jump to the next service park from stage n.
+    virtual void UpdateAssistanceButtons(const InstalledRally& rally, int stage) = 0;
 };
 
 // The session's closing reports and the idle close that follows a session reset.
@@ -138,7 +138,7 @@ public:
     void ConfirmSessionTimes(std::function<void(std::optional<bool>)> done) override { done(std::nullopt); }
     void setRepairEnabled(bool) override {}
     void setJumpEnabled(bool) override {}
-    void UpdateAssistanceButtons(int) override {}
+    void UpdateAssistanceButtons(const InstalledRally&, int) override {}
     void PostSessionClose(std::function<void(Status)> done) override
     {
         done(Status::failure(QStringLiteral("The closing reports were not sent: the session close that sends "
