@@ -28,6 +28,7 @@
 #include "platform/GameProcess.h"
 #include "prep/ChoicePanelControls.h"
 #include "prep/StageCatalogue.h"
+#include "rally/InGameParts.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyFlow.h"
 #include "rally/RallyParts.h"
@@ -180,13 +181,14 @@ int main(int argc, char** argv)
     pb::testkit::FakePrompter prompter;
     pb::testkit::FakeRecordsPanel records;
     pb::testkit::RecordingRallyWindow window;
-    pb::PartsNotYetBuilt later;
-    pb::RallyParts parts = pb::RallyParts::of(later);
     pb::MessageTexts messages;
     pb::ChoicePanelControls choices;
     pb::StageTable stages;
     pb::TimesTable times;
     pb::RallyConfig config;
+    pb::PartsNotYetBuilt later;
+    pb::InGameParts inGame(memory, map, config);
+    pb::RallyParts parts = inGame.with(later);
     config.mode = pb::ConnectionMode::Championship;
     config.ServerBaseUrl = server.baseUrl();
     config.AccountNumber = QStringLiteral("4711");

@@ -14,8 +14,10 @@ struct InstalledRally;
 struct RallyState;
 
 // The Parts of the rally flow and of the results that the stage timing loop, the countdown and
-// the stage loading call, each behind its interface. Their own issues implement them; until then
-// the program uses PartsNotYetBuilt, whose calls do nothing and say so.
+// the stage loading call, each behind its interface, so that tests can record them. The car
+// damage, the in-game messages and the service-park buttons are InGameParts (rally/InGameParts.h);
+// for the others, until their issues land, the program uses PartsNotYetBuilt, whose calls do
+// nothing and say so.
 
 // The car damage carried from stage to stage, kept in the flow's state (RallyState::damage).
 class CarDamage
@@ -110,35 +112,31 @@ public:
     virtual void restartIdleTimer() = 0;
 };
 
-// Every one of them in one object (the program's stand-in, a test's recorder).
-class AllRallyParts : public CarDamage,
-                      public RunRecords,
-                      public SplitComparison,
-                      public InGameMessages,
-                      public LivePages,
-                      public SessionEndCheck,
-                      public ServiceParks,
-                      public SessionClose
+// The Parts that come from the records, the live pages and the session's end: what the in-game
+// Parts (InGameParts) leave to others.
+class OtherRallyParts : public RunRecords,
+                        public SplitComparison,
+                        public LivePages,
+                        public SessionEndCheck,
+                        public SessionClose
+{
+};
+
+// Every one of them in one object (a test's recorder).
+class AllRallyParts : public OtherRallyParts, public CarDamage, public InGameMessages, public ServiceParks
 {
 };
 
 // The program's stand-in for the Parts that come with later issues: nothing is done, nothing is
 // pretended. The closing reports and the end check answer that they are not available.
-class PartsNotYetBuilt final : public AllRallyParts
+class PartsNotYetBuilt final : public OtherRallyParts
 {
 public:
-    void RestoreCarDamage(RallyState&) override {}
-    void SaveCarDamage(RallyState&) override {}
     void SaveRunToChronos(RunRecord&) override {}
     void ShowSplitVsBest(const QString&, const QString&) override {}
-    void ShowLeaderGap(const QString&, const QString&) override {}
-    void ShowMessageLines(const QString&, const QString&) override {}
     void openStageResults(const StageLivePage&) override {}
     void openRallyIndex(const QString&, const QString&, int) override {}
     void ConfirmSessionTimes(std::function<void(std::optional<bool>)> done) override { done(std::nullopt); }
-    void setRepairEnabled(bool) override {}
-    void setJumpEnabled(bool) override {}
-    void UpdateAssistanceButtons(const InstalledRally&, int) override {}
     void PostSessionClose(std::function<void(Status)> done) override
     {
         done(Status::failure(QStringLiteral("The closing reports were not sent: the session close that sends "
@@ -160,6 +158,11 @@ struct RallyParts
     SessionClose& close;
 
     static RallyParts of(AllRallyParts& all) { return {all, all, all, all, all, all, all, all}; }
+    static RallyParts of(OtherRallyParts& other, CarDamage& damage, InGameMessages& messages,
+                         ServiceParks& serviceParks)
+    {
+        return {damage, other, other, messages, other, other, serviceParks, other};
+    }
 };
 
 } // namespace pb
