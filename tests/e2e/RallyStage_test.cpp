@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/GameMemory.h"
@@ -16,6 +12,7 @@
 #include "core/HttpTransfer.h"
 #include "core/Messages.h"
 #include "core/Waiter.h"
+#include "e2e/support/OwnXServer.h"
 #include "fakes/RecordingRally.h"
 #include "game/StandinClient.h"
 #include "platform/GameProcess.h"
@@ -35,47 +32,10 @@
 namespace {
 
 using namespace pb;
+using e2e::OwnXServer;
+using e2e::spinUntil;
 
 const QString kGameProgram = QStringLiteral(PB_BINARY_DIR "/testkit/game/standin-game");
-
-// An X server of this test's own, so that no other test's game window is taken for ours.
-class OwnXServer
-{
-public:
-    bool start()
-    {
-        m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        m_xvfb.start();
-        if (!m_xvfb.waitForStarted(5000)) {
-            return false;
-        }
-        while (!m_xvfb.canReadLine() && m_xvfb.waitForReadyRead(10000)) {
-        }
-        const QByteArray number = m_xvfb.readLine().trimmed();
-        return !number.isEmpty() && qputenv("DISPLAY", ":" + number);
-    }
-    ~OwnXServer()
-    {
-        m_xvfb.terminate();
-        m_xvfb.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_xvfb;
-};
-
-bool spinUntil(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
 
 // The keys of a logged request in order, each "key=value" with the value decoded as the server
 // reads it (a POST body's "§" is a blank).
