@@ -16,6 +16,7 @@
 #include "core/Messages.h"
 #include "core/Waiter.h"
 #include "e2e/support/OwnXServer.h"
+#include "e2e/support/StandinRally.h"
 #include "fakes/RecordingRally.h"
 #include "game/StandinClient.h"
 #include "platform/GameProcess.h"
@@ -39,7 +40,7 @@ namespace {
 using namespace pb;
 using e2e::spinUntil;
 
-const QString kGameProgram = QStringLiteral(PB_BINARY_DIR "/testkit/game/standin-game");
+using e2e::kGameProgram;
 
 const char* const kServerScenario = R"([server]
 open-login = yes
@@ -99,44 +100,16 @@ TEST(InGameControlTest, TheClientDrivesTheGameThroughTwoStagesAndCarriesTheDamag
     ::standin::StandinServerProcess server;
     ASSERT_TRUE(server.start(QString::fromUtf8(kServerScenario)));
 
-    PanelRig panel;
-    panel.c.lblNumero.setText("4711");
-    panel.c.lblPseudo.setText("driver");
-    auto process = platform::createGameProcess(kGameProgram.toStdString());
-    GameMemory memory(*process);
-    GameMemoryMap map(memory);
-    EventLoopWaiter waiter;
-    QtHttpTransfer transfer(waiter);
-    QtScheduler scheduler;
-    SystemWallClock clock;
-    testkit::RecordingSoundPlayer sound;
-    testkit::RecordingRallyWindow window;
-    testkit::RecordingRallyParts later; // the records, the live pages and the session's end
-    MessageTexts messages;
-    TimesTable times;
-    RallyConfig config;
-    config.mode = ConnectionMode::Championship;
-    config.ServerBaseUrl = server.baseUrl();
-    config.AccountNumber = "4711";
-    config.LoginName = "driver";
-    config.PauseMode = 250;
+    e2e::StandinRally rally(server.baseUrl(), e2e::InGame::Real);
+    PanelRig& panel = rally.panel;
+    RallyFlow& flow = rally.flow;
+    RallyConfig& config = rally.config;
     config.ProfileBypass = 1;
     config.ProfileSlot = 2;
-    int closeMode = 0;
-    InGameParts inGame(memory, map, config);
-    RallyParts parts = inGame.with(later);
-    RallyFlow flow(
-        RallyFlowDeps{config, memory,         map,      transfer, waiter,       scheduler, clock,
-                      sound,  panel.prompter, messages, panel.c,  panel.stages, times,     panel.records,
-                      window, window,         window,   window,   parts,        closeMode, config.PauseMode});
     flow.services().LoadDamageOffsets();
-
-    // An official rally of two stages with cumulative damage; stage 1 loaded.
-    rig::installRally(flow.mutableState().rally, 2);
+    // Cumulative damage; stage 1 loaded.
     flow.mutableState().rally.DamageMode = 2;
-    panel.host.rally = true;
-    flow.loader().LoadRallyStage();
-    ASSERT_TRUE(spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
+    ASSERT_TRUE(rally.loadFirstStage());
     flow.timingLoop().start();
     flow.menuDriver().start();
     flow.supervision().start();
@@ -195,7 +168,7 @@ TEST(InGameControlTest, TheClientDrivesTheGameThroughTwoStagesAndCarriesTheDamag
     for (const char* guard : {"guard.restartlabel", "guard.starttext", "guard.message"}) {
         EXPECT_EQ(shown[guard], "intact") << guard;
     }
-    EXPECT_EQ(closeMode, 0) << "the title worked";
+    EXPECT_EQ(rally.closeMode, 0) << "the title worked";
     EXPECT_TRUE(flow.state().damage.DamageSaved);
 
     // Stage 2: the next game is driven to the stage again and, once under way, carries stage 1's

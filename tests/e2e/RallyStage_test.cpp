@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/Waiter.h"
 #include "e2e/support/OwnXServer.h"
+#include "e2e/support/StandinRally.h"
 #include "fakes/RecordingRally.h"
 #include "game/StandinClient.h"
 #include "platform/GameProcess.h"
@@ -35,7 +36,7 @@ using namespace pb;
 using e2e::OwnXServer;
 using e2e::spinUntil;
 
-const QString kGameProgram = QStringLiteral(PB_BINARY_DIR "/testkit/game/standin-game");
+using e2e::kGameProgram;
 
 // The keys of a logged request in order, each "key=value" with the value decoded as the server
 // reads it (a POST body's "§" is a blank).
@@ -93,39 +94,12 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     ::standin::StandinServerProcess server;
     ASSERT_TRUE(server.start(QString::fromUtf8(kServerScenario)));
 
-    PanelRig panel;
-    panel.c.lblNumero.setText("4711");
-    panel.c.lblPseudo.setText("driver");
-    auto process = platform::createGameProcess(kGameProgram.toStdString());
-    GameMemory memory(*process);
-    GameMemoryMap map(memory);
-    EventLoopWaiter waiter;
-    QtHttpTransfer transfer(waiter);
-    QtScheduler scheduler;
-    SystemWallClock clock;
-    testkit::RecordingSoundPlayer sound;
-    testkit::RecordingRallyWindow window;
-    testkit::RecordingRallyParts recorded;
-    RallyParts parts = recorded.parts();
-    MessageTexts messages;
-    TimesTable times;
-    RallyConfig config;
-    config.mode = ConnectionMode::Championship;
-    config.ServerBaseUrl = server.baseUrl();
-    config.AccountNumber = "4711";
-    config.LoginName = "driver";
-    config.PauseMode = 250;
-    int closeMode = 0;
-    RallyFlow flow(
-        RallyFlowDeps{config, memory,         map,      transfer, waiter,       scheduler, clock,
-                      sound,  panel.prompter, messages, panel.c,  panel.stages, times,     panel.records,
-                      window, window,         window,   window,   parts,        closeMode, config.PauseMode});
-
-    // An official rally of two stages, installed as the installation leaves it; stage 1 loaded.
-    rig::installRally(flow.mutableState().rally, 2);
-    panel.host.rally = true;
-    flow.loader().LoadRallyStage();
-    ASSERT_TRUE(spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
+    e2e::StandinRally rally(server.baseUrl(), e2e::InGame::Recorded);
+    PanelRig& panel = rally.panel;
+    RallyFlow& flow = rally.flow;
+    TimesTable& times = rally.times;
+    testkit::RecordingRallyParts& recorded = rally.recorded;
+    ASSERT_TRUE(rally.loadFirstStage());
 
     // GO: the run begins, then the game starts.
     RunStart start;
