@@ -76,9 +76,10 @@ struct StandinRally
     int closeMode = 0;
     InGameParts inGame{memory, map, config};
     RallyParts parts;
-    RallyFlow flow{RallyFlowDeps{config, memory, map, transfer, waiter, scheduler, clock, sound, panel.prompter,
-                                 messages, panel.c, panel.stages, times, panel.records, window, window, window,
-                                 window, parts, closeMode, config.PauseMode}};
+    RallyFlow flow{
+        RallyFlowDeps{config, memory,         map,      transfer, waiter,       scheduler, clock,
+                      sound,  panel.prompter, messages, panel.c,  panel.stages, times,     panel.records,
+                      window, window,         window,   window,   parts,        closeMode, config.PauseMode}};
 };
 
 } // namespace e2e
