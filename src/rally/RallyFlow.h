@@ -85,8 +85,9 @@ struct RunStart
 };
 
 // The rally flow: the one owner of the rally's state (the installed rally and the current run)
-// and of the parts that change it: the timing loop, the countdown, the stage loading, the session
-// reset and the reports' outbox. Everything outside reads the state through state().
+// and of the parts that change it: the timing loop, the menu driver, the end-of-stage supervision,
+// the countdown, the stage loading, the service-park commands, the session reset and the reports'
+// outbox. Everything outside reads the state through state().
 class RallyFlow final : public QObject
 {
     Q_OBJECT
