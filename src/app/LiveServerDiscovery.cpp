@@ -15,20 +15,21 @@ bool answersOk(PageFetcher& fetcher, const QString& base, int timeoutSeconds)
 
 } // namespace
 
-QString pointerFileFor(int connectionMode)
+QString pointerFileFor(ConnectionMode connectionMode)
 {
     switch (connectionMode) {
-    case kModeChampionship:
+    case ConnectionMode::Championship:
         return QStringLiteral("live_serverx.txt");
-    case kModePublic:
+    case ConnectionMode::Public:
         return QStringLiteral("live_publicx.txt");
-    default:
-        return {};
+    case ConnectionMode::PlayAlone:
+        break;
     }
+    return {};
 }
 
 LiveServerFind findLiveServer(PageFetcher& fetcher, const QString& liveSite, const QString& fixedServer,
-                              int pointerMode, const DiscoveryTimeouts& timeouts)
+                              ConnectionMode pointerMode, const DiscoveryTimeouts& timeouts)
 {
     if (!liveSite.isEmpty()) {
         const QString base = withTrailingSlash(liveSite);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/HttpTransfer.h"
+
 namespace pb {
 
 class PageFetcher;
@@ -31,12 +33,12 @@ struct DiscoveryTimeouts
 
 // The pointer file of a connection mode: "live_serverx.txt" for championships, "live_publicx.txt"
 // for public sessions, nothing for any other mode.
-QString pointerFileFor(int connectionMode);
+QString pointerFileFor(ConnectionMode connectionMode);
 
 // Finds a live server that answers "connexion_site.asp" with exactly "ok": first the profile's
 // LiveSite when it is set, then the address in the mode's pointer file on the fixed web server.
 // A pointer must begin with "http://"; a line break at its end is not part of the address.
 LiveServerFind findLiveServer(PageFetcher& fetcher, const QString& liveSite, const QString& fixedServer,
-                              int pointerMode, const DiscoveryTimeouts& timeouts);
+                              ConnectionMode pointerMode, const DiscoveryTimeouts& timeouts);
 
 } // namespace pb

@@ -93,25 +93,24 @@ LoginEntries LoginFlow::SaveLogin(const LoginEntries& boxes)
 
 ModeOutcome LoginFlow::chooseMode(int index, LoginEntries& boxes)
 {
-    if (index < kModePlayAlone || index > kModeChampionship) {
+    const std::optional<ConnectionMode> mode = connectionModeOfButton(index);
+    if (!mode) {
         return ModeOutcome::Ignored;
     }
     m_view.setButtonsEnabled(false);
     boxes = SaveLogin(boxes);
-    if (index == kModePlayAlone) {
-        m_connection.ConnectionMode = kModePlayAlone;
+    m_connection.ConnectionMode = *mode;
+    if (*mode == ConnectionMode::PlayAlone) {
         return ModeOutcome::OpenMainWindow;
     }
-    m_connection.ConnectionMode = index;
     m_connection.LiveServerFound = FindLiveServer();
-    if (index == kModePublic) {
+    if (*mode == ConnectionMode::Public) {
         m_connection.ServerBaseUrl = m_publicServerUrl;
     }
     CheckUpdate();
-    m_connection.PagePrefix = index == kModePublic ? QStringLiteral("public_") : QString();
     // Without a live server the login would go to a stale or empty address: refuse at once.
-    const bool accepted =
-        m_connection.LiveServerFound && (index == kModePublic ? LoginPublic() : LoginChampionship());
+    const bool accepted = m_connection.LiveServerFound &&
+                          (*mode == ConnectionMode::Public ? LoginPublic() : LoginChampionship());
     if (!accepted) {
         LoginRefused();
         return ModeOutcome::Refused;
@@ -123,7 +122,7 @@ bool LoginFlow::FindLiveServer()
 {
     m_connection.LiveSite =
         readText(m_services.store, profileSettingsSection(m_settings.ProfileName), "LiveSite");
-    const int mode = m_connection.ConnectionMode;
+    const ConnectionMode mode = m_connection.ConnectionMode;
     const LiveServerFind find = findLiveServer(m_services.fetcher, m_connection.LiveSite,
                                                m_addresses.fixedServer, mode, DiscoveryTimeouts{});
     switch (find.source) {
@@ -133,7 +132,7 @@ bool LoginFlow::FindLiveServer()
         m_publicServerUrl = find.base;
         return true;
     case LiveServerSource::Pointer:
-        if (mode == kModeChampionship) {
+        if (mode == ConnectionMode::Championship) {
             m_connection.ServerBaseUrl = find.base;
         } else {
             m_publicServerUrl = find.base;
@@ -201,13 +200,13 @@ void LoginFlow::LoginRefused()
 
 void LoginFlow::openWebProfile()
 {
-    m_connection.ConnectionMode = kModeChampionship;
+    m_connection.ConnectionMode = ConnectionMode::Championship;
     if (FindLiveServer()) {
         (void)ShellOpenLink(m_services.shell,
                             m_connection.ServerBaseUrl + QStringLiteral("profil_edit_P1.asp"));
         m_services.waiter.processEvents();
     }
-    m_connection.ConnectionMode = kModePlayAlone;
+    m_connection.ConnectionMode = ConnectionMode::PlayAlone;
 }
 
 void LoginFlow::openWebSite()

@@ -34,6 +34,8 @@ ServerAddresses loadServerAddresses(platform::SettingsStore& store)
     a.gameSite = readProgramValue(store, kGameSiteKey, QStringLiteral("http://www.rbr-game.example/"));
     a.uploadServer = withTrailingSlash(
         readProgramValue(store, kUploadServerKey, QStringLiteral("http://upload.korvadine.example/")));
+    a.forumServer = withTrailingSlash(
+        readProgramValue(store, kForumServerKey, QStringLiteral("http://forum.korvadine.example/")));
     a.localTestServer = withTrailingSlash(
         readProgramValue(store, kLocalTestServerKey, QStringLiteral("http://127.0.0.1/korvadine/")));
     a.developerGamePath = readProgramValue(store, kDeveloperGamePathKey, QStringLiteral("D:\\RBR_original"));
@@ -41,6 +43,20 @@ ServerAddresses loadServerAddresses(platform::SettingsStore& store)
         readProgramValue(store, kDeveloperExeNameKey, QString::fromLatin1(kDeveloperExeName));
     a.defaultPassword = readProgramValue(store, kDefaultPasswordKey, QStringLiteral("VKpolind7263"));
     return a;
+}
+
+std::optional<ConnectionMode> connectionModeOfButton(int index)
+{
+    switch (index) {
+    case 0:
+        return ConnectionMode::PlayAlone;
+    case 1:
+        return ConnectionMode::Public;
+    case 2:
+        return ConnectionMode::Championship;
+    default:
+        return std::nullopt;
+    }
 }
 
 QString withTrailingSlash(const QString& base)

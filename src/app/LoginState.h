@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
+
+#include "core/HttpTransfer.h"
 
 namespace pb {
 
@@ -9,19 +13,20 @@ class SettingsStore;
 }
 
 // How the driver is connected, as the login leaves it: read by the main window and the rally flow.
+// The page prefix of the per-session pages belongs to the rally state, which clears it with the
+// session; the main window's load sets it for the mode.
 struct ConnectionState
 {
-    int ConnectionMode = 0;       // 0 play alone, 1 public sessions, 2 championships
+    pb::ConnectionMode ConnectionMode = pb::ConnectionMode::PlayAlone;
     bool LiveServerFound = false; // the discovery of the last online login found a server
     QString ServerBaseUrl;        // base of every server page of the session, ends in "/"
-    QString PagePrefix;           // "" or "public_", before the per-session page names
     QString UploadUrl;            // base of the association's upload server
     QString LiveSite;             // the profile's own live server, when set by hand
 };
 
-inline constexpr int kModePlayAlone = 0;
-inline constexpr int kModePublic = 1;
-inline constexpr int kModeChampionship = 2;
+// The mode of a login window's mode button (0 play alone, 1 public sessions, 2 championships);
+// nothing for any other index.
+std::optional<ConnectionMode> connectionModeOfButton(int index);
 
 // The outside addresses and the values a build may need to change without a rebuild. Each comes
 // from the store (application "Pitboard2010", section "Program") with a built-in default.
@@ -31,6 +36,7 @@ struct ServerAddresses
     QString webSite;         // the association's web site (its own "update.txt" for the notice)
     QString gameSite;        // the game's web site
     QString uploadServer;    // the upload server of the times-sending window
+    QString forumServer;     // the association's forum, whose chat page the Chat menu opens
     QString localTestServer; // the developer's local server
     QString developerGamePath;
     QString developerExeName; // the executable name that offers the local run
@@ -44,6 +50,7 @@ inline constexpr const char* kFixedServerKey = "FixedServer";
 inline constexpr const char* kWebSiteKey = "WebSite";
 inline constexpr const char* kGameSiteKey = "GameSite";
 inline constexpr const char* kUploadServerKey = "UploadServer";
+inline constexpr const char* kForumServerKey = "ForumServer";
 inline constexpr const char* kLocalTestServerKey = "LocalTestServer";
 inline constexpr const char* kDeveloperGamePathKey = "DeveloperGamePath";
 inline constexpr const char* kDefaultPasswordKey = "DefaultPassword";

@@ -14,7 +14,17 @@ namespace {
 
 using Member =
     std::variant<QString ProfileSettings::*, float ProfileSettings::*, std::int16_t ProfileSettings::*,
-                 std::int32_t ProfileSettings::*, std::uint8_t ProfileSettings::*, bool ProfileSettings::*>;
+                 std::int32_t ProfileSettings::*, std::uint8_t ProfileSettings::*, bool ProfileSettings::*,
+                 std::int16_t ChoiceState::*, std::int32_t ChoiceState::*>;
+
+template <typename T> T& field(ProfileSettings& settings, T ProfileSettings::*member)
+{
+    return settings.*member;
+}
+template <typename T> T& field(ProfileSettings& settings, T ChoiceState::*member)
+{
+    return settings.Choice.*member;
+}
 
 struct KeySpec
 {
@@ -24,6 +34,7 @@ struct KeySpec
 };
 
 using P = ProfileSettings;
+using C = ChoiceState;
 
 // The keys in the order they are read. "mdp" is deciphered right after it is read; "GamePath" is
 // never read.
@@ -36,18 +47,18 @@ const KeySpec kLoadOrder[] = {
     {"Width", &P::WindowWidth, "13000"},
     {"Height", &P::WindowHeight, "9000"},
     {"Screen", &P::WindowScreen, "0"},
-    {"Country", &P::CountryIndex, "0"},
-    {"Stage", &P::StageIndex, "0"},
-    {"Weather", &P::WeatherIndex, "0"},
-    {"Car", &P::CarSlot, "0"},
-    {"Mod", &P::ModIndex, "0"},
-    {"Pack", &P::PackIndex, "0"},
-    {"Damage", &P::DamageIndex, "0"},
+    {"Country", &C::CountryIndex, "0"},
+    {"Stage", &C::StageIndex, "0"},
+    {"Weather", &C::WeatherIndex, "0"},
+    {"Car", &C::CarSlot, "0"},
+    {"Mod", &C::ModIndex, "0"},
+    {"Pack", &C::PackIndex, "0"},
+    {"Damage", &C::DamageIndex, "0"},
     {"Language", &P::Language, "EN"},
     {"Trans", &P::Transmission, "1"},
     {"Pro", &P::ProfileBypass, "0"},
     {"ProID", &P::ProfileSlot, "0"},
-    {"StageID", &P::StageID, "0"},
+    {"StageID", &C::StageID, "0"},
     {"Split", &P::ShowSplits, "1"},
     {"CloseMode", &P::CloseMode, "0"},
     {"PauseMode", &P::PauseMode, "1000"},
@@ -75,18 +86,18 @@ const KeySpec kLoadOrder[] = {
 // The keys written after the login keys and the window, in this order. "FirstStart" is always
 // written as "0": a saved profile has had its first start. "LiveSite" is never written.
 const KeySpec kSaveOrder[] = {
-    {"Country", &P::CountryIndex, nullptr},
-    {"Stage", &P::StageIndex, nullptr},
-    {"Weather", &P::WeatherIndex, nullptr},
-    {"Car", &P::CarSlot, nullptr},
-    {"Damage", &P::DamageIndex, nullptr},
-    {"Mod", &P::ModIndex, nullptr},
-    {"Pack", &P::PackIndex, nullptr},
+    {"Country", &C::CountryIndex, nullptr},
+    {"Stage", &C::StageIndex, nullptr},
+    {"Weather", &C::WeatherIndex, nullptr},
+    {"Car", &C::CarSlot, nullptr},
+    {"Damage", &C::DamageIndex, nullptr},
+    {"Mod", &C::ModIndex, nullptr},
+    {"Pack", &C::PackIndex, nullptr},
     {"Trans", &P::Transmission, nullptr},
     {"Split", &P::ShowSplits, nullptr},
     {"Pro", &P::ProfileBypass, nullptr},
     {"ProID", &P::ProfileSlot, nullptr},
-    {"StageID", &P::StageID, nullptr},
+    {"StageID", &C::StageID, nullptr},
     {"CloseMode", &P::CloseMode, nullptr},
     {"PauseMode", &P::PauseMode, nullptr},
     {"LoadingMode", &P::LoadingMode, nullptr},
@@ -178,7 +189,7 @@ void loadKey(platform::SettingsStore& store, const QString& section, const KeySp
     const std::optional<QString> stored = readText(store, section, spec.key);
     std::visit(
         [&](auto member) {
-            using T = std::remove_reference_t<decltype(settings.*member)>;
+            using T = std::remove_reference_t<decltype(field(settings, member))>;
             std::optional<T> value;
             if (stored) {
                 value = parseAs<T>(*stored);
@@ -186,7 +197,7 @@ void loadKey(platform::SettingsStore& store, const QString& section, const KeySp
             if (!value) {
                 value = parseAs<T>(QString::fromLatin1(spec.fallback));
             }
-            settings.*member = *value;
+            field(settings, member) = *value;
         },
         spec.member);
 }
@@ -301,7 +312,8 @@ Status SaveSettings(platform::SettingsStore& store, ProfileSettings& settings,
             writer.write(spec.key, QString::fromLatin1(spec.fallback));
             continue;
         }
-        std::visit([&](auto member) { writer.write(spec.key, format(settings.*member)); }, spec.member);
+        std::visit([&](auto member) { writer.write(spec.key, format(field(settings, member))); },
+                   spec.member);
     }
 
     writer.setSection(QString::fromLatin1(kLastProfileSection));

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/Result.h"
+#include "prep/ChoicePanel.h"
 
 namespace pb::platform {
 class SettingsStore;
@@ -47,18 +48,13 @@ struct ProfileSettings
     float WindowWidth = 13000;
     float WindowHeight = 9000;
     std::int16_t WindowScreen = 0;
-    std::int32_t CountryIndex = 0;
-    std::int32_t StageIndex = 0;
-    std::int16_t WeatherIndex = 0;
-    std::int32_t CarSlot = 0;
-    std::int16_t ModIndex = 0;
-    std::int16_t PackIndex = 0;
-    std::int32_t DamageIndex = 0;
+    // The driver's choice: the choice panel works on it, and its keyed positions (country, stage,
+    // weather, car, mod, pack, damage, the map number) are saved with the profile.
+    ChoiceState Choice;
     QString Language = QStringLiteral("EN");
     std::int32_t Transmission = 1;
     std::int32_t ProfileBypass = 0;
     std::int32_t ProfileSlot = 0;
-    std::int32_t StageID = 0;
     std::int32_t ShowSplits = 1;
     std::int32_t CloseMode = 0;
     std::int32_t PauseMode = 1000; // milliseconds between the steps of a start

@@ -114,10 +114,12 @@ SignUpFlow::SignUpFlow(PageFetcher& fetcher, Prompter& prompter, Waiter& waiter,
 void SignUpFlow::findLiveServer()
 {
     // Play alone looks for the championship server.
-    const int mode = m_connection.ConnectionMode == kModePublic ? kModePublic : kModeChampionship;
+    const ConnectionMode mode = m_connection.ConnectionMode == ConnectionMode::Public
+                                    ? ConnectionMode::Public
+                                    : ConnectionMode::Championship;
     const LiveServerFind find = pb::findLiveServer(m_fetcher, m_liveSite, m_fixedServer, mode, {5, 5, 5});
     if (find.source == LiveServerSource::LiveSite ||
-        (find.source == LiveServerSource::Pointer && mode == kModeChampionship)) {
+        (find.source == LiveServerSource::Pointer && mode == ConnectionMode::Championship)) {
         m_connection.ServerBaseUrl = find.base;
     } else if (find.source == LiveServerSource::Pointer) {
         m_publicCandidate = find.base;

@@ -178,13 +178,16 @@ bool IniDocument::setValue(QStringView section, QStringView key, QStringView val
         const QStringView content = lineContent(*it);
         const qsizetype equals = content.indexOf(QLatin1Char('='));
         // The key keeps its spelling, its '=' and the blanks around it as the file has them; only
-        // the value itself changes.
+        // the value itself changes. A value that brings its own leading blanks replaces the old
+        // ones, so writing it again changes nothing.
+        const bool ownBlanks =
+            !value.isEmpty() && (value.front() == QLatin1Char(' ') || value.front() == QLatin1Char('\t'));
         QString replaced;
         if (equals < 0) {
             replaced = content.toString() + QLatin1Char('=') + value.toString();
         } else {
             qsizetype valueStart = equals + 1;
-            while (valueStart < content.size() &&
+            while (!ownBlanks && valueStart < content.size() &&
                    (content[valueStart] == QLatin1Char(' ') || content[valueStart] == QLatin1Char('\t'))) {
                 ++valueStart;
             }

@@ -9,14 +9,28 @@ namespace {
 // keep the stored value from being read at a glance; the passwords themselves are settings.
 SecretKeys keysOf(ArchivePasswordKind kind)
 {
-    return kind == ArchivePasswordKind::Package ? SecretKeys{1184350977, -730284613}
-                                                : SecretKeys{-1596040391, 277811543};
+    switch (kind) {
+    case ArchivePasswordKind::Package:
+        return {1184350977, -730284613};
+    case ArchivePasswordKind::Container:
+        return {-1596040391, 277811543};
+    case ArchivePasswordKind::Btb:
+        break;
+    }
+    return {903214877, -1402785119};
 }
 
 SecretSettingName settingOf(ArchivePasswordKind kind)
 {
-    return {kArchiveSettingsApplication, kArchiveSettingsSection,
-            kind == ArchivePasswordKind::Package ? kPackagePasswordKey : kContainerPasswordKey};
+    switch (kind) {
+    case ArchivePasswordKind::Package:
+        return {kArchiveSettingsApplication, kArchiveSettingsSection, kPackagePasswordKey};
+    case ArchivePasswordKind::Container:
+        return {kArchiveSettingsApplication, kArchiveSettingsSection, kContainerPasswordKey};
+    case ArchivePasswordKind::Btb:
+        break;
+    }
+    return {kArchiveSettingsApplication, kArchiveSettingsSection, kBtbPasswordKey};
 }
 
 } // namespace
@@ -42,6 +56,11 @@ Result<ArchivePasswords> LoadArchivePasswords(platform::SettingsStore& store)
         (kind == ArchivePasswordKind::Package ? passwords.package : passwords.container) = *clear;
     }
     return passwords;
+}
+
+Result<QString> LoadBtbPassword(platform::SettingsStore& store)
+{
+    return loadSecretSetting(store, settingOf(ArchivePasswordKind::Btb), keysOf(ArchivePasswordKind::Btb));
 }
 
 Status StoreArchivePassword(platform::SettingsStore& store, ArchivePasswordKind kind, const QString& password)

@@ -27,11 +27,15 @@ inline constexpr const char* kArchiveSettingsApplication = "Pitboard2010";
 inline constexpr const char* kArchiveSettingsSection = "Program";
 inline constexpr const char* kPackagePasswordKey = "PackagePassword";
 inline constexpr const char* kContainerPasswordKey = "ContainerPassword";
+// The BTB stage packs' password (DEVAZ\BTBstagesN.7z and the stage archives inside), kept the same
+// way under a key pair of its own.
+inline constexpr const char* kBtbPasswordKey = "BtbPassword";
 
 enum class ArchivePasswordKind
 {
     Package,
     Container,
+    Btb,
 };
 
 // The stored (enciphered) form of a password.
@@ -43,6 +47,9 @@ Result<QString> decipherArchivePassword(const QByteArray& stored, ArchivePasswor
 // Reads and deciphers both passwords. Fails, naming the setting, when a stored value cannot be
 // deciphered (typed in clear or damaged), rather than trying the archives with a wrong password.
 Result<ArchivePasswords> LoadArchivePasswords(platform::SettingsStore& store);
+
+// Reads and deciphers the BTB password, under the same rules.
+Result<QString> LoadBtbPassword(platform::SettingsStore& store);
 
 // Enciphers and stores one password (set-up and tests).
 Status StoreArchivePassword(platform::SettingsStore& store, ArchivePasswordKind kind,

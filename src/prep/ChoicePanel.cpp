@@ -1,6 +1,7 @@
 #include "prep/ChoicePanel.h"
 
 #include "core/GamePath.h"
+#include "prep/ChoicePositions.h"
 #include "prep/PanelFreeze.h"
 #include "prep/StageList.h"
 #include "results/RecordsPanelService.h"
@@ -30,10 +31,6 @@ constexpr const char* kStockCars[] = {
     "Peugeot 206",   "Subaru Impreza 2003", "Toyota Corolla",   "Subaru Impreza 2000"};
 constexpr const char* kLights[] = {"Daylight", "Night", "Dusk"};
 
-constexpr int kModNormal = 4;
-constexpr int kModMix = 5;
-constexpr int kModMonteCarlo = 6;
-constexpr int kCountryFrance = 3;
 constexpr int kSnowTyre = 6;
 
 constexpr quint32 kCumulOnColour = 0xFF0000;
@@ -60,10 +57,10 @@ int automaticTyre(int modPosition, int weatherPosition, const StageInfo& stage)
     case 2:
         return 3 + column;
     case 3:
-    case kModMonteCarlo:
+    case choice::ModMonteCarlo:
         return kSnowTyre;
     default: {
-        const int base = modPosition == kModMix ? stage.TyreBaseMix : stage.TyreBaseNormal;
+        const int base = modPosition == choice::ModMix ? stage.TyreBaseMix : stage.TyreBaseNormal;
         // The snow family has one tyre for every weather.
         return base == kSnowTyre ? kSnowTyre : base + column;
     }
@@ -224,10 +221,10 @@ void ChoicePanel::cmbMod_Click()
 {
     m_state.ModIndex = static_cast<qint16>(m_c.cmbMod.currentIndex());
     if (freePlay()) {
-        if (m_state.ModIndex == kModMonteCarlo) {
+        if (m_state.ModIndex == choice::ModMonteCarlo) {
             m_c.txtCountry.setText(m_c.cmbCountry.currentText());
             m_c.cmbCountry.setVisible(false);
-            m_c.cmbCountry.setCurrentIndex(kCountryFrance);
+            m_c.cmbCountry.setCurrentIndex(choice::CountryFrance);
         } else {
             m_c.cmbCountry.setVisible(true);
         }
@@ -338,7 +335,7 @@ void ChoicePanel::ApplyStageRestrictions()
     // Each rule looks the record up again: the one before may have changed country or stage.
     StageInfo stage = currentStage();
     if (stage.BannedMod > 0 && m_c.cmbMod.currentIndex() == stage.BannedMod) {
-        m_c.cmbMod.setCurrentIndex(kModNormal);
+        m_c.cmbMod.setCurrentIndex(choice::ModNormal);
     }
     stage = currentStage();
     if (stage.ForcedMod > 0) {
@@ -390,7 +387,7 @@ void ChoicePanel::RefreshDriverPanel()
         UnlockStageChoices(m_c);
         // Unlocking shows and enables everything; the free-play state of the country list and
         // of the start buttons is put back before the stage rules run again.
-        if (m_c.cmbMod.currentIndex() == kModMonteCarlo) {
+        if (m_c.cmbMod.currentIndex() == choice::ModMonteCarlo) {
             m_c.txtCountry.setText(m_c.cmbCountry.currentText());
             m_c.cmbCountry.setVisible(false);
         }

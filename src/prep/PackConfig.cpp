@@ -72,6 +72,25 @@ QString containedRelativePath(const QString& field)
     return field;
 }
 
+QString containedCameraPath(const QString& field)
+{
+    const bool leading = field.startsWith(QLatin1Char('\\')) || field.startsWith(QLatin1Char('/'));
+    const QString rest = containedRelativePath(leading ? field.mid(1) : field);
+    return rest.isEmpty() ? QString() : field;
+}
+
+QString cameraFilePath(const QString& gamePath, const QString& cameraField)
+{
+    QString relative = containedCameraPath(cameraField);
+    if (relative.isEmpty()) {
+        return {};
+    }
+    if (relative.startsWith(QLatin1Char('\\')) || relative.startsWith(QLatin1Char('/'))) {
+        relative.remove(0, 1);
+    }
+    return gameFile(gamePath, QStringLiteral("Cars\\") + relative);
+}
+
 Status LoadPackList(ChoiceList& cmbPack, const QString& gamePath,
                     const PackVersionCheck& isPackVersionCurrent, Waiter& waiter,
                     const InstallationFailure& failInstallation)
@@ -122,7 +141,7 @@ Status LoadPackCars(ChoiceList& cmbCar, CarTable& table, const QString& gamePath
         if (fields.size() == 8) {
             row = PackCarSlot{fields[1],
                               fields[2],
-                              containedRelativePath(fields[3]),
+                              containedCameraPath(fields[3]),
                               containedRelativePath(fields[4]),
                               containedRelativePath(fields[5]),
                               containedRelativePath(fields[6]),

@@ -21,7 +21,7 @@ struct PackCarSlot
 {
     QString CarName;      // first name written into the game executable
     QString CarNameShort; // second name written into the game executable
-    QString CameraFile;   // below the game's Cars folder
+    QString CameraFile;   // below the game's Cars folder, as given ("\\Folder\\cameras.ini")
     QString ImageFile;    // below Eyoda7698\CarImages
     QString AudioIni;     // below Eyoda7698\Sounds\Audio, copied to Audio.ini
     QString EffectsIni;   // below Eyoda7698\Sounds\Effects, copied to Audio\Cars\Effects.ini
@@ -52,6 +52,14 @@ using InstallationFailure = std::function<void(const QString& detail)>;
 
 // The value of a path field, or empty when it is not a plain relative path inside its folder.
 QString containedRelativePath(const QString& field);
+
+// The camera field names its file right after the game's Cars folder ("\\Folder\\cameras.ini"): one
+// leading separator is part of it. Empty when the rest is not a plain relative path.
+QString containedCameraPath(const QString& field);
+
+// The camera file of a car: <game>\Cars\<field>, always below Cars whether or not the field starts
+// with a separator; empty for an empty field or one that would leave Cars.
+QString cameraFilePath(const QString& gamePath, const QString& cameraField);
 
 // Appends the packs of the configuration that are installed in their current version, letting
 // pending events run before each one. A missing or non-numeric pack count is a broken

@@ -7,6 +7,7 @@
 #include "core/GamePath.h"
 #include "core/Ini.h"
 #include "core/InstallErrors.h"
+#include "core/ProgramLauncher.h"
 #include "core/Prompter.h"
 #include "core/Waiter.h"
 
@@ -406,19 +407,9 @@ Status PackageArchives::ExtractSystem()
     return Status::success();
 }
 
-Result<ProcessId> Start3DRatio(Processes& processes, const QString& gamePath, const QStringList& launcher)
+Result<ProcessId> Start3DRatio(const ProgramLauncher& launcher)
 {
-    const QString tool = gameFile(gamePath, QStringLiteral("Tarvo3DRatio.exe"));
-    ProcessCommand command;
-    if (launcher.isEmpty()) {
-        command.program = tool;
-    } else {
-        command.program = launcher.first();
-        command.arguments = launcher.mid(1);
-        command.arguments << tool;
-    }
-    command.workingDirectory = gamePath;
-    return processes.StartProcess(command);
+    return launcher.open(QStringLiteral("Tarvo3DRatio.exe"));
 }
 
 } // namespace pb

@@ -12,6 +12,7 @@ namespace pb {
 
 class Archiver;
 class InstallErrors;
+class ProgramLauncher;
 class Prompter;
 class Waiter;
 
@@ -136,9 +137,8 @@ private:
     Md5Check m_md5;
 };
 
-// Starts the package's 3D ratio tool (Tarvo3DRatio.exe of the game folder) without waiting for it.
-// A launcher (such as "wine") runs it when given.
-Result<ProcessId> Start3DRatio(Processes& processes, const QString& gamePath,
-                               const QStringList& launcher = {});
+// Starts the package's 3D ratio tool (Tarvo3DRatio.exe of the game folder) through the launcher,
+// without waiting for it.
+Result<ProcessId> Start3DRatio(const ProgramLauncher& launcher);
 
 } // namespace pb

@@ -15,8 +15,14 @@ public:
 
     void navigate(const QUrl& url, const QString& targetFrame, const QByteArray& extraHeaders) override
     {
-        // Pages of the association's servers only: nothing but http and https is opened here.
+        // Pages of the association's servers only: nothing but http and https is opened here,
+        // besides the program's own text pages ("about:blank", "about:" and a line of text).
         const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("about")) {
+            const QString text = url.path();
+            m_view->setHtml(text == QLatin1String("blank") ? QString() : text.toHtmlEscaped());
+            return;
+        }
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
             return;
         }

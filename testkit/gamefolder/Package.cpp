@@ -192,10 +192,15 @@ pb::Status writePackageArchives(Context& ctx)
         for (const ModDef& mod : mods()) {
             suffixes.insert(mod.physics);
         }
+        // The game's own cars have their sets under the pack list's English first entry.
+        QStringList physicsOwners{QStringLiteral("Choose Pack")};
         for (const PackDef& pack : packs()) {
+            physicsOwners << pack.name;
+        }
+        for (const QString& owner : physicsOwners) {
             for (const QString& suffix : suffixes) {
-                qxps[pack.name + suffix + QStringLiteral("\\physics.rbz")] =
-                    placeholderBinary(QStringLiteral("physics of ") + pack.name + suffix);
+                qxps[owner + suffix + QStringLiteral("\\physics.rbz")] =
+                    placeholderBinary(QStringLiteral("physics of ") + owner + suffix);
             }
         }
         if (const auto s = packInner(QStringLiteral("QXPS.7z"), qxps); !s) {

@@ -88,7 +88,7 @@ TEST_F(LoginFixture, PlayAloneWithEmptyBoxesSavesTheDefaultsAndSendsNothing)
     EXPECT_EQ(flow().chooseMode(0, boxes), ModeOutcome::OpenMainWindow);
 
     EXPECT_TRUE(fetcher.requests().empty());
-    EXPECT_EQ(connection.ConnectionMode, 0);
+    EXPECT_EQ(connection.ConnectionMode, ConnectionMode::PlayAlone);
     EXPECT_EQ(boxes.number, "0");
     EXPECT_EQ(boxes.login, "guest");
     EXPECT_EQ(boxes.password, "VKpolind7263");
@@ -123,10 +123,9 @@ TEST_F(LoginFixture, ChampionshipFindsThePointerServerAndLogsIn)
         (QueryItems{{"numero", "12"}, {"pseudo", "Bob Two"}, {"mdp", "p&w=1"}, {"infoPC", "MAC|1|DISK|PC"}}));
     EXPECT_EQ(login.timeoutSeconds, 5);
     EXPECT_EQ(fetcher.requests()[0].timeoutSeconds, 10);
-    EXPECT_EQ(connection.ConnectionMode, 2);
+    EXPECT_EQ(connection.ConnectionMode, ConnectionMode::Championship);
     EXPECT_TRUE(connection.LiveServerFound);
     EXPECT_EQ(connection.ServerBaseUrl, kLive);
-    EXPECT_EQ(connection.PagePrefix, "");
     EXPECT_TRUE(prompter.prompts().empty());
     EXPECT_EQ(view.states, std::vector<bool>{false});
 }
@@ -141,7 +140,6 @@ TEST_F(LoginFixture, PublicSessionsUseThePublicPointerAndSendTheBlankAfterThePas
 
     EXPECT_EQ(flow().chooseMode(1, boxes), ModeOutcome::OpenMainWindow);
     EXPECT_EQ(connection.ServerBaseUrl, "http://public.test/");
-    EXPECT_EQ(connection.PagePrefix, "public_");
     const auto& login = fetcher.requests().back();
     EXPECT_EQ(login.url, "http://public.test/public_login_live.asp");
     EXPECT_EQ(login.query, (QueryItems{{"numero", "7"},
@@ -287,11 +285,11 @@ TEST_F(LoginFixture, SavedPasswordIsOfferedForAKnownLogin)
 
 TEST_F(LoginFixture, WebProfileOpensTheProfilePageAndLeavesPlayAlone)
 {
-    connection.ConnectionMode = 1;
+    connection.ConnectionMode = ConnectionMode::Public;
     flow().openWebProfile();
     ASSERT_EQ(shell.opened().size(), 1u);
     EXPECT_EQ(shell.opened()[0], QUrl(kLive + "profil_edit_P1.asp"));
-    EXPECT_EQ(connection.ConnectionMode, 0);
+    EXPECT_EQ(connection.ConnectionMode, ConnectionMode::PlayAlone);
 
     fetcher.setAnswer(kFixed + "live_serverx.txt", {});
     flow().openWebProfile();

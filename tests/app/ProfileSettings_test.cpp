@@ -10,6 +10,7 @@
 
 namespace {
 
+using pb::ChoiceState;
 using pb::LoadSettings;
 using pb::ProfileSettings;
 using pb::SaveSettings;
@@ -99,6 +100,10 @@ template <typename T> std::function<double(const ProfileSettings&)> member(T Pro
 {
     return [field](const ProfileSettings& s) { return static_cast<double>(s.*field); };
 }
+template <typename T> std::function<double(const ProfileSettings&)> choice(T ChoiceState::*field)
+{
+    return [field](const ProfileSettings& s) { return static_cast<double>(s.Choice.*field); };
+}
 
 TEST(ProfileSettingsLoad, StoredValuesAreConvertedClampedOrReplacedByTheDefault)
 {
@@ -120,15 +125,15 @@ TEST(ProfileSettingsLoad, StoredValuesAreConvertedClampedOrReplacedByTheDefault)
         {"ManualRatio", " 0,125 ", 0.125, member(&ProfileSettings::ManualRatio)},
         {"Top", "1E3", 1000, member(&ProfileSettings::WindowTop)},
         // whole numbers from decimals round half to even
-        {"Country", "2.5", 2, member(&ProfileSettings::CountryIndex)},
-        {"Country", "3,5", 4, member(&ProfileSettings::CountryIndex)},
+        {"Country", "2.5", 2, choice(&ChoiceState::CountryIndex)},
+        {"Country", "3,5", 4, choice(&ChoiceState::CountryIndex)},
         // values that do not convert take the default
-        {"Country", "abc", 0, member(&ProfileSettings::CountryIndex)},
-        {"Country", "", 0, member(&ProfileSettings::CountryIndex)},
-        {"Country", "12abc", 0, member(&ProfileSettings::CountryIndex)},
-        {"Country", "1.2.3", 0, member(&ProfileSettings::CountryIndex)},
-        {"Country", "2147483648", 0, member(&ProfileSettings::CountryIndex)},
-        {"Weather", "40000", 0, member(&ProfileSettings::WeatherIndex)}, // beyond 16 bits
+        {"Country", "abc", 0, choice(&ChoiceState::CountryIndex)},
+        {"Country", "", 0, choice(&ChoiceState::CountryIndex)},
+        {"Country", "12abc", 0, choice(&ChoiceState::CountryIndex)},
+        {"Country", "1.2.3", 0, choice(&ChoiceState::CountryIndex)},
+        {"Country", "2147483648", 0, choice(&ChoiceState::CountryIndex)},
+        {"Weather", "40000", 0, choice(&ChoiceState::WeatherIndex)}, // beyond 16 bits
         {"PlaySound", "256", 1, member(&ProfileSettings::PlaySound)},
         {"PlaySound", "-1", 1, member(&ProfileSettings::PlaySound)},
         {"Split", "maybe", 1, member(&ProfileSettings::ShowSplits)},
@@ -225,18 +230,18 @@ TEST(ProfileSettingsSave, EverySavedValueLoadsBackUnchanged)
     ProfileSettings a;
     a.LoginName = QStringLiteral("Jean [FR] / team");
     a.AccountNumber = QStringLiteral("4711");
-    a.CountryIndex = 3;
-    a.StageIndex = 11;
-    a.WeatherIndex = 2;
-    a.CarSlot = 7;
-    a.ModIndex = 1;
-    a.PackIndex = 4;
-    a.DamageIndex = 2;
+    a.Choice.CountryIndex = 3;
+    a.Choice.StageIndex = 11;
+    a.Choice.WeatherIndex = 2;
+    a.Choice.CarSlot = 7;
+    a.Choice.ModIndex = 1;
+    a.Choice.PackIndex = 4;
+    a.Choice.DamageIndex = 2;
     a.Language = QStringLiteral("FR");
     a.Transmission = 0;
     a.ProfileBypass = 1;
     a.ProfileSlot = 5;
-    a.StageID = 71;
+    a.Choice.StageID = 71;
     a.ShowSplits = 0;
     a.CloseMode = 2;
     a.PauseMode = 500;

@@ -15,8 +15,8 @@
 #include "core/HttpTransfer.h"
 #include "core/Messages.h"
 #include "core/Waiter.h"
-#include "e2e/support/OwnXServer.h"
-#include "e2e/support/StandinRally.h"
+#include "e2e/support/LiveRally.h"
+#include "e2e/support/PrivateXServer.h"
 #include "fakes/RecordingRally.h"
 #include "game/StandinClient.h"
 #include "platform/GameProcess.h"
@@ -38,18 +38,11 @@
 namespace {
 
 using namespace pb;
-using e2e::spinUntil;
+using testkit::spinUntil;
 
-using e2e::kGameProgram;
+const QString kGameProgram = QStringLiteral(PB_BINARY_DIR "/testkit/game/standin-game");
 
-const char* const kServerScenario = R"([server]
-open-login = yes
-
-[account 4711]
-pseudo = driver
-mdp = secret
-
-[rally Spring_Rally]
+const char* const kRallyScenario = R"([rally Spring_Rally]
 stage = 1§0§1§0§01/05/2024 12:10:00§0§0§Legends§2§901§0
 stage = 1§1§1§0§01/05/2024 12:20:00§0§0§Legends§2§902§0
 )";
@@ -93,23 +86,28 @@ std::map<int, std::string> carBlockRuns(const std::string& text)
 
 TEST(InGameControlTest, TheClientDrivesTheGameThroughTwoStagesAndCarriesTheDamage)
 {
-    e2e::OwnXServer x;
-    if (!x.start()) {
+    pb::standin::PrivateXServer display;
+    if (!display.start()) {
         GTEST_SKIP() << "needs Xvfb";
     }
     ::standin::StandinServerProcess server;
-    ASSERT_TRUE(server.start(QString::fromUtf8(kServerScenario)));
+    ASSERT_TRUE(
+        server.start(QString::fromUtf8(testkit::kDriverServerScenario) + QString::fromUtf8(kRallyScenario)));
 
-    e2e::StandinRally rally(server.baseUrl(), e2e::InGame::Real);
-    PanelRig& panel = rally.panel;
+    PanelRig panel;
+    auto process = platform::createGameProcess(kGameProgram.toStdString());
+    testkit::LiveRally rally(panel, *process, server.baseUrl(), testkit::InGame::Real);
     RallyFlow& flow = rally.flow;
     RallyConfig& config = rally.config;
     config.ProfileBypass = 1;
     config.ProfileSlot = 2;
     flow.services().LoadDamageOffsets();
-    // Cumulative damage; stage 1 loaded.
+    // An official rally of two stages with cumulative damage; stage 1 loaded.
+    rig::installRally(flow.mutableState().rally, 2);
     flow.mutableState().rally.DamageMode = 2;
-    ASSERT_TRUE(rally.loadFirstStage());
+    panel.host.rally = true;
+    flow.loader().LoadRallyStage();
+    ASSERT_TRUE(spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
     flow.timingLoop().start();
     flow.menuDriver().start();
     flow.supervision().start();

@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
-#include "core/GameMemory.h"
-#include "core/GameMemoryMap.h"
 #include "core/HttpForm.h"
 #include "core/HttpTransfer.h"
 #include "core/Messages.h"
 #include "core/Waiter.h"
-#include "e2e/support/OwnXServer.h"
-#include "e2e/support/StandinRally.h"
+#include "e2e/support/LiveRally.h"
 #include "fakes/RecordingRally.h"
 #include "game/StandinClient.h"
 #include "platform/GameProcess.h"
@@ -33,10 +31,37 @@
 namespace {
 
 using namespace pb;
-using e2e::OwnXServer;
-using e2e::spinUntil;
 
-using e2e::kGameProgram;
+const QString kGameProgram = QStringLiteral(PB_BINARY_DIR "/testkit/game/standin-game");
+
+// An X server of this test's own, so that no other test's game window is taken for ours.
+class OwnXServer
+{
+public:
+    bool start()
+    {
+        m_xvfb.setProgram(QStringLiteral("Xvfb"));
+        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+        m_xvfb.start();
+        if (!m_xvfb.waitForStarted(5000)) {
+            return false;
+        }
+        while (!m_xvfb.canReadLine() && m_xvfb.waitForReadyRead(10000)) {
+        }
+        const QByteArray number = m_xvfb.readLine().trimmed();
+        return !number.isEmpty() && qputenv("DISPLAY", ":" + number);
+    }
+    ~OwnXServer()
+    {
+        m_xvfb.terminate();
+        m_xvfb.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_xvfb;
+};
 
 // The keys of a logged request in order, each "key=value" with the value decoded as the server
 // reads it (a POST body's "§" is a blank).
@@ -53,14 +78,7 @@ QStringList loggedKeys(const ::standin::LoggedRequest& request)
     return keys;
 }
 
-const char* const kServerScenario = R"([server]
-open-login = yes
-
-[account 4711]
-pseudo = driver
-mdp = secret
-
-[rally Spring_Rally]
+const char* const kRallyScenario = R"([rally Spring_Rally]
 stage = 1§0§1§0§01/05/2024 12:10:00§0§0§Legends§2§901§0
 stage = 1§1§1§0§01/05/2024 12:20:00§0§0§Legends§2§902§0
 )";
@@ -92,14 +110,21 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
         GTEST_SKIP() << "needs Xvfb";
     }
     ::standin::StandinServerProcess server;
-    ASSERT_TRUE(server.start(QString::fromUtf8(kServerScenario)));
+    ASSERT_TRUE(
+        server.start(QString::fromUtf8(testkit::kDriverServerScenario) + QString::fromUtf8(kRallyScenario)));
 
-    e2e::StandinRally rally(server.baseUrl(), e2e::InGame::Recorded);
-    PanelRig& panel = rally.panel;
-    RallyFlow& flow = rally.flow;
-    TimesTable& times = rally.times;
-    testkit::RecordingRallyParts& recorded = rally.recorded;
-    ASSERT_TRUE(rally.loadFirstStage());
+    PanelRig panel;
+    auto process = platform::createGameProcess(kGameProgram.toStdString());
+    testkit::LiveRally live(panel, *process, server.baseUrl());
+    RallyFlow& flow = live.flow;
+    TimesTable& times = live.times;
+    testkit::RecordingRallyParts& recorded = live.recorded;
+
+    // An official rally of two stages, installed as the installation leaves it; stage 1 loaded.
+    rig::installRally(flow.mutableState().rally, 2);
+    panel.host.rally = true;
+    flow.loader().LoadRallyStage();
+    ASSERT_TRUE(testkit::spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
 
     // GO: the run begins, then the game starts.
     RunStart start;
@@ -123,10 +148,10 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
         }
         return names;
     };
-    ASSERT_TRUE(spinUntil([&] { return pages().size() >= 5; }, 30000))
+    ASSERT_TRUE(testkit::spinUntil([&] { return pages().size() >= 5; }, 30000))
         << "requests so far: " << pages().size();
-    ASSERT_TRUE(
-        spinUntil([&] { return flow.state().rally.CurrentStage == 2 && !flow.loader().isLoading(); }, 15000));
+    ASSERT_TRUE(testkit::spinUntil(
+        [&] { return flow.state().rally.CurrentStage == 2 && !flow.loader().isLoading(); }, 15000));
 
     // The server's raw log against the expected requests: page, method and keys in order.
     const QString car = panel.c.cmbCar.itemText(2);

@@ -35,3 +35,20 @@ TEST(ArchivePasswords, ComeFromTheSettingsEncipheredUnderTheirOwnKeys)
     ASSERT_FALSE(clear.ok());
     EXPECT_TRUE(clear.status().message().contains(QLatin1String("ContainerPassword")));
 }
+
+TEST(ArchivePasswords, BtbPasswordIsASettingOfItsOwn)
+{
+    testkit::FakeSettingsStore store;
+    EXPECT_EQ(LoadBtbPassword(store).valueOr("unset"), QString());
+    ASSERT_TRUE(StoreArchivePassword(store, ArchivePasswordKind::Btb, QStringLiteral("btb pw")).ok());
+    const auto stored = store.readValue("Pitboard2010", "Program", "BtbPassword");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->find("btb"), std::string::npos);
+    EXPECT_EQ(LoadBtbPassword(store).valueOr({}), QStringLiteral("btb pw"));
+    EXPECT_FALSE(
+        decipherArchivePassword(QByteArray::fromStdString(*stored), ArchivePasswordKind::Package).ok());
+    // The package passwords are not touched by it.
+    EXPECT_TRUE(LoadArchivePasswords(store)->package.isEmpty());
+    ASSERT_TRUE(store.writeValue("Pitboard2010", "Program", "BtbPassword", "typed in clear").ok());
+    EXPECT_FALSE(LoadBtbPassword(store).ok());
+}

@@ -30,4 +30,7 @@ public:
 // Makes a pane whose widget has the given parent.
 using BrowserPaneFactory = std::function<std::unique_ptr<BrowserPane>(QWidget* parent)>;
 
+// Panes that show no page, for a build without a browser engine.
+BrowserPaneFactory blankBrowserPanes();
+
 } // namespace pb

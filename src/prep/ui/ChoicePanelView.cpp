@@ -1,5 +1,7 @@
 #include "prep/ui/ChoicePanelView.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,6 +18,8 @@
 
 #include "prep/ChoicePanel.h"
 #include "prep/ChoicePanelControls.h"
+#include "prep/PlayAloneStart.h"
+#include "prep/TestTrackStart.h"
 
 namespace pb {
 
@@ -55,17 +59,18 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
     outer->addLayout(grid);
 
     // Design order, top to bottom.
-    bindList(0, tr("Pack"), m_c.cmbPack, m_c.txtPack);
-    bindList(1, tr("Mod"), m_c.cmbMod, m_c.txtMod);
-    bindList(2, tr("Car"), m_c.cmbCar, m_c.txtCar);
-    bindList(3, tr("Tires"), m_c.cmbTyre, m_c.txtTyre);
-    bindList(4, tr("Country"), m_c.cmbCountry, m_c.txtCountry);
-    bindList(5, tr("Stage"), m_c.cmbStage, m_c.txtStage);
-    bindList(6, tr("Damage"), m_c.cmbDamage, m_c.txtDamage);
-    bindList(7, tr("Weather"), m_c.cmbWeather, m_c.txtWeather);
-    bindList(8, tr("Light"), m_c.cmbNight, m_c.txtNight);
+    bindList(0, "lblPack", tr("Pack"), m_c.cmbPack, m_c.txtPack);
+    bindList(1, "lblMod", tr("Mod"), m_c.cmbMod, m_c.txtMod);
+    bindList(2, "lblCar", tr("Car"), m_c.cmbCar, m_c.txtCar);
+    bindList(3, "lblTyres", tr("Tires"), m_c.cmbTyre, m_c.txtTyre);
+    bindList(4, "lblCountry", tr("Country"), m_c.cmbCountry, m_c.txtCountry);
+    bindList(5, "lblStage", tr("Stage"), m_c.cmbStage, m_c.txtStage);
+    bindList(6, "lblDamage", tr("Damage"), m_c.cmbDamage, m_c.txtDamage);
+    bindList(7, "lblWeather", tr("Weather"), m_c.cmbWeather, m_c.txtWeather);
+    bindList(8, "lblNight", tr("Light"), m_c.cmbNight, m_c.txtNight);
 
     auto* chk = new QCheckBox(tr("Activation cumulative damage"), this);
+    chk->setObjectName(QStringLiteral("chkCumulDamages"));
     chk->setAutoFillBackground(true);
     grid->addWidget(chk, 9, 0, 1, 2);
     auto showChk = [this, chk] {
@@ -125,21 +130,23 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
     side->addLayout(tools);
     struct Tool
     {
+        const char* name;
         const char* text;
         PanelControl* control;
         void (ChoicePanelView::*signal)();
     };
     const Tool toolButtons[] = {
-        {"Random", &m_c.cmdRandom, &ChoicePanelView::randomClicked},
-        {"Folder", &m_c.imgFolder, nullptr},
-        {"Picture", &m_c.cmdImg, &ChoicePanelView::imageClicked},
-        {"Camera", &m_c.cmdFOV, &ChoicePanelView::fovClicked},
-        {"INI", &m_c.cmdINI, nullptr},
-        {"Settings", &m_c.imgSettings, nullptr},
-        {"Send", &m_c.cmdSend, nullptr},
+        {"cmdRandom", "Random", &m_c.cmdRandom, &ChoicePanelView::randomClicked},
+        {"imgFolder", "Folder", &m_c.imgFolder, nullptr},
+        {"cmdImg", "Picture", &m_c.cmdImg, &ChoicePanelView::imageClicked},
+        {"cmdFOV", "Camera", &m_c.cmdFOV, &ChoicePanelView::fovClicked},
+        {"cmdINI", "INI", &m_c.cmdINI, nullptr},
+        {"imgSettings", "Settings", &m_c.imgSettings, nullptr},
+        {"cmdSend", "Send", &m_c.cmdSend, nullptr},
     };
     for (const Tool& tool : toolButtons) {
         auto* button = new QPushButton(tr(tool.text), this);
+        button->setObjectName(QString::fromLatin1(tool.name));
         tools->addWidget(button);
         bindButton(button, *tool.control);
         if (tool.signal != nullptr) {
@@ -149,14 +156,24 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
 
     auto* starts = new QHBoxLayout;
     side->addLayout(starts);
-    const std::pair<const char*, PanelControl*> startButtons[] = {{"GO package", &m_c.cmdTarvo},
-                                                                  {"Play", &m_c.cmdRBRPlay0},
-                                                                  {"Play night", &m_c.cmdRBRPlay1},
-                                                                  {"BTB / RX", &m_c.cmdBTB}};
-    for (const auto& [text, control] : startButtons) {
-        auto* button = new QPushButton(tr(text), this);
+    struct Start
+    {
+        const char* name;
+        const char* text;
+        PanelControl* control;
+        std::function<void()> clicked;
+    };
+    const Start startButtons[] = {
+        {"cmdTarvo", "GO package", &m_c.cmdTarvo, [this] { emit packageStartClicked(); }},
+        {"cmdRBRPlay(0)", "Play", &m_c.cmdRBRPlay0, [this] { emit playClicked(0); }},
+        {"cmdRBRPlay(1)", "Play night", &m_c.cmdRBRPlay1, [this] { emit playClicked(1); }},
+        {"cmdBTB", "BTB / RX", &m_c.cmdBTB, [this] { emit testTrackClicked(); }}};
+    for (const Start& start : startButtons) {
+        auto* button = new QPushButton(tr(start.text), this);
+        button->setObjectName(QString::fromLatin1(start.name));
         starts->addWidget(button);
-        bindButton(button, *control);
+        bindButton(button, *start.control);
+        connect(button, &QPushButton::clicked, this, start.clicked);
     }
 
     auto* progress = new QProgressBar(this);
@@ -183,10 +200,13 @@ ChoicePanelView::~ChoicePanelView()
     }
 }
 
-void ChoicePanelView::bindList(int row, const QString& caption, ChoiceList& list, PanelControl& twin)
+void ChoicePanelView::bindList(int row, const char* name, const QString& caption, ChoiceList& list,
+                               PanelControl& twin)
 {
     auto* grid = static_cast<QGridLayout*>(static_cast<QHBoxLayout*>(layout())->itemAt(0)->layout());
-    grid->addWidget(new QLabel(caption, this), row, 0);
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QString::fromLatin1(name));
+    grid->addWidget(label, row, 0);
     auto* stack = new QStackedWidget(this);
     auto* combo = new QComboBox(stack);
     combo->setMinimumWidth(200);
@@ -238,6 +258,16 @@ void ChoicePanelView::connectPanel(ChoicePanel& panel, FractionSource fraction)
     connect(this, &ChoicePanelView::imageClicked, this, [&panel] { panel.cmdImg_Click(); });
     connect(this, &ChoicePanelView::fovClicked, this, [&panel] { panel.cmdFOV_Click(); });
     connect(this, &ChoicePanelView::cumulDamagesClicked, this, [&panel] { panel.chkCumulDamages_Click(); });
+}
+
+void ChoicePanelView::connectStarts(StageStart& stageStart, PlayAloneStart& playAlone,
+                                    TestTrackStart& testTrack)
+{
+    connect(this, &ChoicePanelView::packageStartClicked, this,
+            [&stageStart] { stageStart.cmdTarvo_Click(); });
+    connect(this, &ChoicePanelView::playClicked, this,
+            [&playAlone](int index) { playAlone.cmdRBRPlay_Click(index); });
+    connect(this, &ChoicePanelView::testTrackClicked, this, [&testTrack] { testTrack.cmdBTB_Click(); });
 }
 
 } // namespace pb

@@ -19,6 +19,9 @@ namespace pb {
 class ChoiceList;
 class ChoicePanel;
 class PanelControl;
+class PlayAloneStart;
+class StageStart;
+class TestTrackStart;
 struct ChoicePanelControls;
 
 // Whether the file is a picture this platform can show.
@@ -37,6 +40,8 @@ public:
 
     // Connects the buttons and the check box to the panel's handlers.
     void connectPanel(ChoicePanel& panel, FractionSource fraction);
+    // Connects the package start, the two game starts and the test-track button to the starts.
+    void connectStarts(StageStart& stageStart, PlayAloneStart& playAlone, TestTrackStart& testTrack);
 
     QComboBox* combo(const ChoiceList& list) const;
 
@@ -45,9 +50,14 @@ signals:
     void imageClicked();
     void fovClicked();
     void cumulDamagesClicked();
+    void packageStartClicked();
+    void playClicked(int index);
+    void testTrackClicked();
 
 private:
-    void bindList(int row, const QString& caption, ChoiceList& list, PanelControl& twin);
+    // The caption label is named after its control ("lblPack"), as are the buttons, so that the
+    // main window's caption loader and its commands find them.
+    void bindList(int row, const char* name, const QString& caption, ChoiceList& list, PanelControl& twin);
     void bindButton(QPushButton* button, PanelControl& control);
 
     ChoicePanelControls& m_c;

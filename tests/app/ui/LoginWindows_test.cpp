@@ -16,7 +16,6 @@
 #include "app/TransferPageFetcher.h"
 #include "app/ui/IndexForm.h"
 #include "app/ui/InscriptionForm.h"
-#include "app/ui/MainWindowFrame.h"
 #include "app/ui/SoftwareUpdateForm.h"
 #include "app/ui/SplashWindow.h"
 #include "core/Waiter.h"
@@ -68,7 +67,6 @@ struct LoginWindowFixture : ::testing::Test
         services.initApplication = [] { return QStringLiteral("for 1.2"); };
         services.openMainWindow = [this] {
             ++mainWindowOpened;
-            mainWindow = std::make_unique<MainWindowFrame>(QStringLiteral("0.6"), QStringLiteral("for 1.2"));
             index->closeForMainWindow();
         };
         services.releaseInstance = [this] { ++released; };
@@ -117,7 +115,6 @@ struct LoginWindowFixture : ::testing::Test
     ProfileSettings settings;
     ConnectionState connection;
     std::unique_ptr<IndexForm> index;
-    std::unique_ptr<MainWindowFrame> mainWindow;
     int mainWindowOpened = 0;
     int released = 0;
     int ended = 0;
@@ -143,7 +140,6 @@ TEST_F(LoginWindowFixture, PlayAloneSendsNothingAndOpensTheMainWindow)
     EXPECT_EQ(child<QLineEdit>("txtPseudo")->text(), "guest");
     EXPECT_FALSE(index->isVisible());
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(mainWindow->windowTitle(), "Interface Pitboard2010 0.6 - for 1.2");
 }
 
 TEST_F(LoginWindowFixture, OnlineModesLogInOnTheServerFoundByThePointerFiles)
@@ -153,17 +149,14 @@ TEST_F(LoginWindowFixture, OnlineModesLogInOnTheServerFoundByThePointerFiles)
         const char* button;
         std::vector<std::string> pages;
         std::string query;
-        QString prefix;
     };
     const Case cases[] = {
         {"cmdRBR(2)",
          {"live_serverx.txt", "connexion_site.asp", "update.txt", "login_live.asp"},
-         "numero=1001&pseudo=Demo%20Driver&mdp=demo%20pass&infoPC=0*1A%7C42%7CDISK%7CPC",
-         QString()},
+         "numero=1001&pseudo=Demo%20Driver&mdp=demo%20pass&infoPC=0*1A%7C42%7CDISK%7CPC"},
         {"cmdRBR(1)",
          {"live_publicx.txt", "connexion_site.asp", "update.txt", "public_login_live.asp"},
-         "numero=1001&pseudo=Demo%20Driver&mdp=demo%20pass%20&rallye=&infoPC=0*1A%7C42%7CDISK%7CPC",
-         QStringLiteral("public_")},
+         "numero=1001&pseudo=Demo%20Driver&mdp=demo%20pass%20&rallye=&infoPC=0*1A%7C42%7CDISK%7CPC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -179,7 +172,6 @@ TEST_F(LoginWindowFixture, OnlineModesLogInOnTheServerFoundByThePointerFiles)
         // Every value reaches the server encoded; the identity's "|" included.
         EXPECT_EQ(query, c.query) << query;
         EXPECT_EQ(connection.ServerBaseUrl, server.baseUrl());
-        EXPECT_EQ(connection.PagePrefix, c.prefix);
     }
 }
 

@@ -1,0 +1,234 @@
+#include "app/ui/AppRoot.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "app/MainChoicePanelHost.h"
+#include "app/TransferPageFetcher.h"
+#include "app/ui/IndexForm.h"
+#include "app/ui/MainPaneAdapters.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/SettingsDialog.h"
+#include "app/ui/SplashWindow.h"
+#include "core/MachineId.h"
+#include "core/PackVersions.h"
+#include "core/ProgramLauncher.h"
+#include "core/Prompter.h"
+#include "core/Waiter.h"
+#include "platform/RegistryReader.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
+#include "prep/ChoicePanel.h"
+#include "prep/ui/ChoicePanelView.h"
+
+namespace pb {
+namespace {
+
+constexpr const char* kGamePathKey = "GamePath";
+constexpr const char* kLauncherKey = "Launcher";
+
+std::optional<QString> programSetting(platform::SettingsStore& store, const char* key)
+{
+    const auto value = store.readValue(kSettingsApplication, kProgramSettingsSection, key);
+    if (!value || value->empty()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(*value);
+}
+
+} // namespace
+
+QString programGameFolder(platform::SettingsStore& store, const QString& applicationFolder)
+{
+    return programSetting(store, kGamePathKey).value_or(applicationFolder);
+}
+
+QStringList launcherCommand(platform::SettingsStore& store)
+{
+    const std::optional<QString> setting = programSetting(store, kLauncherKey);
+    return setting ? parseLauncherCommand(*setting) : defaultLauncherCommand();
+}
+
+// Everything that lives as long as the main window, in the order it is built; it goes in the
+// reverse order, the window before the models its views watch.
+struct AppRoot::MainScreen
+{
+    ChoicePanelControls controls;
+    StageTable stages;
+    CarTable cars;
+    std::unique_ptr<platform::RegistryReader> registry;
+    std::unique_ptr<PageFetcher> fetcher;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<RecordsPanelPlace> records;
+    std::unique_ptr<MainChoicePanelHost> host;
+    std::unique_ptr<ChoicePanel> panel;
+    MainWindowController* controller = nullptr; // owned by the window
+    // The window as the rally flow sees it, for the flow to take when it is wired in.
+    std::unique_ptr<MainRallyPanes> rallyPanes;
+    std::unique_ptr<MainRallyMenus> rallyMenus;
+};
+
+AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser)
+    : m_options(std::move(options)), m_platform(platform), m_makeBrowser(std::move(makeBrowser)),
+      m_processRunner(defaultWaiter()), m_processes(m_processRunner, defaultWaiter(), m_installErrors),
+      m_startupServices{m_platform.store,
+                        m_processes,
+                        m_platform.prompter,
+                        defaultWaiter(),
+                        m_installErrors,
+                        {},
+                        {},
+                        programGameFolder(m_platform.store, QCoreApplication::applicationDirPath())},
+      m_addresses(loadServerAddresses(m_platform.store)), m_files(nullptr), m_openFile(m_files),
+      m_rallyAccess(m_rally)
+{
+    // A profile's first start asks for its settings before anything else.
+    m_startupServices.onFirstStart = [this] {
+        QApplication::beep();
+        SettingsDialog dialog(dialogServices());
+        dialog.exec();
+    };
+}
+
+AppRoot::~AppRoot() = default;
+
+DialogServices AppRoot::dialogServices()
+{
+    return DialogServices{m_startup.settings, m_platform.store, m_platform.prompter,
+                          defaultWaiter(),    m_sound,          m_openFile};
+}
+
+MainWindow* AppRoot::mainWindow() const
+{
+    return m_main ? m_main->window.get() : nullptr;
+}
+
+MainWindowController* AppRoot::mainController() const
+{
+    return m_main ? m_main->controller : nullptr;
+}
+
+void AppRoot::showLoginWindow()
+{
+    LoginServices services{m_platform.store,   m_platform.prompter, defaultWaiter(), m_shell,
+                           m_startup.settings, m_connection,        m_addresses};
+    services.makeFetcher = [] { return makeTransferPageFetcher(defaultWaiter()); };
+    services.machineId = [] { return BuildMachineId(); };
+    services.initApplication = [this] {
+        // A broken installation has ended the program inside; anything else goes on.
+        (void)InitApplication(m_startupServices, m_startup);
+        return m_startup.ConfigVersion;
+    };
+    services.openMainWindow = [this] { openMainWindow(); };
+    services.releaseInstance = [this] { m_platform.instance.release(); };
+    services.endProgram = [] { QCoreApplication::quit(); };
+
+    m_index = new IndexForm(services);
+    m_index->setAttribute(Qt::WA_DeleteOnClose);
+    m_index->load(m_options.executableName);
+}
+
+int AppRoot::run()
+{
+    // A restart comes back with an argument and shows no splash.
+    QPointer<SplashWindow> splash;
+    if (m_options.commandLine.isEmpty()) {
+        splash = new SplashWindow;
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->show();
+        QCoreApplication::processEvents();
+    }
+    showLoginWindow();
+    if (splash != nullptr) {
+        splash->close();
+    }
+    m_index->show();
+    const int code = QApplication::exec();
+    m_platform.instance.release();
+    return code;
+}
+
+void AppRoot::openMainWindow()
+{
+    if (m_main) {
+        m_main->window->raise();
+        return;
+    }
+    ProfileSettings& settings = m_startup.settings;
+    m_main = std::make_unique<MainScreen>();
+    MainScreen& m = *m_main;
+    m.registry = createPackRegistryReader(m_platform.store);
+    m.fetcher = makeTransferPageFetcher(defaultWaiter());
+    m.window = std::make_unique<MainWindow>(m.controls, m_makeBrowser);
+    m.records = std::make_unique<RecordsPanelPlace>(*m.window);
+
+    MainChoicePanelHost::Hooks hooks;
+    hooks.showFieldOfView = [this] { m_main->controller->showFieldOfView(); };
+    hooks.canLoadPicture = [](const QString& path) { return canLoadPictureFile(path); };
+    hooks.failInstallation = [this](const QString& detail) {
+        FailInstallation(m_platform.prompter, detail, m_startupServices.exitProgram);
+    };
+    m.host = std::make_unique<MainChoicePanelHost>(m_rallyAccess, settings, *m.registry, std::move(hooks));
+    m.panel = std::make_unique<ChoicePanel>(m.controls, settings.Choice, m.stages, m.cars, *m.host,
+                                            *m.records, m_platform.prompter, defaultWaiter());
+    m.window->choiceView().connectPanel(*m.panel, clockFraction());
+
+    MainWindowServices services{m_connection,
+                                m_rallyAccess,
+                                dialogServices(),
+                                m_shell,
+                                m_processes,
+                                *m.fetcher,
+                                m.cars,
+                                m_makeBrowser,
+                                m_addresses,
+                                launcherCommand(m_platform.store),
+                                QString::fromLatin1(kProgramVersion)};
+    services.initApplication = [this] {
+        (void)InitApplication(m_startupServices, m_startup);
+        return m_startup.ConfigVersion;
+    };
+    services.showChronoRecords = [this] { m_main->records->ShowChronoRecords(); };
+    services.closeLoginWindow = [this] {
+        if (m_index != nullptr) {
+            m_index->closeForMainWindow();
+        }
+    };
+    services.quitProgram = [this](bool restart) { quitProgram(restart); };
+    m.controller = new MainWindowController(*m.window, *m.panel, m.controls, std::move(services));
+    m.rallyPanes = std::make_unique<MainRallyPanes>(*m.controller, *m.panel, m.controls);
+    m.rallyMenus = std::make_unique<MainRallyMenus>(*m.window);
+    m.controller->load();
+}
+
+void AppRoot::quitProgram(bool restart)
+{
+    // Until the shut-down's clean-up comes, leaving saves the settings with the window's place and
+    // ends (or starts again at the login window).
+    std::optional<WindowPlacement> placement;
+    if (MainWindow* window = mainWindow()) {
+        const double scale = window->twipsPerPixel();
+        const QRect normal = window->normalGeometry();
+        const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
+        placement = WindowPlacement{
+            state, static_cast<float>(normal.left() * scale), static_cast<float>(normal.top() * scale),
+            static_cast<float>(normal.width() * scale), static_cast<float>(normal.height() * scale)};
+    }
+    const Status saved = SaveSettings(m_platform.store, m_startup.settings, placement);
+    if (!saved.ok()) {
+        m_platform.prompter.tell(saved.message(), {}, PromptIcon::Critical);
+    }
+    m_platform.instance.release();
+    if (restart) {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("/restart")},
+                                m_startup.settings.GamePath);
+    }
+    // Not quit(): that asks every window to close first, and the main window refuses.
+    QCoreApplication::exit(0);
+}
+
+} // namespace pb

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+
+#include "app/AppStartup.h"
+#include "app/LoginState.h"
+#include "app/Main.h"
+#include "app/RallyStateAccess.h"
+#include "app/ui/BrowserPane.h"
+#include "app/ui/DialogServices.h"
+#include "app/ui/IndexForm.h"
+#include "app/ui/QtFileChooser.h"
+#include "app/ui/QtShellOpener.h"
+#include "app/ui/QtSoundPlayer.h"
+#include "core/InstallErrors.h"
+#include "core/OpenFileDialog.h"
+#include "core/Processes.h"
+#include "rally/RallyState.h"
+
+namespace pb {
+
+class MainWindow;
+class MainWindowController;
+
+namespace platform {
+class SettingsStore;
+class SingleInstance;
+} // namespace platform
+
+// The program's one owner of its services, its settings, its connection and its rally state: it
+// builds the login window, and the main window with its controllers once a login succeeds.
+class AppRoot
+{
+public:
+    struct Platform
+    {
+        platform::SettingsStore& store;
+        platform::SingleInstance& instance;
+        Prompter& prompter;
+    };
+
+    AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser);
+    ~AppRoot();
+    AppRoot(const AppRoot&) = delete;
+    AppRoot& operator=(const AppRoot&) = delete;
+
+    // Shows the splash (on a start without arguments) and the login window, and runs the program
+    // until it ends; the exit code.
+    int run();
+
+    // The login window's load, without the event loop (run() calls it).
+    void showLoginWindow();
+
+    IndexForm* loginWindow() const { return m_index.data(); }
+    MainWindow* mainWindow() const;
+    MainWindowController* mainController() const;
+    const ConnectionState& connection() const { return m_connection; }
+    ProfileSettings& settings() { return m_startup.settings; }
+    RallyState& rallyState() { return m_rally; }
+
+private:
+    struct MainScreen;
+
+    void openMainWindow();
+    void quitProgram(bool restart);
+    DialogServices dialogServices();
+
+    EntryOptions m_options;
+    Platform m_platform;
+    BrowserPaneFactory m_makeBrowser;
+
+    StartupState m_startup;
+    InstallErrors m_installErrors;
+    QtProcessRunner m_processRunner;
+    Processes m_processes;
+    StartupServices m_startupServices;
+    ConnectionState m_connection;
+    ServerAddresses m_addresses;
+    QtShellOpener m_shell;
+    QtSoundPlayer m_sound;
+    QtFileChooser m_files;
+    OpenFileDialog m_openFile;
+    RallyState m_rally;
+    RallyStateAccess m_rallyAccess;
+
+    QPointer<IndexForm> m_index; // deletes itself when it closes
+    std::unique_ptr<MainScreen> m_main;
+};
+
+// The game folder: the program's own folder, unless the setting "Program"/"GamePath" names one (a
+// Linux install, the demo).
+QString programGameFolder(platform::SettingsStore& store, const QString& applicationFolder);
+
+// The runner of the game folder's programs from the setting "Program"/"Launcher" (an argument
+// list, never passed to a shell); without the setting, the system's default.
+QStringList launcherCommand(platform::SettingsStore& store);
+
+} // namespace pb

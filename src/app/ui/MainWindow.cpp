@@ -1,0 +1,393 @@
+#include "app/ui/MainWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/ui/NamedWidget.h"
+#include "core/TimesRow.h"
+#include "prep/ui/ChoicePanelView.h"
+
+namespace pb {
+namespace {
+
+// The splitter handle: reports the mouse while a button holds it.
+class SplitterHandle final : public QFrame
+{
+public:
+    explicit SplitterHandle(QWidget* parent) : QFrame(parent)
+    {
+        setObjectName(QStringLiteral("imgsplitter"));
+        setCursor(Qt::SizeVerCursor);
+        setFrameShape(QFrame::HLine);
+        setFrameShadow(QFrame::Raised);
+    }
+};
+
+QWidget* emptyPlaceholder(QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+    return frame;
+}
+
+// The times list's place before the results side puts its own in: the columns, no rows.
+QWidget* timesListPlaceholder(QWidget* parent)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setRootIsDecorated(false);
+    list->setColumnCount(static_cast<int>(kTimesColumnCount));
+    QStringList headers;
+    for (const char* title : kTimesColumnTitles) {
+        headers << QString::fromLatin1(title);
+    }
+    list->setHeaderLabels(headers);
+    list->header()->setDefaultSectionSize(80);
+    return list;
+}
+
+// A place for a pane: a container whose one child fills it.
+QWidget* slotContainer(QWidget* parent, const char* name, QWidget* (*placeholder)(QWidget*))
+{
+    auto* host = new QWidget(parent);
+    host->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(placeholder(host));
+    return host;
+}
+
+void setCaption(QWidget& control, const QString& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(&control)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
+        button->setText(text);
+    } else if (auto* box = qobject_cast<QGroupBox*>(&control)) {
+        box->setTitle(text);
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(ChoicePanelControls& choices, const BrowserPaneFactory& makeBrowser, QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("RBR"));
+    m_menus = std::make_unique<MainMenus>(*this);
+
+    m_surface = new QWidget(this);
+    setCentralWidget(m_surface);
+    m_choiceView = new ChoicePanelView(choices, m_surface);
+    m_choiceView->layout()->setContentsMargins(0, 0, 0, 0);
+    m_choiceView->move(0, 0);
+    m_choiceView->resize(m_choiceView->sizeHint());
+    // The choice lists fill the band above the times list: the design's twips are as large as
+    // that band needs them, and never larger than a twip of a 96-dot-per-inch screen.
+    m_twipsPerPixel =
+        std::clamp(static_cast<double>(layout::kTimesListTop - 75) / m_choiceView->height(), 8.0, 15.0);
+
+    m_liveBrowser = makeBrowser(m_surface);
+    m_liveBrowser->widget()->setObjectName(QStringLiteral("WebBrowser1"));
+    createPanels(makeBrowser);
+    createSlots();
+    connectChoiceButtons();
+
+    m_news = namedWidget<QPushButton>("cmdNews", QStringLiteral("News"), this);
+    m_news->setVisible(false);
+    connect(m_news, &QPushButton::clicked, this, &MainWindow::newsClicked);
+    statusBar()->addWidget(m_news);
+    statusBar()->addPermanentWidget(slotHost(PaneSlot::StageBar));
+
+    setMinimumSize(static_cast<int>(std::ceil(layout::kMinimumWidth / m_twipsPerPixel)),
+                   static_cast<int>(std::ceil(layout::kMinimumHeight / m_twipsPerPixel)));
+    applyLayout(designLayout());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createPanels(const BrowserPaneFactory& makeBrowser)
+{
+    m_championshipPanel = namedWidget<QFrame>("picchp(0)", m_surface);
+    m_publicPanel = namedWidget<QFrame>("picchp(1)", m_surface);
+    m_freePlayPanel = namedWidget<QFrame>("picchp(2)", m_surface);
+    // The session panels lie over the car picture, as designed.
+    for (QWidget* panel : {m_championshipPanel, m_publicPanel, m_freePlayPanel}) {
+        static_cast<QFrame*>(panel)->setFrameShape(QFrame::StyledPanel);
+        panel->setAutoFillBackground(true);
+    }
+    m_championshipBrowser = makeBrowser(m_championshipPanel);
+    m_championshipBrowser->widget()->setObjectName(QStringLiteral("WebBrowser(2)"));
+    m_publicBrowser = makeBrowser(m_publicPanel);
+    m_publicBrowser->widget()->setObjectName(QStringLiteral("WebBrowser(1)"));
+
+    auto* camHack = namedWidget<QPushButton>("cmdCamhack", QStringLiteral("CamHack"), m_freePlayPanel);
+    connect(camHack, &QPushButton::clicked, this, &MainWindow::camHackClicked);
+    auto* freePlay = new QHBoxLayout(m_freePlayPanel);
+    freePlay->setContentsMargins(4, 4, 4, 4);
+    freePlay->addWidget(camHack);
+
+    m_splitterHandle = new SplitterHandle(m_surface);
+    m_splitterHandle->installEventFilter(this);
+    m_splitterBar = namedWidget<QFrame>("picSplitter", m_surface);
+    static_cast<QFrame*>(m_splitterBar)->setFrameShape(QFrame::Box);
+    m_splitterBar->setVisible(false);
+}
+
+void MainWindow::createSlots()
+{
+    const auto put = [this](PaneSlot slot, QWidget* host) { m_slots[static_cast<std::size_t>(slot)] = host; };
+    put(PaneSlot::TimesList, slotContainer(m_surface, "LstTab", timesListPlaceholder));
+    put(PaneSlot::RecordsPanel, slotContainer(m_surface, "picChrono", emptyPlaceholder));
+    put(PaneSlot::LiveTimesBar, slotContainer(m_surface, "frmTemps", emptyPlaceholder));
+    put(PaneSlot::StageBar, slotContainer(this, "PicBarre", emptyPlaceholder));
+    put(PaneSlot::TestTracks, slotContainer(m_surface, "picchp(3)", emptyPlaceholder));
+    put(PaneSlot::FreePlayStarts, slotContainer(m_freePlayPanel, "FreePlayStarts", emptyPlaceholder));
+    m_freePlayPanel->layout()->addWidget(slotHost(PaneSlot::FreePlayStarts));
+    put(PaneSlot::ChampionshipControls,
+        slotContainer(m_championshipPanel, "ChampionshipControls", emptyPlaceholder));
+    put(PaneSlot::ChampionshipItinerary, slotContainer(m_championshipPanel, "LstLive(2)", emptyPlaceholder));
+    put(PaneSlot::PublicControls, slotContainer(m_publicPanel, "PublicControls", emptyPlaceholder));
+    put(PaneSlot::PublicItinerary, slotContainer(m_publicPanel, "LstLive(1)", emptyPlaceholder));
+    // The frame over the live browser stays above it.
+    slotHost(PaneSlot::LiveTimesBar)->raise();
+}
+
+void MainWindow::connectChoiceButtons()
+{
+    const auto button = [this](const char* name) {
+        return m_choiceView->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    if (QPushButton* folder = button("imgFolder")) {
+        folder->installEventFilter(this);
+    }
+    if (QPushButton* send = button("cmdSend")) {
+        connect(send, &QPushButton::clicked, this, [this] { emit sendButtonClicked(QCursor::pos()); });
+    }
+    if (QPushButton* ini = button("cmdINI")) {
+        connect(ini, &QPushButton::clicked, this, &MainWindow::iniButtonClicked);
+    }
+    if (QPushButton* settings = button("imgSettings")) {
+        connect(settings, &QPushButton::clicked, this, &MainWindow::settingsButtonClicked);
+    }
+}
+
+void MainWindow::setPane(PaneSlot slot, QWidget* pane)
+{
+    QWidget* host = slotHost(slot);
+    QLayout* layout = host->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->deleteLater();
+        }
+        delete item;
+    }
+    pane->setParent(host);
+    layout->addWidget(pane);
+    pane->show();
+}
+
+QWidget* MainWindow::pane(PaneSlot slot) const
+{
+    QLayoutItem* item = slotHost(slot)->layout()->itemAt(0);
+    return item != nullptr ? item->widget() : nullptr;
+}
+
+int MainWindow::widthTwips() const
+{
+    return static_cast<int>(std::lround(width() * m_twipsPerPixel));
+}
+
+int MainWindow::heightTwips() const
+{
+    return static_cast<int>(std::lround(height() * m_twipsPerPixel));
+}
+
+QRect MainWindow::toPixels(const TwipsRect& r) const
+{
+    const auto px = [this](int twips) { return static_cast<int>(std::lround(twips / m_twipsPerPixel)); };
+    return {px(r.left), px(r.top), std::max(0, px(r.width)), std::max(0, px(r.height))};
+}
+
+QWidget* MainWindow::paneWidget(Pane pane) const
+{
+    switch (pane) {
+    case Pane::ChampionshipPanel:
+        return m_championshipPanel;
+    case Pane::PublicPanel:
+        return m_publicPanel;
+    case Pane::FreePlayPanel:
+        return m_freePlayPanel;
+    case Pane::TestTrackPanel:
+        return slotHost(PaneSlot::TestTracks);
+    case Pane::RecordsPanel:
+        return slotHost(PaneSlot::RecordsPanel);
+    case Pane::TimesList:
+        return slotHost(PaneSlot::TimesList);
+    case Pane::SplitterHandle:
+        return m_splitterHandle;
+    case Pane::LiveBrowser:
+        return m_liveBrowser->widget();
+    case Pane::LiveTimesBar:
+        return slotHost(PaneSlot::LiveTimesBar);
+    case Pane::PublicBrowser:
+        return m_publicBrowser->widget();
+    case Pane::PublicItinerary:
+        return slotHost(PaneSlot::PublicItinerary);
+    case Pane::ChampionshipBrowser:
+        return m_championshipBrowser->widget();
+    case Pane::ChampionshipItinerary:
+        return slotHost(PaneSlot::ChampionshipItinerary);
+    case Pane::SplitterBar:
+    case Pane::CarPicture:  // inside the choice panel
+    case Pane::ProgressBar: // inside the choice panel
+    case Pane::StageBar:    // on the status bar
+        break;
+    }
+    return nullptr;
+}
+
+void MainWindow::applyLayout(const MainLayoutState& state)
+{
+    const QSize wanted(static_cast<int>(std::ceil(state.windowWidth / m_twipsPerPixel)),
+                       static_cast<int>(std::ceil(state.windowHeight / m_twipsPerPixel)));
+    if (!isMaximized() && (width() < wanted.width() || height() < wanted.height())) {
+        resize(std::max(width(), wanted.width()), std::max(height(), wanted.height()));
+    }
+    for (std::size_t i = 0; i < kPaneCount; ++i) {
+        const Pane pane = static_cast<Pane>(i);
+        QWidget* widget = paneWidget(pane);
+        if (widget == nullptr) {
+            continue;
+        }
+        widget->setGeometry(pane == Pane::FreePlayPanel ? freePlayGeometry() : toPixels(state[pane].rect));
+        widget->setVisible(state[pane].visible);
+    }
+    slotHost(PaneSlot::StageBar)->setVisible(state[Pane::StageBar].visible);
+
+    // The session panels' own controls take the room left of their browsers.
+    for (const auto& [slot, browser] : {std::pair{PaneSlot::ChampionshipControls, Pane::ChampionshipBrowser},
+                                        std::pair{PaneSlot::PublicControls, Pane::PublicBrowser}}) {
+        const TwipsRect& b = state[browser].rect;
+        slotHost(slot)->setGeometry(toPixels({45, 45, b.left - 90, b.height}));
+    }
+    m_menus->setEnabled(QStringLiteral("SaveLiveWindow"), state.saveLiveWindowEnabled);
+    m_menus->setMenuVisible(QStringLiteral("mnuLive"), state.liveMenuVisible);
+    m_menus->setMenuVisible(QStringLiteral("mnuGame"), state.gameMenuVisible);
+    slotHost(PaneSlot::LiveTimesBar)->raise();
+}
+
+QRect MainWindow::freePlayGeometry() const
+{
+    // Under the choice panel's own start buttons, across the rest of the panel's width.
+    m_choiceView->layout()->activate();
+    const QWidget* starts = m_choiceView->findChild<QWidget*>(QStringLiteral("cmdTarvo"));
+    if (starts == nullptr) {
+        return {};
+    }
+    const QPoint topLeft = starts->mapTo(m_surface, QPoint(0, starts->height() + 6));
+    return {topLeft.x(), topLeft.y(), m_choiceView->geometry().right() - topLeft.x(),
+            m_freePlayPanel->sizeHint().height()};
+}
+
+void MainWindow::showDragBar(bool shown, int topTwips)
+{
+    if (shown) {
+        QRect bar = m_splitterHandle->geometry();
+        bar.moveTop(static_cast<int>(std::lround(topTwips / m_twipsPerPixel)));
+        m_splitterBar->setGeometry(bar);
+        m_splitterBar->raise();
+    }
+    m_splitterBar->setVisible(shown);
+}
+
+void MainWindow::applyCaptions(const std::vector<ControlCaption>& captions)
+{
+    auto* timesView = pane(PaneSlot::TimesList) != nullptr
+                          ? qobject_cast<QAbstractItemView*>(pane(PaneSlot::TimesList))
+                          : nullptr;
+    for (const ControlCaption& caption : captions) {
+        if (const std::optional<int> column = timesListColumn(caption.control)) {
+            if (timesView != nullptr && timesView->model() != nullptr) {
+                timesView->model()->setHeaderData(*column - 1, Qt::Horizontal, caption.text);
+            }
+        } else if (QAction* action = m_menus->action(caption.control)) {
+            action->setText(caption.text);
+        } else if (QMenu* menu = m_menus->menu(caption.control)) {
+            menu->setTitle(caption.text);
+        } else {
+            for (QWidget* control : findChildren<QWidget*>(caption.control)) {
+                setCaption(*control, caption.text);
+            }
+        }
+    }
+}
+
+void MainWindow::setNewsButtonVisible(bool visible)
+{
+    m_news->setVisible(visible);
+}
+
+bool MainWindow::isNewsButtonVisible() const
+{
+    return !m_news->isHidden();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The window is left through the File menu only.
+    event->ignore();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!isMinimized()) {
+        emit resized();
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_splitterHandle) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            emit splitterPressed();
+            return true;
+        case QEvent::MouseMove: {
+            const double y = static_cast<QMouseEvent*>(event)->position().y();
+            emit splitterMoved(static_cast<int>(std::lround(y * m_twipsPerPixel)));
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            emit splitterReleased();
+            return true;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               watched->objectName() == QLatin1String("imgFolder")) {
+        // Either mouse button opens the folder menu.
+        emit folderButtonReleased(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace pb

@@ -1,0 +1,90 @@
+#include "prep/PlayAloneStart.h"
+
+#include <chrono>
+
+#include "core/ProgramLauncher.h"
+#include "core/Prompter.h"
+#include "core/Waiter.h"
+#include "prep/ChoicePanel.h"
+#include "prep/ChoicePositions.h"
+#include "prep/PackageArchives.h"
+#include "prep/PanelFreeze.h"
+#include "prep/StartButtonControls.h"
+
+namespace pb {
+namespace {
+
+constexpr auto kAfterStart = std::chrono::milliseconds(1000);
+
+} // namespace
+
+PlayAloneStart::PlayAloneStart(StartContext context) : m_context(std::move(context)) {}
+
+void PlayAloneStart::cmdRBRPlay_Click(int index)
+{
+    ChoicePanelControls& c = m_context.choice.controls;
+    if (index == 1 && c.cmbNight.currentIndex() == choice::LightNight) {
+        m_context.window.beep();
+        c.cmdRBRPlay1.setEnabled(false);
+        return;
+    }
+    Simple_play_Click(index);
+}
+
+void PlayAloneStart::Simple_play_Click(int index)
+{
+    StageStartHost& host = m_context.host;
+    if (host.isGameWindowPresent() || host.runPending()) {
+        return;
+    }
+    ChoicePanelControls& c = m_context.choice.controls;
+    StartButtonControls& starts = m_context.starts;
+    Waiter& waiter = m_context.services.waiter;
+    // No mod has no files to prepare: the normal mod stands in, as for GO.
+    if (c.cmbMod.currentIndex() == choice::ModChoose) {
+        c.cmbMod.setCurrentIndex(choice::ModNormal);
+    }
+    LockStageChoices(c);
+    m_context.state.RestoreSetupOnExit = true;
+    starts.cmdGo.setEnabled(false);
+    starts.cmdGoP.setEnabled(false);
+    starts.cmdLocal.setEnabled(false);
+    host.beginSimplePlay();
+    host.setCountdownTimerEnabled(false);
+    host.CloseGameProcess();
+
+    const std::optional<StartSettings> settings = m_context.prepareFolder(
+        std::chrono::milliseconds(m_context.window.settings().PauseMode), SavePlacement::Yes);
+    if (!settings) {
+        return;
+    }
+    const ProgramLauncher& launcher = m_context.services.launcher;
+    if (settings->Ratio > 0) {
+        (void)Start3DRatio(launcher);
+    } else {
+        m_context.services.processes.KillProcessByWindowTitle(
+            QStringLiteral("Tarvo3DRatio"), launcher.programPath(QString::fromLatin1(kRatioToolExe)));
+    }
+    waiter.processEvents();
+    const Result<ProcessId> game = launcher.open(QString::fromLatin1(index == 1 ? kRbrDllExe : kGameExe));
+    waiter.processEvents();
+    m_context.window.showBaseCaption();
+    if (game.ok()) {
+        m_context.state.GameProcessId = *game;
+        waiter.sleep(kAfterStart);
+        UnlockStageChoices(c);
+        return;
+    }
+    m_context.tellGameNotStarted();
+    host.abandonRun();
+    setStartButtonsEnabled(starts, true);
+    starts.cmdHour.setEnabled(true);
+    UnlockStageChoices(c);
+}
+
+void ToolLaunchers::open(const char* program)
+{
+    (void)m_launcher.open(QString::fromLatin1(program));
+}
+
+} // namespace pb

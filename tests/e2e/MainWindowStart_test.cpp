@@ -1,0 +1,96 @@
+// The program's own road from the login window to the main window, on a freshly generated stand-in
+// game folder and the stand-in server: the composition root runs the start-up twice (login window,
+// main window), the choice panel fills from the unpacked pack configuration, and leaving through
+// the File menu saves the settings.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/ProfileSettings.h"
+#include "app/ui/AppRoot.h"
+#include "app/ui/IndexForm.h"
+#include "app/ui/MainWindow.h"
+#include "fakes/FakeBrowserPane.h"
+#include "fakes/FakePrompter.h"
+#include "fakes/FakeSettingsStore.h"
+#include "fakes/FakeSingleInstance.h"
+#include "prep/ArchivePasswords.h"
+#include "prep/ui/ChoicePanelView.h"
+#include "server/StandinServerProcess.h"
+
+namespace pb {
+namespace {
+
+const QString kContainerPw = QStringLiteral("pw-container-main");
+const QString kInnerPw = QStringLiteral("pw-inner-main");
+
+TEST(MainWindowStart, PlayAloneOpensTheMainWindowOverTheGeneratedGameFolder)
+{
+    QTemporaryDir out;
+    QProcess generator;
+    generator.setProcessChannelMode(QProcess::MergedChannels);
+    generator.start(QStringLiteral(PB_BINARY_DIR "/testkit/gamefolder/standin-gamefolder"),
+                    {QStringLiteral("--out"), out.path(), QStringLiteral("--passwords-stdin")});
+    generator.write(QStringLiteral("container=%1\ninner=%2\n").arg(kContainerPw, kInnerPw).toUtf8());
+    generator.closeWriteChannel();
+    ASSERT_TRUE(generator.waitForFinished(120000));
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAll().constData();
+
+    standin::StandinServerProcess server;
+    ASSERT_TRUE(server.start(QStringLiteral("[server]\nopen-login = yes\n")));
+
+    testkit::FakeSettingsStore store;
+    const auto program = [&store](const char* key, const QString& value) {
+        store.set(kSettingsApplication, "Program", key, value.toStdString());
+    };
+    program("GamePath", out.filePath(QStringLiteral("RBR")));
+    program("WineRegistry", out.filePath(QStringLiteral("prefix/system.reg")));
+    program("FixedServer", server.baseUrl());
+    program("WebSite", server.baseUrl());
+    ASSERT_TRUE(StoreArchivePassword(store, ArchivePasswordKind::Container, kContainerPw).ok());
+    ASSERT_TRUE(StoreArchivePassword(store, ArchivePasswordKind::Package, kInnerPw).ok());
+    store.set(kSettingsApplication, "LastProfil", "Profil", "Demo Driver");
+    store.set(kSettingsApplication, "Demo Driver Settings", "Numero", "1001");
+    store.set(kSettingsApplication, "Demo Driver Settings", "Pseudo", "Demo Driver");
+    store.set(kSettingsApplication, "Demo Driver Settings", "FirstStart", "0");
+    testkit::FakeSingleInstance instance;
+    testkit::FakePrompter prompter;
+    std::vector<testkit::FakeBrowserPane*> panes;
+    const BrowserPaneFactory browsers = [&panes](QWidget* parent) -> std::unique_ptr<BrowserPane> {
+        auto pane = std::make_unique<testkit::FakeBrowserPane>(parent);
+        panes.push_back(pane.get());
+        return pane;
+    };
+
+    // A start with an argument: no splash.
+    AppRoot root({QStringLiteral("/restart"), QStringLiteral("pitboard2010")}, {store, instance, prompter},
+                 browsers);
+    root.showLoginWindow();
+    ASSERT_NE(root.loginWindow(), nullptr);
+    root.loginWindow()->chooseMode(0);
+
+    MainWindow* window = root.mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Interface Pitboard2010 0.6 - for ")))
+        << window->windowTitle().toStdString();
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.prompts().front().text.toStdString();
+    EXPECT_TRUE(server.requests().empty());
+    for (const testkit::FakeBrowserPane* pane : panes) {
+        EXPECT_TRUE(pane->navigations().empty());
+    }
+    // The pack list comes from the unpacked pack configuration: "Choose Pack" and the packs.
+    const QList<QComboBox*> lists = window->choiceView().findChildren<QComboBox*>();
+    ASSERT_FALSE(lists.isEmpty());
+    EXPECT_GT(lists.front()->count(), 1);
+
+    window->menus().action(QStringLiteral("Exit_End"))->trigger();
+    EXPECT_TRUE(store.get(kSettingsApplication, "Demo Driver Settings", "Screen").has_value());
+    EXPECT_FALSE(instance.holdsLock());
+}
+
+} // namespace
+} // namespace pb
