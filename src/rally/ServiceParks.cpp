@@ -145,9 +145,13 @@ void ServiceParkCommands::cmdJump_Click()
     for (int stage = 1; stage <= last; ++stage) {
         m_t.itinerary.disableStageButton(stage);
     }
-    StageLivePage page = livePageOf(rally, m_t.config, currentChoiceValues(m_t.choices, m_t.stages), last);
-    page.country.reset();
-    m_t.parts.live.openStageResults(page);
+    // The live page names the car as the stage loaded now leaves the choice panel.
+    m_t.outbox.then([this, last] {
+        StageLivePage page =
+            livePageOf(m_state.rally, m_t.config, currentChoiceValues(m_t.choices, m_t.stages), last);
+        page.country.reset();
+        m_t.parts.live.openStageResults(page);
+    });
     m_t.itinerary.FillLiveStageList(true, last, rally.RallyId);
 }
 
