@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         });
         print("timing-loop tick", tickAccesses, tick);
         tickMedian = tick.median;
-        print("FindCurrentEntryA (menu driver)", 91,
+        print("FindCurrentEntryA (menu driver)", 3,
               measure(rounds / 10, [&] { (void)map.FindCurrentEntryA(); }));
     } else {
         print("raw read", 1, measure(rounds, [&] { (void)procReadU32(pid, kGameBasePtr); }));

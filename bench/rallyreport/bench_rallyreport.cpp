@@ -16,26 +16,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "core/GameMemory.h"
-#include "core/GameMemoryMap.h"
-#include "core/HttpTransfer.h"
-#include "core/Messages.h"
-#include "core/Waiter.h"
-#include "fakes/FakePrompter.h"
-#include "fakes/FakeRecordsPanel.h"
-#include "fakes/RecordingRally.h"
 #include "game/StandinClient.h"
 #include "platform/GameProcess.h"
-#include "prep/ChoicePanelControls.h"
-#include "prep/StageCatalogue.h"
-#include "rally/RallyConfig.h"
 #include "rally/RallyFlow.h"
-#include "rally/RallyParts.h"
-#include "rally/Scheduler.h"
 #include "rally/StageTimingLoop.h"
-#include "rally/WallClock.h"
-#include "results/TimesTable.h"
 #include "server/StandinServerProcess.h"
+#include "support/BenchRallyFlow.h"
 
 namespace {
 
@@ -163,48 +149,33 @@ int main(int argc, char** argv)
                      qPrintable(::standin::StandinServerProcess::program()));
         return 1;
     }
-    StandinProcess game;
-    if (!game.start(kGame, {"--timeout", "600"}, "/dev/null")) {
-        std::fprintf(stderr, "bench-rallyreport: cannot start %s\n", kGame.c_str());
-        return 1;
-    }
-
     auto process = pb::platform::createGameProcess(kGame);
-    pb::GameMemory memory(*process);
-    pb::GameMemoryMap map(memory);
-    pb::EventLoopWaiter waiter;
-    pb::QtHttpTransfer transfer(waiter);
-    pb::QtScheduler scheduler;
-    pb::SystemWallClock clock;
-    pb::testkit::RecordingSoundPlayer sound;
-    pb::testkit::FakePrompter prompter;
-    pb::testkit::FakeRecordsPanel records;
-    pb::testkit::RecordingRallyWindow window;
-    pb::PartsNotYetBuilt later;
-    pb::RallyParts parts = pb::RallyParts::of(later);
-    pb::MessageTexts messages;
-    pb::ChoicePanelControls choices;
-    pb::StageTable stages;
-    pb::TimesTable times;
-    pb::RallyConfig config;
+    bench::BenchRallyFlow client(*process);
+    pb::RallyConfig& config = client.config;
     config.mode = pb::ConnectionMode::Championship;
     config.ServerBaseUrl = server.baseUrl();
     config.AccountNumber = QStringLiteral("4711");
     config.LoginName = QStringLiteral("driver");
-    config.PauseMode = 250;
-    int closeMode = 0;
-    pb::RallyFlow flow(
-        pb::RallyFlowDeps{config, memory,   map,      transfer, waiter, scheduler, clock,
-                          sound,  prompter, messages, choices,  stages, times,     records,
-                          window, window,   window,   window,   parts,  closeMode, config.PauseMode});
+    pb::RallyFlow& flow = client.flow;
 
     pb::InstalledRally& rally = flow.mutableState().rally;
     rally.RallyId = QStringLiteral("Bench_Rally");
     (void)rally.setStageCount(pb::MaxStages);
     rally.CurrentStage = 1;
     rally.RallyInProgress = true;
+    // GO, then the game starts, as the start routine does it.
     flow.beginRun(pb::RunStart{});
     flow.timingLoop().start();
+    StandinProcess game;
+    if (!game.start(kGame, {"--timeout", "600"}, "/dev/null")) {
+        std::fprintf(stderr, "bench-rallyreport: cannot start %s\n", kGame.c_str());
+        return 1;
+    }
+    // The game maps its memory as it starts: nothing can be read before.
+    if (!waitUntil([&] { return procReadU32(game.pid(), kGameBasePtr).has_value(); })) {
+        std::fprintf(stderr, "bench-rallyreport: the stand-in game did not come up\n");
+        return 1;
+    }
 
     Driver driver(game.pid(), server, rounds);
     std::thread thread([&driver] { driver.run(); });

@@ -22,7 +22,7 @@ void BestSplitComparison::ShowSplitVsBest(const QString& timeText, const QString
     (void)pb::ShowSplitVsBest(m_database, m_currentRun(), timeText, field, m_display);
 }
 
-void RallyLivePagesOnPane::openStageResults(const StageLivePage& page)
+void LiveResultPagesOnPane::openStageResults(const StageLivePage& page)
 {
     LiveConnection connection = m_connection();
     connection.loginName = page.login;
@@ -34,7 +34,7 @@ void RallyLivePagesOnPane::openStageResults(const StageLivePage& page)
     (void)m_pages.OpenLivePage(stageResultsUrl(connection, page.rally, page.stage, stageKeys));
 }
 
-void RallyLivePagesOnPane::openRallyIndex(const QString& rally, const QString& login, int liveStage)
+void LiveResultPagesOnPane::openRallyIndex(const QString& rally, const QString& login, int liveStage)
 {
     LiveConnection connection = m_connection();
     connection.loginName = login;

@@ -48,10 +48,10 @@ private:
 };
 
 // The live pages the rally flow opens by itself, through the live pane's one navigation rule.
-class RallyLivePagesOnPane final : public RallyLivePages
+class LiveResultPagesOnPane final : public LiveResultPages
 {
 public:
-    RallyLivePagesOnPane(LivePages& pages, std::function<LiveConnection()> connection)
+    LiveResultPagesOnPane(LivePages& pages, std::function<LiveConnection()> connection)
         : m_pages(pages), m_connection(std::move(connection))
     {}
 
@@ -97,7 +97,7 @@ private:
     BestGapNotShown m_bestGap;
     ChronosRunRecords m_records;
     BestSplitComparison m_splits;
-    RallyLivePagesOnPane m_live;
+    LiveResultPagesOnPane m_live;
     RallyParts m_parts;
 };
 

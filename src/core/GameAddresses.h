@@ -30,6 +30,11 @@ inline constexpr Address GameBaseSplitCounter = 0x254; // 1 after split 1, 2 aft
 inline constexpr Address GameBaseSplit1 = 0x258;       // float: split 1 time in seconds
 inline constexpr Address GameBaseSplit2 = 0x25C;       // float: split 2 time in seconds
 inline constexpr Address GameBaseFinishFlag = 0x2C4;   // 1 once the run has finished
+inline constexpr Address GameBaseStartText2 = 0x54;    // second pointer to the start text
+inline constexpr Address GameBaseStartText = 0x60;     // pointer to the start text
+inline constexpr Address GameBaseMessage = 0x12C;      // pointer to the message shown
+inline constexpr Address GameBaseShowMessage = 0x138;  // byte: 1 shows the message
+inline constexpr Address GameBaseMessageTime = 0x2D0;  // float: how long the message shows, seconds
 
 // The two menu values saved and zeroed across the menus.
 inline constexpr Address MenuFloatE10 = 0x1660E10;
@@ -52,6 +57,9 @@ inline constexpr Address TextJumpReturn = 0x5B203B;
 inline constexpr Address TextCave = 0x400200; // 57 bytes in the header page
 inline constexpr Address TextCaveScratch = 0x4001FC;
 inline constexpr Address MessageBuffer = 0x7FA740; // our own in-game text (UTF-16LE)
+inline constexpr Address StartTextBuffer = 0x7FA140;
+inline constexpr Address RestartLabelBuffer = 0x7FA008;
+inline constexpr Address RestartLabelOffset = 0x24DC; // from TextPointerBase's object: the label's pointer
 inline constexpr Address DisplayConstantA = 0x746880;
 inline constexpr Address DisplayConstantB = 0x746884;
 inline constexpr Address DisplayImmediate1 = 0x573870;

@@ -23,6 +23,42 @@ std::uint32_t fromLittleEndian(const std::array<std::uint8_t, 4>& b)
 
 } // namespace
 
+GameMemory::Hold::Hold(GameMemory& memory) : m_memory(memory)
+{
+    if (m_memory.m_holds++ == 0) {
+        m_memory.m_process.holdOpen();
+    }
+}
+
+GameMemory::Hold::~Hold()
+{
+    if (--m_memory.m_holds == 0) {
+        m_memory.m_process.release();
+    }
+}
+
+void GameMemory::AttachGameWindow()
+{
+    m_process.attachGameWindow();
+    if (m_holds > 0) {
+        m_process.holdOpen(); // the process just found, in place of the one held
+    }
+}
+
+std::optional<std::vector<std::int32_t>> GameMemory::ReadGameLongs(GameAddress address, std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count * 4);
+    if (count == 0 || !m_process.read(address, bytes)) {
+        return std::nullopt;
+    }
+    std::vector<std::int32_t> values(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = static_cast<std::int32_t>(
+            fromLittleEndian({bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]}));
+    }
+    return values;
+}
+
 std::optional<std::int32_t> GameMemory::ReadGameLong(GameAddress address)
 {
     std::array<std::uint8_t, 4> bytes{};

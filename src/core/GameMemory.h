@@ -25,9 +25,25 @@ class GameMemory
 public:
     explicit GameMemory(platform::GameProcess& process) : m_process(process) {}
 
+    // Holds the game's process open while it lives: the accesses of one timer tick share one open
+    // of the process, and its executable is checked once for their writes. Holds nest; the
+    // outermost one opens and closes.
+    class Hold
+    {
+    public:
+        explicit Hold(GameMemory& memory);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        GameMemory& m_memory;
+    };
+
     // Window and process.
     bool IsGameWindowPresent() { return m_process.isGameWindowPresent(); }
-    void AttachGameWindow() { m_process.attachGameWindow(); }
+    // A hold in force follows the process found.
+    void AttachGameWindow();
     bool IsGameForeground() { return m_process.isGameForeground(); }
     platform::WindowHandle GameWindowHandle() const { return m_process.gameWindowHandle(); }
     platform::ProcessId GameProcessId() const { return m_process.gameProcessId(); }
@@ -35,6 +51,8 @@ public:
     // Reads.
     std::optional<std::int32_t> ReadGameLong(GameAddress address);
     std::optional<float> ReadGameSingle(GameAddress address);
+    // count 32-bit values one after the other, in one read.
+    std::optional<std::vector<std::int32_t>> ReadGameLongs(GameAddress address, std::size_t count);
     // The car block: the 32-bit value at (the pointer at 0x8EF660) + 0x620.
     std::optional<std::int32_t> ReadGamePointerValue();
 
@@ -75,6 +93,7 @@ public:
 
 private:
     platform::GameProcess& m_process;
+    int m_holds = 0;
 };
 
 } // namespace pb

@@ -1,5 +1,6 @@
 #include "core/GameMemoryMap.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -116,6 +117,20 @@ bool GameMemoryMap::SetGameListEntryB(std::int32_t menu, std::int32_t link, std:
     return setListEntry(ListB, menu, link, line, value, floats, makeCurrent);
 }
 
+bool GameMemoryMap::SetGameListEntryA(const GameListEntry& change)
+{
+    const float floats[4] = {change.floats[0], change.floats[1], change.floats[2], change.floats[3]};
+    return setListEntry(ListA, change.menu, change.link, change.line, change.value, floats,
+                        change.makeCurrent);
+}
+
+bool GameMemoryMap::SetGameListEntryB(const GameListEntry& change)
+{
+    const float floats[4] = {change.floats[0], change.floats[1], change.floats[2], change.floats[3]};
+    return setListEntry(ListB, change.menu, change.link, change.line, change.value, floats,
+                        change.makeCurrent);
+}
+
 bool GameMemoryMap::setListEntry(const ListShape& list, std::int32_t menu, std::int32_t link,
                                  std::int32_t line, std::int32_t value, const float (&floats)[4],
                                  bool makeCurrent)
@@ -185,16 +200,13 @@ std::optional<int> GameMemoryMap::findCurrentEntry(const ListShape& list)
     if (!current) {
         return std::nullopt;
     }
-    for (int i = 0; i < game::ListSearchedEntries; ++i) {
-        const auto entry = m_memory.ReadGameLong(slot(*base, list.table, i));
-        if (!entry) {
-            return std::nullopt; // a gap in the table would make any later answer a guess
-        }
-        if (*entry == *current) {
-            return i;
-        }
+    // The searched part of the table in one read; a gap in it would make any answer a guess.
+    const auto table = m_memory.ReadGameLongs(slot(*base, list.table, 0), game::ListSearchedEntries);
+    if (!table) {
+        return std::nullopt;
     }
-    return game::ListSearchedEntries;
+    const auto found = std::find(table->begin(), table->end(), *current);
+    return static_cast<int>(found - table->begin());
 }
 
 bool GameMemoryMap::WriteGameRallySettings(const GameRallySettings& settings, std::uint8_t freezeFlag,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -17,6 +18,21 @@ struct GameRallySettings
     std::int32_t damage = 0;       // DamageIndex
     std::int32_t transmission = 0; // Transmission
 };
+
+// A change to one entry of a menu list, named field by field. Every field left at -1 stays as the
+// game has it: with menu -1 only the value and the floats are written.
+struct GameListEntry
+{
+    std::int32_t menu = -1;  // the entry's slot in the list's table
+    std::int32_t link = -1;  // the slot whose entry goes into the entry's link
+    std::int32_t line = -1;  // the selected line
+    std::int32_t value = -1; // the entry's word at +0x14
+    std::array<float, 4> floats{-1.0f, -1.0f, -1.0f, -1.0f}; // the list's four floats
+    bool makeCurrent = false;                                // the entry becomes the game's current menu
+};
+
+// The four floats of a list set to 0.
+inline constexpr std::array<float, 4> ZeroListFloats{0.0f, 0.0f, 0.0f, 0.0f};
 
 // The program's knowledge of the running game's memory: the pointers it reads, the two menu
 // lists it steers the game's menus through, the rally settings, the display patches, the key
@@ -55,6 +71,9 @@ public:
     [[nodiscard]] bool SetGameListEntryB(std::int32_t menu, std::int32_t link, std::int32_t line,
                                          std::int32_t value, float f1, float f2, float f3, float f4,
                                          bool makeCurrent);
+
+    [[nodiscard]] bool SetGameListEntryA(const GameListEntry& change);
+    [[nodiscard]] bool SetGameListEntryB(const GameListEntry& change);
 
     // The index 0..88 of the list's current entry, 89 when it is none of them; nothing when a
     // read failed.

@@ -29,7 +29,8 @@ inline constexpr const char* GameWindowClass = "D3D Window";
 // The running game seen from outside: its window, its process and its memory.
 //
 // Each memory access opens the process, transfers, and closes it again, so nothing stays open
-// while the game is gone. Writes and terminations are refused unless the process runs the game's
+// while the game is gone; between holdOpen and release the accesses to the recorded process share
+// one open (one timer tick's worth). Writes and terminations are refused unless the process runs the game's
 // executable (the path given to the backend), so that a reused process id or another program's
 // window is never touched; reads are harmless and not checked.
 class GameProcess
@@ -57,6 +58,11 @@ public:
     // keeps its execute right). False when refused, when the process is gone, or when fewer
     // bytes were written.
     [[nodiscard]] virtual bool write(GameAddress address, std::span<const std::uint8_t> bytes) = 0;
+
+    // Keeps the recorded process open for the accesses that follow, until release (or until
+    // another process is recorded). A backend that cannot hold it open goes on access by access.
+    virtual void holdOpen() {}
+    virtual void release() {}
 
     // Presses and releases the key; it goes to whatever window has the keyboard focus, so the
     // caller checks isGameForeground() first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -17,6 +18,43 @@ namespace pb::platform {
 // Windows the range is made writable first, keeping its execute right where it had one.
 [[nodiscard]] bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable,
                                       std::uint64_t address, std::span<const std::uint8_t> bytes);
+
+// The memory of another process held open for a run of accesses (a timer tick's worth): one open
+// in place of one per access. The handle stays bound to the process it was opened on, so a
+// process id reused meanwhile never receives a byte; writes are refused unless that process runs
+// expectedExecutable, which is asked once, at the first write.
+class OpenProcessMemory
+{
+public:
+    virtual ~OpenProcessMemory() = default;
+    [[nodiscard]] virtual bool read(std::uint64_t address, std::span<std::uint8_t> out) = 0;
+    [[nodiscard]] virtual bool write(std::uint64_t address, std::span<const std::uint8_t> bytes) = 0;
+};
+
+// Nothing when the process cannot be opened.
+std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::string& expectedExecutable);
+
+// The memory of one process as a backend reaches it: access by access, or through one open held
+// between hold and release while the process is the one held.
+class ProcessMemoryAccess
+{
+public:
+    explicit ProcessMemoryAccess(std::string expectedExecutable)
+        : m_expectedExecutable(std::move(expectedExecutable))
+    {}
+
+    [[nodiscard]] bool read(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out);
+    [[nodiscard]] bool write(ProcessId pid, std::uint64_t address, std::span<const std::uint8_t> bytes);
+    void hold(ProcessId pid);
+    void release();
+
+private:
+    OpenProcessMemory* held(ProcessId pid) { return m_held && m_heldPid == pid ? m_held.get() : nullptr; }
+
+    std::string m_expectedExecutable;
+    std::unique_ptr<OpenProcessMemory> m_held;
+    ProcessId m_heldPid = 0;
+};
 
 // Ends the process at once (exit code 0 on Windows, SIGKILL on Linux) when it runs
 // expectedExecutable. True when it was told to end.

@@ -12,8 +12,10 @@ struct RallyConfig
 {
     ConnectionMode mode = ConnectionMode::PlayAlone;
     QString ServerBaseUrl; // ends in "/"
+    QString UploadUrl;     // the upload server, ends in "/": the re-send window's first base
     QString AccountNumber;
     QString LoginName;
+    QString Password; // the account's password, which the rally and session lists ask for
     QString ProgramVersion = QStringLiteral("0.6");
     QString ConfigVersion;
     QString BaseCaption;
@@ -22,10 +24,13 @@ struct RallyConfig
     int OnlineTimes = 1;       // 1: comparisons shown in the game (the display patch)
     int Split = 1;             // 0: the game's own split display is switched off
     int OptionOnlineTimes = 0; // what the in-game comparison shows, 0..5
+    float OnlineDelay = 5.0f;  // seconds an in-game message shows, 2..15
     int CompareDriverNumber = 0;
-    int PlaySound = 1; // 1: the start sound plays
-    QString SoundFile; // "" for the built-in sound
-    int GmtOffset = 1; // the driver's time zone in whole hours
+    int PlaySound = 1;     // 1: the start sound plays
+    QString SoundFile;     // "" for the built-in sound
+    int GmtOffset = 1;     // the driver's time zone in whole hours
+    int ProfileBypass = 0; // 1: the menu driver picks the game profile by itself
+    int ProfileSlot = 0;   // the game profile 0..9 it picks
 };
 
 } // namespace pb

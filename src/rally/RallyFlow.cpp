@@ -2,14 +2,18 @@
 
 #include "core/GameMemory.h"
 #include "rally/CountdownTimer.h"
+#include "rally/GameCloser.h"
 #include "rally/GameCloseWatch.h"
 #include "rally/Itinerary.h"
+#include "rally/MenuDriver.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyParts.h"
 #include "rally/RallyServices.h"
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
 #include "rally/RunContext.h"
+#include "rally/ServiceParks.h"
+#include "rally/StageEndSupervision.h"
 #include "rally/StageLoader.h"
 #include "rally/StageProgression.h"
 #include "rally/StageTimingLoop.h"
@@ -22,13 +26,14 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
     : QObject(parent), m_deps(deps), m_timer(std::make_unique<CountdownTimer>()),
       m_itinerary(std::make_unique<ItineraryModel>()),
       m_outbox(std::make_unique<ReportOutbox>(deps.transfer, deps.config.mode, deps.scheduler)),
-      m_watch(std::make_unique<GameCloseWatch>(deps.memory, deps.scheduler))
+      m_watch(std::make_unique<GameCloseWatch>(deps.memory, deps.scheduler)),
+      m_closer(std::make_unique<GameCloser>(deps.memory, deps.scheduler, deps.closeMode, deps.pauseMode))
 {
     m_services = std::make_unique<RallyFlowServices>(
-        m_state, deps.memory, deps.map, deps.waiter, *m_watch,
+        m_state, *m_watch,
         SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.panes, deps.recordsPanel,
                             *m_timer, deps.parts, *m_outbox},
-        deps.closeMode, deps.pauseMode);
+        *m_closer);
     m_loader = std::make_unique<StageLoader>(
         m_state, deps.config, *m_watch, deps.scheduler, *m_services,
         StageLoaderTargets{deps.choices, deps.stages, *m_itinerary, deps.times, deps.start, deps.menus,
@@ -45,6 +50,18 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
         CountdownTargets{deps.memory, deps.choices, deps.stages, deps.start, deps.display, *m_itinerary,
                          deps.times, deps.sound, deps.clock, deps.parts, *m_timer});
     m_timer->setTick([this] { m_countdown->TimeTimer_Timer(); });
+    m_supervision = std::make_unique<StageEndSupervision>(
+        m_state, deps.config,
+        SupervisionTargets{deps.memory, deps.map, deps.scheduler, *m_closer, deps.choices, deps.start,
+                           deps.parts});
+    m_menuDriver = std::make_unique<MenuDriver>(
+        m_state, deps.config,
+        MenuDriverTargets{deps.memory, deps.map, deps.scheduler, *m_closer, *m_supervision, *m_loop,
+                          *m_outbox, deps.times, deps.choices, deps.stages, deps.panes});
+    m_serviceParks = std::make_unique<ServiceParkCommands>(
+        m_state,
+        ServiceParkTargets{deps.config, deps.prompter, deps.messages, deps.choices, deps.stages, deps.times,
+                           *m_itinerary, deps.clock, *m_outbox, *m_loader, *m_progression, deps.parts});
 }
 
 RallyFlow::~RallyFlow() = default;
@@ -57,6 +74,8 @@ RallyServices& RallyFlow::services()
 void RallyFlow::startTimers()
 {
     m_loop->start();
+    m_menuDriver->start();
+    m_supervision->start();
     m_timer->setEnabled(true);
 }
 
@@ -71,6 +90,8 @@ void RallyFlow::beginRun(const RunStart& start)
     run.PackageStart = start.packageStart;
     run.BtbStart = start.btbStart;
     run.BtbFixedChoice = start.btbFixedChoice;
+    run.Game = start.game;
+    run.TyreIndex = start.tyreIndex;
     run.Record = start.identity;
     run.Row = m_deps.times.addRow(start.row);
     rally.StartWindowOpened = true;

@@ -13,10 +13,12 @@ namespace pb {
 class CountdownDisplay;
 class CountdownTimer;
 class GameCloseWatch;
+class GameCloser;
 class GameMemory;
 class GameMemoryMap;
 class HttpTransfer;
 class ItineraryModel;
+class MenuDriver;
 class MessageTexts;
 class Prompter;
 class RallyFlowServices;
@@ -26,7 +28,9 @@ class RallyServices;
 class RecordsPanelService;
 class ReportOutbox;
 class Scheduler;
+class ServiceParkCommands;
 class SoundPlayer;
+class StageEndSupervision;
 class StageLoader;
 class StageProgression;
 class StageTable;
@@ -74,11 +78,16 @@ struct RunStart
     bool packageStart = false;
     bool btbStart = false;
     bool btbFixedChoice = false;
+    // The choice as the game receives it (StageID, WeatherCode, CarSlot, DamageIndex and the
+    // profile's Transmission) and the tyre list position (TyreIndex).
+    GameRallySettings game;
+    int tyreIndex = -1;
 };
 
 // The rally flow: the one owner of the rally's state (the installed rally and the current run)
-// and of the parts that change it: the timing loop, the countdown, the stage loading, the session
-// reset and the reports' outbox. Everything outside reads the state through state().
+// and of the parts that change it: the timing loop, the menu driver, the end-of-stage supervision,
+// the countdown, the stage loading, the service-park commands, the session reset and the reports'
+// outbox. Everything outside reads the state through state().
 class RallyFlow final : public QObject
 {
     Q_OBJECT
@@ -88,6 +97,9 @@ public:
     ~RallyFlow() override;
 
     const RallyState& state() const { return m_state; }
+    const RallyConfig& config() const { return m_deps.config; }
+    // What the flow was built with, for the Parts built beside it.
+    const RallyFlowDeps& deps() const { return m_deps; }
 
     // The start of a run (GO): the run is set up whole, its row is added to the times table
     // and, in an open rally, the start is reported (first_start.asp or post_another.asp). The
@@ -98,13 +110,18 @@ public:
     // that game runs.
     void beginSimplePlay();
 
-    // Starts the timers of the main window's load: the run watcher and the countdown.
+    // Starts the timers of the main window's load: the run watcher, the menu driver, the
+    // end-of-stage supervision and the countdown.
     void startTimers();
 
     RallyServices& services();
     StageLoader& loader() { return *m_loader; }
     StageTimingLoop& timingLoop() { return *m_loop; }
     StartCountdown& countdown() { return *m_countdown; }
+    MenuDriver& menuDriver() { return *m_menuDriver; }
+    StageEndSupervision& supervision() { return *m_supervision; }
+    // The repair and jump buttons' commands.
+    ServiceParkCommands& serviceParks() { return *m_serviceParks; }
     CountdownTimer& countdownTimer() { return *m_timer; }
     ItineraryModel& itinerary() { return *m_itinerary; }
     ReportOutbox& reports() { return *m_outbox; }
@@ -120,11 +137,15 @@ private:
     std::unique_ptr<ItineraryModel> m_itinerary;
     std::unique_ptr<ReportOutbox> m_outbox;
     std::unique_ptr<GameCloseWatch> m_watch;
+    std::unique_ptr<GameCloser> m_closer;
     std::unique_ptr<RallyFlowServices> m_services;
     std::unique_ptr<StageLoader> m_loader;
     std::unique_ptr<StageProgression> m_progression;
     std::unique_ptr<StageTimingLoop> m_loop;
     std::unique_ptr<StartCountdown> m_countdown;
+    std::unique_ptr<StageEndSupervision> m_supervision;
+    std::unique_ptr<MenuDriver> m_menuDriver;
+    std::unique_ptr<ServiceParkCommands> m_serviceParks;
 };
 
 } // namespace pb

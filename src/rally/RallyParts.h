@@ -10,20 +10,25 @@
 
 namespace pb {
 
-// The Parts of the rally flow and of the results that the stage timing loop, the countdown and
-// the stage loading call, each behind its interface. Their own issues implement them; until then
-// the program uses PartsNotYetBuilt, whose calls do nothing and say so.
+struct InstalledRally;
+struct RallyState;
 
-// The car damage carried from stage to stage.
+// The Parts of the rally flow and of the results that the stage timing loop, the countdown and
+// the stage loading call, each behind its interface, so that tests can record them. The car
+// damage, the in-game messages and the service-park buttons are InGameParts (rally/InGameParts.h);
+// for the others, until their issues land, the program uses PartsNotYetBuilt, whose calls do
+// nothing and say so.
+
+// The car damage carried from stage to stage, kept in the flow's state (RallyState::damage).
 class CarDamage
 {
 public:
     virtual ~CarDamage() = default;
     // Puts the saved damage back into the car; called on every tick of a run under way (the
     // carry-over acts at most once per run).
-    virtual void RestoreCarDamage() = 0;
+    virtual void RestoreCarDamage(RallyState& state) = 0;
     // Saves the car's damage at the end of a stage.
-    virtual void SaveCarDamage() = 0;
+    virtual void SaveCarDamage(RallyState& state) = 0;
 };
 
 // The personal records database.
@@ -56,20 +61,21 @@ public:
 // The live results of a stage: live.asp with these values.
 struct StageLivePage
 {
-    QString login;   // pseudo, view
-    QString account; // numero
-    QString rally;   // rallye
-    int stage = 0;   // ES
-    int country = 0; // pays
-    QString car;     // voiture
-    QString pm;      // PM
+    QString login;              // pseudo, view
+    QString account;            // numero
+    QString rally;              // rallye
+    int stage = 0;              // ES
+    std::optional<int> country; // pays, on the pages that name it
+    QString car;                // voiture
+    QString pm;                 // PM
 };
 
-// The live pages in the browser pane, as the rally flow opens them by itself.
-class RallyLivePages
+// The live pages in the browser pane. (Not named LivePages: that is the results' class of the
+// live pane, and two classes of one name would share one vtable and destructor in the program.)
+class LiveResultPages
 {
 public:
-    virtual ~RallyLivePages() = default;
+    virtual ~LiveResultPages() = default;
     virtual void openStageResults(const StageLivePage& page) = 0;
     // index_live.asp of a rally at its start (LiveES = liveStage).
     virtual void openRallyIndex(const QString& rally, const QString& login, int liveStage) = 0;
@@ -91,8 +97,8 @@ public:
     virtual ~ServiceParks() = default;
     virtual void setRepairEnabled(bool enabled) = 0;
     virtual void setJumpEnabled(bool enabled) = 0;
-    // After a lost stage: offers the jump to the next service park from stage n.
-    virtual void UpdateAssistanceButtons(int stage) = 0;
+    // After a lost stage of the rally: offers the jump to the next service park from stage n.
+    virtual void UpdateAssistanceButtons(const InstalledRally& rally, int stage) = 0;
 };
 
 // The session's closing reports and the idle close that follows a session reset.
@@ -107,35 +113,31 @@ public:
     virtual void restartIdleTimer() = 0;
 };
 
-// Every one of them in one object (the program's stand-in, a test's recorder).
-class AllRallyParts : public CarDamage,
-                      public RunRecords,
-                      public SplitComparison,
-                      public InGameMessages,
-                      public RallyLivePages,
-                      public SessionEndCheck,
-                      public ServiceParks,
-                      public SessionClose
+// The Parts that come from the records, the live pages and the session's end: what the in-game
+// Parts (InGameParts) leave to others.
+class OtherRallyParts : public RunRecords,
+                        public SplitComparison,
+                        public LiveResultPages,
+                        public SessionEndCheck,
+                        public SessionClose
+{
+};
+
+// Every one of them in one object (a test's recorder).
+class AllRallyParts : public OtherRallyParts, public CarDamage, public InGameMessages, public ServiceParks
 {
 };
 
 // The program's stand-in for the Parts that come with later issues: nothing is done, nothing is
 // pretended. The closing reports and the end check answer that they are not available.
-class PartsNotYetBuilt final : public AllRallyParts
+class PartsNotYetBuilt final : public OtherRallyParts
 {
 public:
-    void RestoreCarDamage() override {}
-    void SaveCarDamage() override {}
     void SaveRunToChronos(RunRecord&) override {}
     void ShowSplitVsBest(const QString&, const QString&) override {}
-    void ShowLeaderGap(const QString&, const QString&) override {}
-    void ShowMessageLines(const QString&, const QString&) override {}
     void openStageResults(const StageLivePage&) override {}
     void openRallyIndex(const QString&, const QString&, int) override {}
     void ConfirmSessionTimes(std::function<void(std::optional<bool>)> done) override { done(std::nullopt); }
-    void setRepairEnabled(bool) override {}
-    void setJumpEnabled(bool) override {}
-    void UpdateAssistanceButtons(int) override {}
     void PostSessionClose(std::function<void(Status)> done) override
     {
         done(Status::failure(QStringLiteral("The closing reports were not sent: the session close that sends "
@@ -151,12 +153,17 @@ struct RallyParts
     RunRecords& records;
     SplitComparison& splits;
     InGameMessages& messages;
-    RallyLivePages& live;
+    LiveResultPages& live;
     SessionEndCheck& endCheck;
     ServiceParks& serviceParks;
     SessionClose& close;
 
     static RallyParts of(AllRallyParts& all) { return {all, all, all, all, all, all, all, all}; }
+    static RallyParts of(OtherRallyParts& other, CarDamage& damage, InGameMessages& messages,
+                         ServiceParks& serviceParks)
+    {
+        return {damage, other, other, messages, other, other, serviceParks, other};
+    }
 };
 
 } // namespace pb

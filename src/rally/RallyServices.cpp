@@ -1,13 +1,9 @@
 #include "rally/RallyServices.h"
 
-#include <chrono>
-
-#include "core/GameMemory.h"
-#include "core/GameMemoryMap.h"
-#include "core/Waiter.h"
 #include "prep/ChoicePanelControls.h"
 #include "prep/RecordsPanelService.h"
 #include "rally/CountdownTimer.h"
+#include "rally/GameCloser.h"
 #include "rally/GameCloseWatch.h"
 #include "rally/Itinerary.h"
 #include "rally/RallyParts.h"
@@ -16,12 +12,6 @@
 #include "results/TimesTable.h"
 
 namespace pb {
-namespace {
-
-// The game's end-of-stage menu in list B: while the game still shows it, its process lives.
-constexpr int EndOfStageMenu = 17;
-
-} // namespace
 
 // The car-block offsets whose values a cumulative-damage rally carries from stage to stage, in
 // the order they are saved and restored. Almost all are one past a multiple of four, as the game
@@ -57,11 +47,9 @@ std::optional<std::vector<std::int32_t>> parseDamageOffsets(const QString& list)
     return offsets;
 }
 
-RallyFlowServices::RallyFlowServices(RallyState& state, GameMemory& memory, GameMemoryMap& map,
-                                     Waiter& waiter, GameCloseWatch& watch, SessionResetTargets targets,
-                                     int& closeMode, const int& pauseMode)
-    : m_state(state), m_memory(memory), m_map(map), m_waiter(waiter), m_watch(watch), m_targets(targets),
-      m_closeMode(closeMode), m_pauseMode(pauseMode)
+RallyFlowServices::RallyFlowServices(RallyState& state, GameCloseWatch& watch, SessionResetTargets targets,
+                                     GameCloser& closer)
+    : m_state(state), m_watch(watch), m_targets(targets), m_closer(closer)
 {}
 
 void RallyFlowServices::EndSession(bool hideLivePanel, Done done)
@@ -163,35 +151,13 @@ void RallyFlowServices::finish(const Status& reports)
     }
 }
 
-bool RallyFlowServices::stillAtEndMenu()
+void RallyFlowServices::CloseGameProcess(Done done)
 {
-    // A list that cannot be read belongs to a game that is gone.
-    return m_map.FindCurrentEntryB() == EndOfStageMenu;
-}
-
-void RallyFlowServices::CloseGameProcess()
-{
-    // Way 0 ends the game by its window title, way 1 by its process id. The remembered way goes
-    // first; while the game still shows its end-of-stage menu the other way is tried, then the
-    // first once more, and the way that was used last is remembered for the next close. Any
-    // other remembered value tries the id, then the title.
-    const auto closeBy = [this](int way) {
-        (void)(way == 0 ? m_memory.KillGameByWindowTitle() : m_memory.TerminateGameProcess());
-        m_closeMode = way;
-    };
-    const auto wait = [this] { m_waiter.sleep(std::chrono::milliseconds(m_pauseMode)); };
-    const bool known = m_closeMode == 0 || m_closeMode == 1;
-    const int first = known ? m_closeMode : 1;
-    const int tries = known ? 3 : 2;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        if (attempt > 0) {
-            if (!stillAtEndMenu()) {
-                return;
-            }
-            wait();
+    m_closer.CloseGameProcess([done = std::move(done)](bool gone) {
+        if (done) {
+            done(gone ? Status::success() : Status::failure(QStringLiteral("The game could not be closed.")));
         }
-        closeBy(attempt % 2 == 0 ? first : 1 - first);
-    }
+    });
 }
 
 void RallyFlowServices::LoadDamageOffsets()

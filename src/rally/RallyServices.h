@@ -14,15 +14,13 @@ namespace pb {
 
 class CountdownTimer;
 class GameCloseWatch;
-class GameMemory;
-class GameMemoryMap;
+class GameCloser;
 class ItineraryModel;
 class RecordsPanelService;
 class RallyPanes;
 class ReportOutbox;
 class StartControls;
 class TimesTable;
-class Waiter;
 struct ChoicePanelControls;
 struct RallyParts;
 
@@ -40,8 +38,9 @@ public:
     // closing reports went out. hideLivePanel also hides the live pane.
     virtual void EndSession(bool hideLivePanel, Done done = {}) = 0;
 
-    // Ends a game process that still runs; nothing happens without one.
-    virtual void CloseGameProcess() = 0;
+    // Ends a game process that still runs; nothing happens without one. Returns at once; done
+    // hears, once the game is gone or every way was tried, whether it went.
+    virtual void CloseGameProcess(Done done = {}) = 0;
 
     // Builds the table of carried-over car values from the built-in offset list.
     virtual void LoadDamageOffsets() = 0;
@@ -69,30 +68,22 @@ struct SessionResetTargets
 class RallyFlowServices final : public RallyServices
 {
 public:
-    // closeMode is the setting "CloseMode" (0 title first, 1 id first, 2 id then title once),
-    // updated with the way that worked; pauseMode is the setting "PauseMode" in milliseconds.
-    RallyFlowServices(RallyState& state, GameMemory& memory, GameMemoryMap& map, Waiter& waiter,
-                      GameCloseWatch& watch, SessionResetTargets targets, int& closeMode,
-                      const int& pauseMode);
+    RallyFlowServices(RallyState& state, GameCloseWatch& watch, SessionResetTargets targets,
+                      GameCloser& closer);
 
     void EndSession(bool hideLivePanel, Done done = {}) override;
-    void CloseGameProcess() override;
+    void CloseGameProcess(Done done = {}) override;
     void LoadDamageOffsets() override;
 
 private:
     void afterGameClosed(bool hideLivePanel);
     void reset(bool hideLivePanel);
     void finish(const Status& reports);
-    bool stillAtEndMenu();
 
     RallyState& m_state;
-    GameMemory& m_memory;
-    GameMemoryMap& m_map;
-    Waiter& m_waiter;
     GameCloseWatch& m_watch;
     SessionResetTargets m_targets;
-    int& m_closeMode;
-    const int& m_pauseMode;
+    GameCloser& m_closer;
     // A reset under way takes later requests along: one reset, every caller told.
     bool m_ending = false;
     std::vector<Done> m_waiting;

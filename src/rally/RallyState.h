@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "core/GameMemoryMap.h"
 #include "core/Result.h"
 #include "core/RunRecord.h"
 #include "results/TimesTable.h"
@@ -126,6 +127,10 @@ struct CurrentRun
     bool PackageStart = false;
     bool BtbStart = false;
     bool BtbFixedChoice = false;
+    // What the menu driver forces into the game: the stage, weather, car, damage and gearbox
+    // chosen for this run, and the tyre list position (-1: the game's own tyre choice).
+    GameRallySettings Game;
+    int TyreIndex = -1;
 
     // The timing loop.
     GameLink Link = GameLink::NotSeen;
@@ -169,6 +174,7 @@ struct CarDamageCarry
 {
     std::vector<CarDamageEntry> Table; // built once at the main window's load
     bool DamageSaved = false;          // saved at the end of the previous stage
+    QString DamageKey;                 // the times of the run last saved: one save per run
 };
 
 // The rally flow's state: the installed rally and the current run, two records. One instance,

@@ -75,6 +75,9 @@ public:
     virtual void showItineraryPane() = 0;
     virtual void showLiveLabels(const LiveLabels& labels) = 0;
     virtual void focusPackList() = 0;
+    // The game folder's "Physics" folder renamed aside ("MyPhysics_" and the date), when there is
+    // one (prep's SetAsidePhysicsFolder). A window that does not say how sets nothing aside.
+    virtual void setAsidePhysicsFolder() {}
 };
 
 } // namespace pb

@@ -1,5 +1,7 @@
 #include "rally/RunContext.h"
 
+#include "core/TimeText.h"
+#include "prep/ChoicePanelControls.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyState.h"
 
@@ -43,6 +45,31 @@ StageLivePage livePageOf(const InstalledRally& rally, const RallyConfig& config,
     page.car = choice.carText;
     page.pm = choice.pmText();
     return page;
+}
+
+TimesRow bookedStageRow(const ChoicePanelControls& controls, const ChoiceValues& choice,
+                        const InstalledRally& rally, int stage, bool btbStart, const QDateTime& now,
+                        const QString& status)
+{
+    const QString noTime = QStringLiteral("--:--.--");
+    TimesRow row;
+    row[TimesColumn::Name] = controls.lblNumero.text() + QStringLiteral(" - ") + controls.lblPseudo.text();
+    row[TimesColumn::Car] = choice.carText;
+    row[TimesColumn::Mod] = choice.modText;
+    row[TimesColumn::Pack] = btbStart ? QStringLiteral("RBR RX") : choice.packText;
+    row[TimesColumn::Stage] = choice.stageText;
+    row[TimesColumn::Weather] = choice.weatherText;
+    row[TimesColumn::Split1] = noTime;
+    row[TimesColumn::Split2] = noTime;
+    row[TimesColumn::Time] = choice.forfeitTime;
+    row[TimesColumn::Percent] = QStringLiteral("0");
+    row[TimesColumn::DateAndHour] = FormatDateTimeText(now);
+    row[TimesColumn::LiveSession] = rally.Session.Name;
+    row[TimesColumn::StageNumber] = QString::number(stage);
+    row[TimesColumn::Penalty] = QStringLiteral("Yes");
+    row[TimesColumn::Status] = status;
+    row[TimesColumn::Light] = choice.light != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    return row;
 }
 
 } // namespace pb

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QDateTime>
+
+#include "core/TimesRow.h"
 #include "rally/ChoiceValues.h"
 #include "rally/RallyParts.h"
 #include "rally/RunReports.h"
 
 namespace pb {
 
+struct ChoicePanelControls;
 struct InstalledRally;
 struct RallyConfig;
 
@@ -21,5 +25,16 @@ ReportServer reportServerOf(const InstalledRally& rally, const RallyConfig& conf
 // The live results page of stage `stage`.
 StageLivePage livePageOf(const InstalledRally& rally, const RallyConfig& config, const ChoiceValues& choice,
                          int stage);
+
+} // namespace pb
+
+namespace pb {
+
+// The times row of stage `stage` booked without a run (a missed start, a repair): the driver, the
+// choice panel's texts (the BTB pack as "RBR RX"), no splits, the forfeit time, 0 %, the date, a
+// penalty and the status given.
+TimesRow bookedStageRow(const ChoicePanelControls& controls, const ChoiceValues& choice,
+                        const InstalledRally& rally, int stage, bool btbStart, const QDateTime& now,
+                        const QString& status);
 
 } // namespace pb

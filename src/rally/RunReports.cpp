@@ -34,11 +34,17 @@ constexpr K kFullClose[] = {K::pseudo, K::numero,   K::rallye, K::tmps, K::macad
 constexpr K kShortClose[] = {K::pseudo, K::numero, K::rallye};
 constexpr K kExitClose[] = {K::pseudo, K::rallye, K::numero};
 constexpr K kInfo[] = {K::numero, K::pseudo, K::rallye, K::info};
+constexpr K kOfficialList[] = {K::autorisation, K::version, K::numero, K::pseudo, K::mdp};
+constexpr K kPublicList[] = {K::autorisation, K::numero, K::pseudo, K::mdp};
+constexpr K kRallyOnly[] = {K::rallye};
+constexpr K kAccountOnly[] = {K::numero};
+constexpr K kOfficialInstall[] = {K::rallye, K::nbr_es, K::pseudo, K::numero, K::CarChoice, K::RallyMod};
+constexpr K kPublicInstall[] = {K::rallye, K::nbr_es, K::pseudo, K::numero};
 
 constexpr auto Get = ReportMethod::Get;
 constexpr auto Post = ReportMethod::Post;
 
-const std::array<ReportSpec, 19> kSpecs = {{
+const std::array<ReportSpec, 26> kSpecs = {{
     {Report::StageStart, "post_another.asp", "first_start.asp", Post, true, 5, kStageStart},
     {Report::MissedStageStart, "post_another.asp", "first_start.asp", Post, true, 5, kMissedStageStart},
     {Report::LeftStart, "post_start.asp", nullptr, Post, true, 5, kLeftStart},
@@ -59,6 +65,13 @@ const std::array<ReportSpec, 19> kSpecs = {{
     {Report::ShortClose, "post_close.asp", nullptr, Post, true, 5, kShortClose},
     {Report::ExitClose, "post_close.asp", nullptr, Post, true, 5, kExitClose},
     {Report::Info, "post_info.asp", nullptr, Post, false, 5, kInfo},
+    {Report::ServerClock, "date_heure.asp", nullptr, Get, false, 5, {}},
+    {Report::OfficialList, "official_session_active.asp", nullptr, Get, false, 5, kOfficialList},
+    {Report::PublicList, "public_session_active.asp", nullptr, Get, false, 5, kPublicList},
+    {Report::CarClassQuery, "test_car_choice.asp", nullptr, Get, false, 5, kRallyOnly},
+    {Report::TarmacOptions, "test_asphalte.asp", nullptr, Get, false, 5, kAccountOnly},
+    {Report::OfficialInstall, "installation.asp", nullptr, Get, false, 5, kOfficialInstall},
+    {Report::PublicInstall, "public_installation.asp", nullptr, Get, false, 5, kPublicInstall},
 }};
 
 QString number(long long value)
@@ -123,6 +136,16 @@ QString valueOf(ReportKey key, const ReportValues& v)
         return v.installErrors;
     case K::info:
         return v.info;
+    case K::autorisation:
+        return QStringLiteral("1");
+    case K::mdp:
+        return v.password;
+    case K::nbr_es:
+        return number(v.stageCount);
+    case K::CarChoice:
+        return number(v.carChoice);
+    case K::RallyMod:
+        return number(v.rallyMod);
     }
     return {};
 }
@@ -168,11 +191,11 @@ Status answerIs(const Result<QString>& answer, const QString& expected, const QS
 
 QString reportKeyName(ReportKey key)
 {
-    static const std::array<const char*, 27> names = {
-        "numero",     "pseudo",   "rallye",       "ES",      "statut", "PM",       "auto",
-        "temps",      "forfait",  "IDCar",        "version", "slot",   "pack",     "tyre",
-        "split",      "OptTimes", "DriverNumber", "split1",  "split2", "pourcent", "tmps",
-        "macaddress", "idDD",     "serialDD",     "pcname",  "verif",  "info"};
+    static const std::array<const char*, 32> names = {
+        "numero",       "pseudo", "rallye",  "ES",           "statut", "PM",         "auto",      "temps",
+        "forfait",      "IDCar",  "version", "slot",         "pack",   "tyre",       "split",     "OptTimes",
+        "DriverNumber", "split1", "split2",  "pourcent",     "tmps",   "macaddress", "idDD",      "serialDD",
+        "pcname",       "verif",  "info",    "autorisation", "mdp",    "nbr_es",     "CarChoice", "RallyMod"};
     return QString::fromLatin1(names.at(static_cast<std::size_t>(key)));
 }
 

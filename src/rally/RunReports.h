@@ -38,6 +38,14 @@ enum class Report
     ShortClose,       // post_close.asp of a session in which no stage was run
     ExitClose,        // post_close.asp when the driver leaves the program
     Info,             // post_info.asp: the configuration anomalies (never prefixed)
+    // Entering a rally or session; none of them takes the prefix.
+    ServerClock,     // date_heure.asp: the server's date and time
+    OfficialList,    // official_session_active.asp: the rallies open to the driver
+    PublicList,      // public_session_active.asp: the public sessions
+    CarClassQuery,   // test_car_choice.asp: which car-class dialog the rally needs
+    TarmacOptions,   // test_asphalte.asp: the tarmac cup's car options
+    OfficialInstall, // installation.asp: registration and itinerary of an official rally
+    PublicInstall,   // public_installation.asp: itinerary of a public session
 };
 
 enum class ReportMethod
@@ -76,6 +84,11 @@ enum class ReportKey
     pcname,
     verif,
     info,
+    autorisation,
+    mdp,
+    nbr_es,
+    CarChoice,
+    RallyMod,
 };
 
 // The key as the server reads it.
@@ -128,6 +141,11 @@ struct ReportValues
     QString computerName;
     QString installErrors;
     QString info;
+    // The lists and the installations.
+    QString password; // mdp: the driver's account password
+    int stageCount = 0;
+    int carChoice = 0;
+    int rallyMod = 0;
 };
 
 // Where the reports go: the server base (ending in "/") and the session's page prefix.

@@ -134,7 +134,7 @@ void StageLoader::prepare()
         m_t.parts.serviceParks.setRepairEnabled(true);
     }
     if (rally.StageJumped) {
-        m_t.parts.serviceParks.UpdateAssistanceButtons(stage);
+        m_t.parts.serviceParks.UpdateAssistanceButtons(rally, stage);
     }
     m_t.times.setSessionOpen(true);
 

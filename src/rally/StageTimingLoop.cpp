@@ -80,7 +80,7 @@ void StageTimingLoop::handle(RunEvent event)
         attachGame();
         break;
     case RunEvent::RestoreDamage:
-        m_t.parts.damage.RestoreCarDamage();
+        m_t.parts.damage.RestoreCarDamage(m_state);
         break;
     case RunEvent::LeftStart:
         reportLeftStart();
@@ -195,7 +195,7 @@ void StageTimingLoop::finish()
     InstalledRally& rally = m_state.rally;
     setCell(TimesColumn::Time, run.FinalTimeText);
     setCell(TimesColumn::Percent, QStringLiteral("100"));
-    m_t.parts.damage.SaveCarDamage();
+    m_t.parts.damage.SaveCarDamage(m_state);
 
     // The records hear of every run, before any report.
     run.Record.RunSplit1 = run.Split1Text;

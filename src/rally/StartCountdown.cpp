@@ -28,8 +28,6 @@ constexpr qint64 kLastSoundSecond = 62;
 constexpr qint64 kWindowSeconds = 60;
 constexpr int kMissedAtTick = 59;
 
-const QString kNoTime = QStringLiteral("--:--.--");
-
 } // namespace
 
 StartCountdown::StartCountdown(RallyState& state, const RallyConfig& config, ReportOutbox& outbox,
@@ -165,25 +163,8 @@ void StartCountdown::bookMissedStart()
     m_t.itinerary.disableStageButton(stage);
     rally.StageSkipped = true;
 
-    TimesRow row;
-    row[TimesColumn::Name] =
-        m_t.choices.lblNumero.text() + QStringLiteral(" - ") + m_t.choices.lblPseudo.text();
-    row[TimesColumn::Car] = choice.carText;
-    row[TimesColumn::Mod] = choice.modText;
-    row[TimesColumn::Pack] = run.BtbStart ? QStringLiteral("RBR RX") : choice.packText;
-    row[TimesColumn::Stage] = choice.stageText;
-    row[TimesColumn::Weather] = choice.weatherText;
-    row[TimesColumn::Split1] = kNoTime;
-    row[TimesColumn::Split2] = kNoTime;
-    row[TimesColumn::Time] = choice.forfeitTime;
-    row[TimesColumn::Percent] = QStringLiteral("0");
-    row[TimesColumn::DateAndHour] = FormatDateTimeText(m_t.clock.now());
-    row[TimesColumn::LiveSession] = rally.Session.Name;
-    row[TimesColumn::StageNumber] = QString::number(stage);
-    row[TimesColumn::Penalty] = QStringLiteral("Yes");
-    row[TimesColumn::Status] = QStringLiteral("Skipped");
-    row[TimesColumn::Light] = choice.light != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    m_t.times.addRow(row);
+    m_t.times.addRow(bookedStageRow(m_t.choices, choice, rally, stage, run.BtbStart, m_t.clock.now(),
+                                    QStringLiteral("Skipped")));
 
     m_progression.afterMissedStart(stage);
     m_booking = false;

@@ -21,6 +21,7 @@ GameSnapshot readGameSnapshot(GameMemory& memory)
     if (!snapshot.windowPresent) {
         return snapshot;
     }
+    GameMemory::Hold hold(memory); // one open of the game for the whole look
     const std::optional<std::int32_t> base = memory.ReadGameLong(game::GameBasePointer);
     if (!base) {
         return snapshot;

@@ -53,6 +53,9 @@ bool FakeGameProcess::pressKey(platform::GameKey key)
     Event event{Kind::Key};
     event.key = key;
     m_events.push_back(event);
+    if (m_onKey) {
+        m_onKey(key);
+    }
     return true;
 }
 

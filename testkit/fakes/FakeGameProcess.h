@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +49,12 @@ public:
     bool terminateGameProcess() override;
     bool terminateByWindowTitle(const std::string& title) override;
     bool setCloseCommandEnabled(bool enabled) override;
+    void holdOpen() override
+    {
+        ++m_holdOpens;
+        m_held = true;
+    }
+    void release() override { m_held = false; }
 
     // The world.
     void setWindowPresent(bool present) { m_windowPresent = present; }
@@ -60,6 +67,8 @@ public:
     // Makes one way of ending the process fail, as a window whose title or owner cannot be told.
     void failTerminateById(bool fail) { m_failTerminateById = fail; }
     void failTerminateByTitle(bool fail) { m_failTerminateByTitle = fail; }
+    // What the game does with a key it receives (its menus move on Enter).
+    void onKey(std::function<void(platform::GameKey)> handler) { m_onKey = std::move(handler); }
 
     void poke(platform::GameAddress address, const std::vector<std::uint8_t>& bytes);
     void pokeLong(platform::GameAddress address, std::int32_t value);
@@ -76,6 +85,9 @@ public:
     bool written(platform::GameAddress address, std::size_t size = 1) const;
     bool terminated() const { return m_terminated; }
     bool closeCommandEnabled() const { return m_closeEnabled; }
+    // How often the process was held open for a run of accesses, and whether it is now.
+    int holdOpens() const { return m_holdOpens; }
+    bool held() const { return m_held; }
     void clearEvents() { m_events.clear(); }
 
 private:
@@ -90,6 +102,9 @@ private:
     bool m_failTerminateById = false;
     bool m_failTerminateByTitle = false;
     bool m_closeEnabled = true;
+    std::function<void(platform::GameKey)> m_onKey;
+    int m_holdOpens = 0;
+    bool m_held = false;
     platform::ProcessId m_pid = 4242;
     platform::WindowHandle m_attachedWindow = 0;
     platform::ProcessId m_attachedPid = 0;

@@ -74,6 +74,7 @@ public:
         log(QStringLiteral("labels %1").arg(labels.stage));
     }
     void focusPackList() override { log(QStringLiteral("focus pack")); }
+    void setAsidePhysicsFolder() override { log(QStringLiteral("physics aside")); }
 
     QStringList calls;
     QString goCaption;
@@ -94,8 +95,8 @@ private:
 class RecordingRallyParts final : public AllRallyParts
 {
 public:
-    void RestoreCarDamage() override { ++restores; }
-    void SaveCarDamage() override { log(QStringLiteral("save damage")); }
+    void RestoreCarDamage(RallyState&) override { ++restores; }
+    void SaveCarDamage(RallyState&) override { log(QStringLiteral("save damage")); }
     void SaveRunToChronos(RunRecord& run) override
     {
         saved.push_back(run);
@@ -120,7 +121,7 @@ public:
     {
         log(QStringLiteral("live ES=%1 pays=%2 voiture=%3 PM=%4")
                 .arg(page.stage)
-                .arg(page.country)
+                .arg(page.country ? QString::number(*page.country) : QStringLiteral("-"))
                 .arg(page.car, page.pm));
     }
     void openRallyIndex(const QString& rally, const QString& login, int liveStage) override
@@ -139,7 +140,10 @@ public:
     }
     void setRepairEnabled(bool enabled) override { log(QStringLiteral("repair %1").arg(enabled)); }
     void setJumpEnabled(bool enabled) override { log(QStringLiteral("jump %1").arg(enabled)); }
-    void UpdateAssistanceButtons(int stage) override { log(QStringLiteral("assistance %1").arg(stage)); }
+    void UpdateAssistanceButtons(const InstalledRally&, int stage) override
+    {
+        log(QStringLiteral("assistance %1").arg(stage));
+    }
     void PostSessionClose(std::function<void(Status)> done) override
     {
         log(QStringLiteral("close reports"));

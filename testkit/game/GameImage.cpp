@@ -206,8 +206,8 @@ void GameImage::fill()
     putU32(kHud + kOffHudRestartLabel, kHud + kHudOwnTexts + 0x100);
 
     // A car block with a recognisable pattern, so that copies of it can be checked.
-    for (GameAddress off = 0; off < 0x500; ++off) {
-        putU8(kCarBlock + off, static_cast<std::uint8_t>((off * 7 + 3) & 0xFF));
+    for (GameAddress off = 0; off < kCarBlockBytes; ++off) {
+        putU8(kCarBlock + off, carBlockPatternByte(off));
     }
 
     // The guards closing the text buffers.

@@ -97,6 +97,7 @@ inline constexpr GameAddress kListB = 0x0A002000;
 inline constexpr GameAddress kHud = 0x0A003000; // display object, 0x3000 bytes
 inline constexpr GameAddress kCarHolder = 0x0A006000;
 inline constexpr GameAddress kCarBlock = 0x0A007000;
+inline constexpr GameAddress kCarBlockBytes = 0x500;
 inline constexpr GameAddress kEntriesA = 0x0A010000;
 inline constexpr GameAddress kEntriesB = 0x0A020000;
 inline constexpr GameAddress kTrack = 0x0A080000; // needs 0x75314 bytes
@@ -164,6 +165,13 @@ inline constexpr int kExitUsage = 1;      // bad command line or scenario
 inline constexpr int kExitSetup = 2;      // a range could not be mapped, or no display
 inline constexpr int kExitTimeout = 3;    // the scenario's time ran out
 inline constexpr int kExitStepFailed = 4; // a step could not be carried out
+
+// The car block's bytes as the game starts: recognisable, so that what the client copied or
+// carried over shows.
+constexpr std::uint8_t carBlockPatternByte(GameAddress offset)
+{
+    return static_cast<std::uint8_t>((offset * 7 + 3) & 0xFF);
+}
 
 constexpr GameAddress entryAddressA(int index)
 {

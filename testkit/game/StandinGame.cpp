@@ -422,6 +422,7 @@ std::string StandinGame::stateText(double now) const
         label = labelAddress != 0 ? m_image.text(labelAddress, kRestartLabelBytes / 2) : std::string();
     }
     out << "restartlabel=" << label << "\n";
+    out << "carblock=" << carBlockChanges() << "\n";
     out << "code.tyre=" << m_image.hex(kTyreSelector, 5) << "\n";
     out << "code.store=" << m_image.hex(kStoreInstruction, 8) << "\n";
     out << "code.hook=" << m_image.hex(kTextHook, 7) << "\n";
@@ -438,6 +439,27 @@ std::string StandinGame::stateText(double now) const
     }
     out << "fault=" << faults << "\n";
     return out.str();
+}
+
+std::string StandinGame::carBlockChanges() const
+{
+    // Each run of bytes that differs from the game's own pattern, as "offset:HEX" (the offset in
+    // decimal), runs separated by ",".
+    std::string changes;
+    GameAddress off = 0;
+    while (off < kCarBlockBytes) {
+        if (m_image.u8(kCarBlock + off) == carBlockPatternByte(off)) {
+            ++off;
+            continue;
+        }
+        const GameAddress begin = off;
+        while (off < kCarBlockBytes && m_image.u8(kCarBlock + off) != carBlockPatternByte(off)) {
+            ++off;
+        }
+        changes += (changes.empty() ? "" : ",") + std::to_string(begin) + ":" +
+                   m_image.hex(kCarBlock + begin, off - begin);
+    }
+    return changes;
 }
 
 void StandinGame::writeState(double now, bool force)

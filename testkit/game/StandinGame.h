@@ -47,6 +47,8 @@ private:
     void inspect(double now);
     void fault(double now, const std::string& what);
     void showMessages(double now);
+    // The car block's bytes that differ from the pattern it started with.
+    std::string carBlockChanges() const;
     void log(double now, const std::string& line) const;
 
     GameImage& m_image;

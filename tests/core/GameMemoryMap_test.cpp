@@ -104,6 +104,22 @@ TEST_F(GameMemoryMapTest, ListEntryFullUpdateWritesValueFloatsLinkAndCurrent)
     EXPECT_TRUE(game.written(ListA + 0x54, 4));
 }
 
+// The named form writes what the positional one writes.
+TEST_F(GameMemoryMapTest, ListEntryByNameMatchesThePositionalForm)
+{
+    ASSERT_TRUE(map.SetGameListEntryA({.menu = 11, .link = 12, .line = 4}));
+    EXPECT_EQ(game.peekLong(entryA(11) + 0x18), 4);
+    EXPECT_EQ(game.peekLong(entryA(11) + 0x1C), 4);
+    EXPECT_EQ(game.peekLong(entryA(11) + 0x08), static_cast<std::int32_t>(entryA(12)));
+    EXPECT_FALSE(game.written(ListA + 0x48, 16));
+    EXPECT_FALSE(game.written(ListA + 0x08, 4));
+    ASSERT_TRUE(
+        map.SetGameListEntryB({.menu = 17, .value = 4, .floats = ZeroListFloats, .makeCurrent = true}));
+    EXPECT_EQ(game.peekLong(entryB(17) + 0x14), 4);
+    EXPECT_EQ(game.peekFloat(ListB + 0x54), 0.0f);
+    EXPECT_EQ(game.peekLong(ListB + 0x08), static_cast<std::int32_t>(entryB(17)));
+}
+
 TEST_F(GameMemoryMapTest, ListEntryWithoutMenuWritesOnlyTheFloatsGiven)
 {
     ASSERT_TRUE(map.SetGameListEntryA(L, L, 7, L, 0.0f, LF, 2.0f, LF, true));
@@ -128,6 +144,11 @@ TEST_F(GameMemoryMapTest, FindCurrentEntryReturnsIndexOr89OrNothing)
     // Entry 132 is current (the BTB menu): it lies beyond the searched 0..88.
     game.pokeLong(ListA + 0x08, static_cast<std::int32_t>(entryA(132)));
     EXPECT_EQ(map.FindCurrentEntryA(), 89);
+
+    // Three reads whatever the answer: the list, its current entry, the whole searched table.
+    game.clearEvents();
+    EXPECT_EQ(map.FindCurrentEntryA(), 89);
+    EXPECT_EQ(game.events().size(), 3u);
 
     // A table slot that cannot be read: no answer rather than a wrong menu number.
     game.failReadsAt(ListA + 0x78 + 4 * 40);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/HttpForm.h"
@@ -12,6 +11,8 @@
 #include "core/Messages.h"
 #include "core/Waiter.h"
 #include "e2e/support/LiveRally.h"
+#include "e2e/support/PrivateXServer.h"
+#include "e2e/support/StandinRun.h"
 #include "fakes/RecordingRally.h"
 #include "game/StandinClient.h"
 #include "platform/GameProcess.h"
@@ -34,78 +35,14 @@ using namespace pb;
 
 const QString kGameProgram = QStringLiteral(PB_BINARY_DIR "/testkit/game/standin-game");
 
-// An X server of this test's own, so that no other test's game window is taken for ours.
-class OwnXServer
-{
-public:
-    bool start()
-    {
-        m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        m_xvfb.start();
-        if (!m_xvfb.waitForStarted(5000)) {
-            return false;
-        }
-        while (!m_xvfb.canReadLine() && m_xvfb.waitForReadyRead(10000)) {
-        }
-        const QByteArray number = m_xvfb.readLine().trimmed();
-        return !number.isEmpty() && qputenv("DISPLAY", ":" + number);
-    }
-    ~OwnXServer()
-    {
-        m_xvfb.terminate();
-        m_xvfb.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_xvfb;
-};
-
-// The keys of a logged request in order, each "key=value" with the value decoded as the server
-// reads it (a POST body's "§" is a blank).
-QStringList loggedKeys(const ::standin::LoggedRequest& request)
-{
-    const bool post = request.method == "POST";
-    const QByteArray raw = QByteArray::fromStdString(post ? request.body : request.query());
-    QStringList keys;
-    for (const QByteArray& pair : raw.split('&')) {
-        const qsizetype eq = pair.indexOf('=');
-        const auto encoding = post ? HttpEncoding::FormBody : HttpEncoding::Query;
-        keys << httpDecode(pair.left(eq), encoding) + '=' + httpDecode(pair.mid(eq + 1), encoding);
-    }
-    return keys;
-}
-
 const char* const kRallyScenario = R"([rally Spring_Rally]
 stage = 1§0§1§0§01/05/2024 12:10:00§0§0§Legends§2§901§0
 stage = 1§1§1§0§01/05/2024 12:20:00§0§0§Legends§2§902§0
 )";
 
-// The run as the stand-in plays it: at the start line in the menus while the client finds and
-// patches the game, away, two splits and the finish, then the game is closed.
-const char* const kGameScenario = R"(timeout 60
-length 5000
-sleep 1.5
-go
-sleep 0.5
-state 0
-drive 2000 0.5
-split 1 41.37
-sleep 0.5
-drive 4000 0.5
-split 2 83.5
-sleep 0.5
-drive 5000 0.5
-finish 125.42
-sleep 1.5
-quit
-)";
-
 TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
 {
-    OwnXServer x;
+    pb::standin::PrivateXServer x;
     if (!x.start()) {
         GTEST_SKIP() << "needs Xvfb";
     }
@@ -134,7 +71,7 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     ASSERT_TRUE(dir.isValid());
     QFile scenario(dir.filePath("stage.txt"));
     ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-    scenario.write(kGameScenario);
+    scenario.write(e2e::kFinishedRunScenario);
     scenario.close();
     pb::standin::StandinProcess game;
     ASSERT_TRUE(game.start(kGameProgram.toStdString(), {"--scenario", scenario.fileName().toStdString()},
@@ -186,14 +123,14 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
         SCOPED_TRACE(expected[i].page);
         EXPECT_EQ(log[i].page, expected[i].page);
         EXPECT_EQ(log[i].method, expected[i].method);
-        EXPECT_EQ(loggedKeys(log[i]).join(','), expected[i].keys);
+        EXPECT_EQ(e2e::loggedKeys(log[i]).join(','), expected[i].keys);
         // The keys in the order of the one table the builders use.
         QStringList names;
         for (const ReportKey key : reportSpec(expected[i].report).keys) {
             names << reportKeyName(key);
         }
         QStringList logged;
-        for (const QString& pair : loggedKeys(log[i])) {
+        for (const QString& pair : e2e::loggedKeys(log[i])) {
             logged << pair.section('=', 0, 0);
         }
         EXPECT_EQ(logged, names);

@@ -203,6 +203,15 @@ TEST_F(GameProcessX11Test, OwnerByTitleMemoryKeysCloseCommandAndEnding)
     ::XSetInputFocus(m_x, other, RevertToParent, CurrentTime);
     ::XSync(m_x, False);
     EXPECT_FALSE(game->isGameForeground());
+    // A press asked for anyway goes nowhere: the next key either window sees is the one pressed
+    // once the game is in front again.
+    EXPECT_FALSE(game->pressKey(GameKey::Enter));
+    ::XSetInputFocus(m_x, window, RevertToParent, CurrentTime);
+    ::XSync(m_x, False);
+    ASSERT_TRUE(game->pressKey(GameKey::Up));
+    EXPECT_EQ(nextKeyPress(), static_cast<KeySym>(XK_Up));
+    ::XSetInputFocus(m_x, other, RevertToParent, CurrentTime);
+    ::XSync(m_x, False);
 
     // The Close command goes through the window manager hints and comes back.
     const Atom hints = ::XInternAtom(m_x, "_MOTIF_WM_HINTS", False);

@@ -148,6 +148,42 @@ TEST(ProcessMemoryLinux, UnmappedAddressesAndMissingProcessesFail)
     EXPECT_FALSE(writeProcessMemory(child.pid(), selfExecutable(), 0x620, word));
 }
 
+// Held open for a run of accesses: the same transfers through one descriptor, the executable
+// still checked before the first write, and nothing reaches a process that has ended.
+TEST(ProcessMemoryLinux, HeldOpenMemoryReadsWritesAndChecksTheExecutable)
+{
+    Child child;
+    ASSERT_GT(child.pid(), 0u);
+    const auto held = openProcessMemory(child.pid(), selfExecutable());
+    ASSERT_NE(held, nullptr);
+    std::array<std::uint8_t, 4> word{};
+    ASSERT_TRUE(held->read(sharedAddress() + 8, word));
+    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{9, 10, 11, 12}));
+    const std::array<std::uint8_t, 2> bytes{0xAA, 0xBB};
+    ASSERT_TRUE(held->write(sharedAddress(), bytes));
+    ASSERT_TRUE(held->write(sharedAddress() + 14, bytes));
+    EXPECT_FALSE(held->read(0x620, word));
+    const auto seen = child.report();
+    EXPECT_EQ(seen[0], 0xAA);
+    EXPECT_EQ(seen[1], 0xBB);
+    EXPECT_EQ(seen[14], 0xAA);
+
+    Child other;
+    const auto foreign = openProcessMemory(other.pid(), "/bin/sh");
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_TRUE(foreign->read(sharedAddress(), word)) << "reads need no check";
+    EXPECT_FALSE(foreign->write(sharedAddress(), bytes));
+    EXPECT_EQ(other.report()[0], 1);
+
+    EXPECT_EQ(openProcessMemory(0, selfExecutable()), nullptr);
+    Child ending;
+    const auto gone = openProcessMemory(ending.pid(), selfExecutable());
+    ASSERT_NE(gone, nullptr);
+    ASSERT_TRUE(terminateProcess(ending.pid(), selfExecutable()));
+    EXPECT_TRUE(ending.killed());
+    EXPECT_FALSE(gone->read(sharedAddress(), word)) << "the descriptor stays with the process that ended";
+}
+
 TEST(ProcessMemoryLinux, TerminatesAChildRunningTheExpectedExecutable)
 {
     Child child;

@@ -8,11 +8,6 @@
 namespace pb {
 namespace {
 
-using testkit::FakeGameProcess;
-
-// List B of the game with its current entry at menu 17 (the end-of-stage menu).
-constexpr game::Address ListB = 0x11000000;
-
 class RallyServicesTest : public ::testing::Test
 {
 protected:
@@ -20,17 +15,11 @@ protected:
     {
         rig.game.setWindowPresent(true);
         rig.game.attachGameWindow();
-        rig.game.pokeLong(game::ListBPointer, static_cast<std::int32_t>(ListB));
-        for (int i = 0; i < 89; ++i) {
-            rig.game.pokeLong(ListB + 0x80 + 4 * i, 0x21000000 + i * 0x1000);
-        }
-        rig.game.pokeLong(ListB + 0x08, 0x21000000 + 17 * 0x1000);
     }
 
     rig::RallyRig rig;
     testkit::FakeGameProcess& game = rig.game;
     RallyServices& services = rig.flow.services();
-    int& closeMode = rig.closeMode;
 };
 
 TEST_F(RallyServicesTest, EndSessionGoesOnOnceTheGameHasGoneAndClearsTheRally)
@@ -110,57 +99,6 @@ TEST_F(RallyServicesTest, WithoutTheSessionCloseTheResetSaysTheReportsWereNotSen
     Status reports = Status::success();
     missing.PostSessionClose([&](Status s) { reports = s; });
     EXPECT_FALSE(reports.ok());
-}
-
-TEST_F(RallyServicesTest, CloseGameProcessLearnsWhichWayWorks)
-{
-    using Kind = FakeGameProcess::Kind;
-    struct Case
-    {
-        const char* name;
-        int modeBefore;
-        bool titleWorks;
-        bool idWorks;
-        std::vector<Kind> attempts;
-        int modeAfter;
-    };
-    const Case cases[] = {
-        {"title works at once", 0, true, true, {Kind::TerminateByTitle}, 0},
-        {"title fails, id works", 0, false, true, {Kind::TerminateByTitle, Kind::Terminate}, 1},
-        {"id fails, title works", 1, true, false, {Kind::Terminate, Kind::TerminateByTitle}, 0},
-        {"neither works", 1, false, false, {Kind::Terminate, Kind::TerminateByTitle, Kind::Terminate}, 1},
-        {"mode 2, game dies at once", 2, true, true, {Kind::Terminate}, 1},
-        {"mode 2, one retry by title", 2, false, false, {Kind::Terminate, Kind::TerminateByTitle}, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        game.setRunning(true);
-        game.setWindowPresent(true);
-        game.failTerminateByTitle(!c.titleWorks);
-        game.failTerminateById(!c.idWorks);
-        game.clearEvents();
-        closeMode = c.modeBefore;
-
-        services.CloseGameProcess();
-
-        std::vector<Kind> attempts;
-        for (const auto& e : game.events()) {
-            if (e.kind == Kind::Terminate || e.kind == Kind::TerminateByTitle) {
-                attempts.push_back(e.kind);
-            }
-        }
-        EXPECT_EQ(attempts, c.attempts);
-        EXPECT_EQ(closeMode, c.modeAfter);
-    }
-}
-
-TEST_F(RallyServicesTest, CloseGameProcessWithoutAGameDoesNothingVisible)
-{
-    game.setWindowPresent(false);
-    game.setRunning(false);
-    services.CloseGameProcess();
-    EXPECT_EQ(closeMode, 0);
-    EXPECT_FALSE(game.terminated());
 }
 
 TEST_F(RallyServicesTest, DamageOffsetsAreTheBuiltInListInOrder)

@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ShortPath.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemClock.h"
 
 int main()
 {
@@ -46,6 +47,7 @@ int main()
         (void)game->terminateByWindowTitle("");
         (void)pb::platform::writeProcessMemory(self, "", 0, word);
         (void)pb::platform::terminateProcess(0, "");
+        (void)pb::platform::setSystemLocalTime({2024, 5, 1, 12, 0, 0});
     }
     std::printf("game window: %d, read: %d, own read: %d\n", present, readOk, selfRead);
     const auto machine = pb::platform::makeSystemMachineIdentity();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -61,33 +62,59 @@ bool transferAll(int fd, std::uint64_t address, std::span<Byte> bytes, Transfer 
     return true;
 }
 
+// /proc/PID/mem held open. Reads need no check; the executable is asked at the first write, and
+// the answer stays good for as long as the descriptor is bound to the same process.
+class LinuxProcessMemory final : public OpenProcessMemory
+{
+public:
+    LinuxProcessMemory(ProcessId pid, std::string expectedExecutable, int fd, bool writable)
+        : m_pid(pid), m_expectedExecutable(std::move(expectedExecutable)), m_fd(fd), m_writable(writable)
+    {}
+
+    bool read(std::uint64_t address, std::span<std::uint8_t> out) override
+    {
+        return !out.empty() && offsetFits(address, out.size()) &&
+               transferAll(m_fd.get(), address, out, ::pread);
+    }
+
+    bool write(std::uint64_t address, std::span<const std::uint8_t> bytes) override
+    {
+        if (!m_writable || bytes.empty() || !offsetFits(address, bytes.size())) {
+            return false;
+        }
+        if (!m_runsExpected) {
+            m_runsExpected = processRuns(m_pid, m_expectedExecutable);
+        }
+        return *m_runsExpected && transferAll(m_fd.get(), address, bytes, ::pwrite);
+    }
+
+private:
+    ProcessId m_pid;
+    std::string m_expectedExecutable;
+    Fd m_fd;
+    bool m_writable;
+    std::optional<bool> m_runsExpected;
+};
+
 } // namespace
 
-bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::string& expectedExecutable)
 {
-    if (pid == 0 || out.empty() || !offsetFits(address, out.size())) {
-        return false;
+    if (pid == 0) {
+        return nullptr;
     }
-    Fd fd(::open(memPath(pid).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        return false;
+    // Opened first, checked at the first write: the descriptor stays bound to the process it was
+    // opened on, so a process id reused after the check cannot receive the bytes.
+    const std::string path = memPath(pid);
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const bool writable = fd >= 0;
+    if (!writable) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
-    return transferAll(fd.get(), address, out, ::pread);
-}
-
-bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, std::uint64_t address,
-                        std::span<const std::uint8_t> bytes)
-{
-    if (pid == 0 || bytes.empty() || !offsetFits(address, bytes.size())) {
-        return false;
+    if (fd < 0) {
+        return nullptr;
     }
-    // Open first, then check: the descriptor stays bound to the process it was opened on, so a
-    // process id reused after the check cannot receive the bytes.
-    Fd fd(::open(memPath(pid).c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd.valid() || !processRuns(pid, expectedExecutable)) {
-        return false;
-    }
-    return transferAll(fd.get(), address, bytes, ::pwrite);
+    return std::make_unique<LinuxProcessMemory>(pid, expectedExecutable, fd, writable);
 }
 
 bool terminateProcess(ProcessId pid, const std::string& expectedExecutable)

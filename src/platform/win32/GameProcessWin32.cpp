@@ -62,13 +62,16 @@ public:
 
     bool read(GameAddress address, std::span<std::uint8_t> out) override
     {
-        return readProcessMemory(m_pid, address, out);
+        return m_memory.read(m_pid, address, out);
     }
 
     bool write(GameAddress address, std::span<const std::uint8_t> bytes) override
     {
-        return writeProcessMemory(m_pid, m_expectedExecutable, address, bytes);
+        return m_memory.write(m_pid, address, bytes);
     }
+
+    void holdOpen() override { m_memory.hold(m_pid); }
+    void release() override { m_memory.release(); }
 
     bool pressKey(GameKey key) override
     {
@@ -125,6 +128,7 @@ private:
     std::string m_expectedExecutable;
     WindowHandle m_window = 0;
     ProcessId m_pid = 0;
+    ProcessMemoryAccess m_memory{m_expectedExecutable};
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/ProcessMemory.h"
 
+#include <optional>
+
 #include <windows.h>
 
 namespace pb::platform {
@@ -33,54 +35,81 @@ bool isExecutable(DWORD protection)
             (PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY)) != 0;
 }
 
-} // namespace
-
-bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+bool readFrom(HANDLE process, std::uint64_t address, std::span<std::uint8_t> out)
 {
-    if (pid == 0 || out.empty()) {
-        return false;
-    }
-    Handle process(::OpenProcess(GameAccessRights, FALSE, pid));
-    if (!process.valid()) {
-        return false;
-    }
     SIZE_T transferred = 0;
     const BOOL ok =
-        ::ReadProcessMemory(process.get(), reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
+        ::ReadProcessMemory(process, reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
                             out.data(), out.size(), &transferred);
     return ok != 0 && transferred == out.size();
 }
 
-bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, std::uint64_t address,
-                        std::span<const std::uint8_t> bytes)
+bool writeTo(HANDLE process, std::uint64_t address, std::span<const std::uint8_t> bytes)
 {
-    if (pid == 0 || bytes.empty()) {
-        return false;
-    }
-    Handle process(::OpenProcess(GameAccessRights, FALSE, pid));
-    // The open handle keeps the process id from being reused while it is checked and written.
-    if (!process.valid() || !processRuns(pid, expectedExecutable)) {
-        return false;
-    }
     auto* target = reinterpret_cast<LPVOID>(static_cast<std::uintptr_t>(address));
 
     // Make the range writable; a range of code stays executable, so the game can still run it.
     DWORD protection = PAGE_READWRITE;
     MEMORY_BASIC_INFORMATION info{};
-    if (::VirtualQueryEx(process.get(), target, &info, sizeof info) == sizeof info &&
-        isExecutable(info.Protect)) {
+    if (::VirtualQueryEx(process, target, &info, sizeof info) == sizeof info && isExecutable(info.Protect)) {
         protection = PAGE_EXECUTE_READWRITE;
     }
     DWORD previous = 0;
     // A range that cannot be re-protected may still be writable already: the write says.
-    (void)::VirtualProtectEx(process.get(), target, bytes.size(), protection, &previous);
+    (void)::VirtualProtectEx(process, target, bytes.size(), protection, &previous);
 
     SIZE_T transferred = 0;
-    const BOOL ok = ::WriteProcessMemory(process.get(), target, bytes.data(), bytes.size(), &transferred);
+    const BOOL ok = ::WriteProcessMemory(process, target, bytes.data(), bytes.size(), &transferred);
     if (ok != 0 && isExecutable(protection)) {
-        ::FlushInstructionCache(process.get(), target, bytes.size());
+        ::FlushInstructionCache(process, target, bytes.size());
     }
     return ok != 0 && transferred == bytes.size();
+}
+
+// The process held open. The open handle keeps the process id from being reused; the executable
+// is asked at the first write.
+class Win32ProcessMemory final : public OpenProcessMemory
+{
+public:
+    Win32ProcessMemory(ProcessId pid, std::string expectedExecutable, HANDLE process)
+        : m_pid(pid), m_expectedExecutable(std::move(expectedExecutable)), m_process(process)
+    {}
+
+    bool read(std::uint64_t address, std::span<std::uint8_t> out) override
+    {
+        return !out.empty() && readFrom(m_process.get(), address, out);
+    }
+
+    bool write(std::uint64_t address, std::span<const std::uint8_t> bytes) override
+    {
+        if (bytes.empty()) {
+            return false;
+        }
+        if (!m_runsExpected) {
+            m_runsExpected = processRuns(m_pid, m_expectedExecutable);
+        }
+        return *m_runsExpected && writeTo(m_process.get(), address, bytes);
+    }
+
+private:
+    ProcessId m_pid;
+    std::string m_expectedExecutable;
+    Handle m_process;
+    std::optional<bool> m_runsExpected;
+};
+
+} // namespace
+
+std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::string& expectedExecutable)
+{
+    if (pid == 0) {
+        return nullptr;
+    }
+    const HANDLE process = ::OpenProcess(GameAccessRights, FALSE, pid);
+    if (process == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<Win32ProcessMemory>(pid, expectedExecutable, process);
 }
 
 bool terminateProcess(ProcessId pid, const std::string& expectedExecutable)

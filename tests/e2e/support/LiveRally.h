@@ -17,9 +17,11 @@
 #include "core/Waiter.h"
 #include "fakes/RecordingRally.h"
 #include "prep/support/PanelRig.h"
+#include "rally/InGameParts.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyFlow.h"
 #include "rally/Scheduler.h"
+#include "rally/SessionPartsPlug.h"
 #include "rally/WallClock.h"
 #include "results/TimesTable.h"
 
@@ -46,11 +48,21 @@ inline bool spinUntil(const std::function<bool()>& condition, int ms)
     return condition();
 }
 
+// Whether the car damage, the in-game messages and the service-park buttons are the program's
+// own (InGameParts) or recorded like the other Parts.
+enum class InGame
+{
+    Recorded,
+    Real,
+};
+
 struct LiveRally
 {
-    // An official championship of account 4711 ("driver") at the server's address.
-    LiveRally(PanelRig& rig, platform::GameProcess& process, const QString& serverBaseUrl)
-        : panel(rig), memory(process)
+    // An official championship of account 4711 ("driver") at the server's address. With a plug,
+    // the end check and the session close are the ones plugged into it; otherwise recorded.
+    LiveRally(PanelRig& rig, platform::GameProcess& process, const QString& serverBaseUrl,
+              InGame inGame = InGame::Recorded, SessionPartsPlug* sessionParts = nullptr)
+        : panel(rig), memory(process), plug(sessionParts), parts(partsFor(inGame))
     {
         config.mode = ConnectionMode::Championship;
         config.ServerBaseUrl = serverBaseUrl;
@@ -59,6 +71,24 @@ struct LiveRally
         config.PauseMode = 250;
         panel.c.lblNumero.setText(QStringLiteral("4711"));
         panel.c.lblPseudo.setText(QStringLiteral("driver"));
+    }
+    LiveRally(PanelRig& rig, platform::GameProcess& process, const QString& serverBaseUrl,
+              SessionPartsPlug* sessionParts)
+        : LiveRally(rig, process, serverBaseUrl, InGame::Recorded, sessionParts)
+    {}
+
+    // The in-game Parts real or recorded, the session's end plugged or recorded, the rest recorded.
+    RallyParts partsFor(InGame inGame)
+    {
+        const bool real = inGame == InGame::Real;
+        return RallyParts{real ? static_cast<CarDamage&>(inGameParts.damage()) : recorded,
+                          recorded,
+                          recorded,
+                          real ? static_cast<InGameMessages&>(inGameParts.messages()) : recorded,
+                          recorded,
+                          plug != nullptr ? static_cast<SessionEndCheck&>(*plug) : recorded,
+                          real ? static_cast<ServiceParks&>(inGameParts.serviceParks()) : recorded,
+                          plug != nullptr ? static_cast<SessionClose&>(*plug) : recorded};
     }
 
     PanelRig& panel;
@@ -71,10 +101,12 @@ struct LiveRally
     RecordingSoundPlayer sound;
     RecordingRallyWindow window;
     RecordingRallyParts recorded;
-    RallyParts parts = recorded.parts();
     MessageTexts messages;
     TimesTable times;
     RallyConfig config;
+    InGameParts inGameParts{memory, map, config};
+    SessionPartsPlug* plug;
+    RallyParts parts;
     int closeMode = 0;
     RallyFlow flow{
         RallyFlowDeps{config, memory,         map,      transfer, waiter,       scheduler, clock,

@@ -21,6 +21,7 @@
 #include "rally/RallyFlow.h"
 #include "rally/RallyServices.h"
 #include "rally/ReportOutbox.h"
+#include "rally/SessionPartsPlug.h"
 #include "rally/StageLoader.h"
 #include "rally/StageTimingLoop.h"
 #include "rally/StartCountdown.h"
@@ -123,7 +124,9 @@ inline void installRally(InstalledRally& rally, int stages, const QString& prefi
 
 struct RallyRig
 {
-    RallyRig()
+    // With sessionParts the end check and the session close go through the plug (SessionRig plugs
+    // the real ones in); otherwise they are recorded.
+    explicit RallyRig(bool sessionParts = false) : realSessionParts(sessionParts)
     {
         config.mode = ConnectionMode::Championship;
         config.ServerBaseUrl = QStringLiteral("http://server.test/");
@@ -175,6 +178,7 @@ struct RallyRig
     }
     const TimesRow& lastRow() const { return times.rowAt(times.rowCount() - 1); }
 
+    bool realSessionParts;
     PanelRig panel;
     testkit::FakeGameProcess game;
     GameMemory memory{game};
@@ -186,7 +190,10 @@ struct RallyRig
     testkit::RecordingSoundPlayer sound;
     testkit::RecordingRallyWindow window;
     testkit::RecordingRallyParts recorded;
-    RallyParts parts = recorded.parts();
+    SessionPartsPlug plug;
+    RallyParts parts =
+        realSessionParts ? RallyParts{recorded, recorded, recorded, recorded, recorded, plug, recorded, plug}
+                         : recorded.parts();
     MessageTexts messages;
     TimesTable times;
     RallyConfig config;

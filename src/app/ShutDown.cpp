@@ -1,0 +1,249 @@
+#include "app/ShutDown.h"
+
+#include <chrono>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/GamePath.h"
+#include "core/HttpTransfer.h"
+#include "core/Ini.h"
+#include "core/Messages.h"
+#include "core/Processes.h"
+#include "core/Prompter.h"
+#include "core/Waiter.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
+#include "prep/PreparedSetupStore.h"
+#include "rally/RallyConfig.h"
+#include "rally/RallyFlow.h"
+#include "rally/RunReports.h"
+
+namespace pb {
+namespace {
+
+void removeFile(const QString& path)
+{
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+        (void)file.remove();
+    }
+}
+
+// The game's crash dumps: the files of the game folder named after the computer and ending in
+// ".dmp", hidden ones included. Without a name nothing is taken for one.
+void deleteCrashDumps(const QString& gamePath, const QString& computerName)
+{
+    if (computerName.isEmpty()) {
+        return;
+    }
+    const QDir folder(gamePath);
+    const QStringList dumps =
+        folder.entryList({QStringLiteral("*.dmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : dumps) {
+        if (name.startsWith(computerName, Qt::CaseInsensitive)) {
+            removeFile(folder.filePath(name));
+        }
+    }
+}
+
+ReportValues exitValues(const RallyFlow& flow)
+{
+    ReportValues values;
+    values.account = flow.config().AccountNumber;
+    values.login = flow.config().LoginName;
+    values.rally = flow.state().rally.RallyId;
+    return values;
+}
+
+} // namespace
+
+ShutDown::ShutDown(ShutDownServices services, ShutDownSetup setup) : m_s(services), m_setup(std::move(setup))
+{}
+
+void ShutDown::wait(int milliseconds)
+{
+    m_s.waiter.sleep(std::chrono::milliseconds(milliseconds));
+}
+
+void ShutDown::tell(const QString& what, const Status& status)
+{
+    m_s.prompter.tell(what + QStringLiteral("\r\n\r\n") + status.message(), {}, PromptIcon::Exclamation);
+}
+
+bool ShutDown::QuitProgram(bool restart)
+{
+    if (m_s.rally.rallyInProgress()) {
+        const QString question = m_s.messages.GetMessageText(
+            QStringLiteral("M10"),
+            QStringLiteral("Do you want to really stop the rally or session in progress ?\r\n"
+                           "You will not be able to continue the rally or session in progress "
+                           "any more\r\nafter the start of the first stage!\r\n\r\n"
+                           "To stop nevertheless?"));
+        if (m_s.prompter.ask(question, QStringLiteral("Caution"), PromptButtons::YesNo,
+                             PromptIcon::Critical) != PromptAnswer::Yes) {
+            return false;
+        }
+        m_s.window.hideLiveBar();
+        if (m_s.rally.currentStage() > 1) {
+            (void)m_s.reports.closeSession();
+        }
+        (void)m_s.reports.closeRally();
+    }
+    m_s.window.stopTakingInput();
+    m_s.rally.giveUp();
+    // Saved first: a later step (the system archive's check) may end the program by itself.
+    if (const Status saved = m_s.window.saveSettings(); !saved) {
+        tell(QStringLiteral("Your settings could not be saved."), saved);
+    }
+
+    m_s.housekeeping.stopRatioTool();
+    cleanGameFolder();
+    if (m_setup.restoreSetupOnExit) {
+        RestoreGameSetup();
+    }
+    m_s.window.setProgress(100);
+    wait(m_setup.pauseMode);
+
+    m_s.exit.releaseInstanceLock();
+    wait(m_setup.pauseMode);
+    if (restart) {
+        if (const Status started = m_s.exit.restart(); !started) {
+            tell(QStringLiteral("Pitboard2010 could not be started again."), started);
+        }
+    }
+    m_s.exit.end();
+    return true;
+}
+
+void ShutDown::cleanGameFolder()
+{
+    const QString& game = m_setup.gamePath;
+    deleteCrashDumps(game, m_setup.computerName);
+    removeFile(gameFile(game, QStringLiteral("CRASHDUMP.TXT")));
+    removeFile(gameFile(game, QStringLiteral("Eyoda7698\\pack.ini")));
+    if (!m_setup.tempFolder.isEmpty()) {
+        removeFile(joinPath(m_setup.tempFolder, QStringLiteral("QXM.ini")));
+    }
+    m_s.housekeeping.RestoreBasicSounds();
+    if (m_setup.daylightChosen) {
+        m_s.housekeeping.DeleteLightPlugin();
+    }
+    if (m_setup.gameWasWindowed) {
+        (void)WriteIniString(gameFile(game, QStringLiteral("richardburnsrally.ini")),
+                             QStringLiteral("Settings"), QStringLiteral("Fullscreen"),
+                             QStringLiteral(" false"));
+    }
+    m_s.housekeeping.CleanMiscFolder();
+}
+
+void ShutDown::RestoreGameSetup()
+{
+    ShutDownWindow& window = m_s.window;
+    ShutDownHousekeeping& house = m_s.housekeeping;
+    const int loading = m_setup.loadingMode * 1000;
+    window.setProgress(1);
+    PreparedSetupStore record(m_s.store);
+    const PreparedSetup setup = record.setup();
+    window.setProgress(25);
+
+    Status restored = house.ExtractSystem();
+    // A record without its pack or its mode names no saved games or track folders to move back.
+    const bool setUp = !setup.package.isEmpty() && !setup.mode.isEmpty();
+    const auto step = [&restored](const Status& status) {
+        if (restored && !status) {
+            restored = status;
+        }
+    };
+    if (setUp) {
+        step(house.StashSavedGames(setup.package, modWord(setup.mode)));
+        wait(loading);
+    }
+    window.setProgress(40);
+    if (setUp) {
+        step(house.RestoreNormalSavedGames());
+    }
+    window.setProgress(50);
+    wait(loading);
+    if (setUp) {
+        step(house.StashTrackFolders(setup.mode));
+    }
+    window.setProgress(85);
+    if (restored) {
+        step(record.clearAll());
+    }
+    if (!restored) {
+        tell(QStringLiteral(
+                 "The game's set-up could not be put back completely; it will be tried again the next "
+                 "time Pitboard2010 closes."),
+             restored);
+    }
+    window.setProgress(90);
+    wait(loading);
+    window.setProgress(100);
+}
+
+bool FlowShutDownRally::rallyInProgress() const
+{
+    return m_flow.state().rally.RallyInProgress;
+}
+
+int FlowShutDownRally::currentStage() const
+{
+    return m_flow.state().rally.CurrentStage;
+}
+
+void FlowShutDownRally::giveUp()
+{
+    m_flow.mutableState().rally.RallyInProgress = false;
+}
+
+Status TransferExitReports::closeSession()
+{
+    const ReportRequest form = buildReport(Report::IdleClose, exitValues(m_flow),
+                                           {m_flow.config().ServerBaseUrl, m_flow.state().rally.PagePrefix});
+    const Result<QByteArray> answer = m_transfer.get(
+        HttpUrl(m_flow.config().ServerBaseUrl, form.page, form.body), form.timeout, AnswerSize::Page);
+    return answer ? Status::success() : answer.status();
+}
+
+Status TransferExitReports::closeRally()
+{
+    const ReportRequest request =
+        buildReport(Report::ExitClose, exitValues(m_flow),
+                    {m_flow.config().ServerBaseUrl, m_flow.state().rally.PagePrefix});
+    return InetPostForm(
+        m_transfer, m_flow.config().mode, request.url, request.body,
+        static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(request.timeout).count()));
+}
+
+ProcessProgramExit::ProcessProgramExit(platform::SingleInstance& instance, ProcessRunner& runner,
+                                       QString executable, std::function<void()> endProgram)
+    : m_instance(instance), m_runner(runner), m_executable(std::move(executable)),
+      m_end(std::move(endProgram))
+{}
+
+void ProcessProgramExit::releaseInstanceLock()
+{
+    m_instance.release();
+}
+
+Status ProcessProgramExit::restart()
+{
+    ProcessCommand command;
+    command.program = m_executable;
+    command.arguments = {QStringLiteral("/restart")};
+    const Result<ProcessId> started = m_runner.start(command);
+    return started ? Status::success() : started.status();
+}
+
+void ProcessProgramExit::end()
+{
+    if (m_end) {
+        m_end();
+    }
+}
+
+} // namespace pb

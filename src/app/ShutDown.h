@@ -1,0 +1,181 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "core/Result.h"
+
+namespace pb {
+
+namespace platform {
+class SettingsStore;
+class SingleInstance;
+} // namespace platform
+class HttpTransfer;
+class MessageTexts;
+class ProcessRunner;
+class Prompter;
+class RallyFlow;
+class Waiter;
+
+// The open rally as the shut-down sees it.
+class ShutDownRally
+{
+public:
+    virtual ~ShutDownRally() = default;
+    virtual bool rallyInProgress() const = 0;
+    virtual int currentStage() const = 0;
+    // The rally is given up: RallyInProgress cleared, so that no timer acts on it any more.
+    virtual void giveUp() = 0;
+};
+
+// The two pages that tell the server the driver left an open rally. Each waits for its answer,
+// at most 5 seconds, so that the program does not end while they are on their way.
+class ExitReports
+{
+public:
+    virtual ~ExitReports() = default;
+    // post_close_session.asp: the rally had started.
+    virtual Status closeSession() = 0;
+    // post_close.asp, the exit's form.
+    virtual Status closeRally() = 0;
+};
+
+// What the shut-down asks of the game preparation's housekeeping. The set-up steps say whether
+// they worked, so that a set-up that could not be put back is tried again at the next exit.
+class ShutDownHousekeeping
+{
+public:
+    virtual ~ShutDownHousekeeping() = default;
+    virtual void stopRatioTool() = 0; // the 3D ratio tool's window "Tarvo3DRatio"
+    virtual void RestoreBasicSounds() = 0;
+    virtual void DeleteLightPlugin() = 0;
+    virtual void CleanMiscFolder() = 0;
+    virtual Status ExtractSystem() = 0;
+    virtual Status StashSavedGames(const QString& pack, const QString& modWord) = 0;
+    virtual Status RestoreNormalSavedGames() = 0;
+    virtual Status StashTrackFolders(const QString& mode) = 0;
+};
+
+// The main window during the shut-down.
+class ShutDownWindow
+{
+public:
+    virtual ~ShutDownWindow() = default;
+    virtual void hideLiveBar() = 0; // frmTemps
+    // The window stays in view (the progress shows) but takes no more input.
+    virtual void stopTakingInput() = 0;
+    virtual void setProgress(int percent) = 0;
+    // The profile settings with the window's place and state.
+    virtual Status saveSettings() = 0;
+};
+
+// How the program ends.
+class ProgramExit
+{
+public:
+    virtual ~ProgramExit() = default;
+    virtual void releaseInstanceLock() = 0;
+    // Starts this program again with "/restart", which brings the driver back to the login.
+    virtual Status restart() = 0;
+    // Ends the program at once.
+    virtual void end() = 0;
+};
+
+// The shut-down's values.
+struct ShutDownSetup
+{
+    QString gamePath;
+    QString tempFolder;              // the program's private temporary folder
+    QString computerName;            // the crash dumps the game writes start with it
+    int pauseMode = 1000;            // milliseconds
+    int loadingMode = 1;             // seconds
+    bool restoreSetupOnExit = false; // a start prepared the game folder
+    bool gameWasWindowed = false;    // the game's INI said windowed before a rally forced full screen
+    bool daylightChosen = false;     // the light list stands on its first entry
+};
+
+struct ShutDownServices
+{
+    Prompter& prompter;
+    const MessageTexts& messages;
+    Waiter& waiter;
+    ShutDownRally& rally;
+    ExitReports& reports;
+    ShutDownHousekeeping& housekeeping;
+    platform::SettingsStore& store; // holds the preparation's set-up record
+    ShutDownWindow& window;
+    ProgramExit& exit;
+};
+
+// File > Exit and File > Index: leaves an open rally (when the driver confirms) with its close
+// pages, cleans the game folder, puts the game's set-up back, and ends the program or starts it
+// again. The settings are saved before any step that could end the program.
+class ShutDown
+{
+public:
+    ShutDown(ShutDownServices services, ShutDownSetup setup);
+
+    // Returns false when the driver chose to stay in the open rally (nothing happened); otherwise
+    // the program has been ended (or, with a test's exit, the steps have all run).
+    bool QuitProgram(bool restart);
+
+    // Undoes the pack and mod set-up of the last preparation. The record is emptied only when
+    // every step worked; otherwise the driver is told and the next exit tries again.
+    void RestoreGameSetup();
+
+private:
+    void cleanGameFolder();
+    void wait(int milliseconds);
+    void tell(const QString& what, const Status& status);
+
+    ShutDownServices m_s;
+    ShutDownSetup m_setup;
+};
+
+// The open rally of the rally flow.
+class FlowShutDownRally final : public ShutDownRally
+{
+public:
+    explicit FlowShutDownRally(RallyFlow& flow) : m_flow(flow) {}
+    bool rallyInProgress() const override;
+    int currentStage() const override;
+    void giveUp() override;
+
+private:
+    RallyFlow& m_flow;
+};
+
+// The exit's pages on the main window's transfer, each waited for up to 5 seconds. The close of
+// the rally's session goes as the GET the live pane would open, so that it is waited for too.
+class TransferExitReports final : public ExitReports
+{
+public:
+    TransferExitReports(RallyFlow& flow, HttpTransfer& transfer) : m_flow(flow), m_transfer(transfer) {}
+    Status closeSession() override;
+    Status closeRally() override;
+
+private:
+    RallyFlow& m_flow;
+    HttpTransfer& m_transfer;
+};
+
+// Ends this process; a restart starts its own executable by an argument list.
+class ProcessProgramExit final : public ProgramExit
+{
+public:
+    ProcessProgramExit(platform::SingleInstance& instance, ProcessRunner& runner, QString executable,
+                       std::function<void()> endProgram);
+    void releaseInstanceLock() override;
+    Status restart() override;
+    void end() override;
+
+private:
+    platform::SingleInstance& m_instance;
+    ProcessRunner& m_runner;
+    QString m_executable;
+    std::function<void()> m_end;
+};
+
+} // namespace pb

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "rally/SessionLists.h"
+
+namespace pb {
+
+class EntryControls;
+class MessageTexts;
+class Prompter;
+class RallyFlow;
+class ShellOpener;
+class StageTable;
+struct ChoicePanelControls;
+
+// What leaving works with besides the rally flow.
+struct SessionLeaveDeps
+{
+    EntryControls& window;
+    Prompter& prompter;
+    const MessageTexts& messages;
+    const ChoicePanelControls& choices;
+    const StageTable& stages;
+    ShellOpener& shell;
+};
+
+// The two leave buttons ("Stop and Close Rally in progress", "Stop and Close Session in
+// progress") and the public-session creation page. Leaving asks first, reports the current stage
+// given up when the rally has started, and ends the session. Neither button acts while the game
+// folder is being prepared for a start.
+class SessionLeave
+{
+public:
+    SessionLeave(RallyFlow& flow, SessionLeaveDeps deps);
+
+    void cmdCloseSession_Click() { leave(EventKind::Official); }
+    void cmdClosePublic_Click() { leave(EventKind::Public); }
+    // "Public Sessions": the server's page for creating one, in the default browser.
+    void cmdCreationOnline_Click();
+
+private:
+    void leave(EventKind road);
+
+    RallyFlow& m_flow;
+    SessionLeaveDeps m_d;
+};
+
+} // namespace pb

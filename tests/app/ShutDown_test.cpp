@@ -1,0 +1,264 @@
+#include "app/ShutDown.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Messages.h"
+#include "fakes/FakeProcessRunner.h"
+#include "fakes/FakePrompter.h"
+#include "fakes/FakeSettingsStore.h"
+#include "fakes/FakeSingleInstance.h"
+#include "fakes/FakeWaiter.h"
+#include "fakes/RecordingShutDown.h"
+#include "prep/support/GameFolder.h"
+#include "rally/support/RallyRig.h"
+
+namespace pb {
+namespace {
+
+struct ShutDownRig
+{
+    ShutDownRig()
+    {
+        setup.gamePath = game.path();
+        setup.tempFolder = game.file("tmp");
+        setup.computerName = "RACEPC";
+        setup.pauseMode = 250;
+        setup.loadingMode = 2;
+        for (const char* file : {"RACEPC-001.dmp", "racepc.dmp", "other.dmp", "CrashDump.txt",
+                                 "Eyoda7698/pack.ini", "Eyoda7698/QXF.ini", "tmp/QXM.ini"}) {
+            game.write(file, "x");
+        }
+        game.write("RichardBurnsRally.ini", "[Settings]\r\nFullscreen=true\r\n");
+    }
+    void record(const std::string& package, const std::string& dataMod, const std::string& mode)
+    {
+        store.set("SaveClass10", "settings", "package", package);
+        store.set("SaveClass10", "settings", "DataMod", dataMod);
+        store.set("SaveClass10", "settings", "mode", mode);
+        store.set("SaveClass10", "settings", "special1", "s");
+    }
+    bool quit(bool restart = false)
+    {
+        ShutDown shutDown({prompter, messages, waiter, steps, steps, steps, store, steps, steps}, setup);
+        return shutDown.QuitProgram(restart);
+    }
+
+    ScratchGame game;
+    ShutDownSetup setup;
+    testkit::FakePrompter prompter;
+    MessageTexts messages;
+    testkit::FakeWaiter waiter;
+    testkit::RecordingShutDown steps;
+    testkit::FakeSettingsStore store;
+};
+
+TEST(ShutDownTest, WithoutARallyNothingIsAskedOrSentAndTheFolderIsCleaned)
+{
+    ShutDownRig rig;
+    rig.setup.daylightChosen = true;
+    rig.setup.gameWasWindowed = true;
+    EXPECT_TRUE(rig.quit());
+    EXPECT_EQ(rig.steps.calls,
+              (QStringList{"no input", "give up", "save settings", "stop ratio tool", "sounds",
+                           "light plug-in", "misc", "progress 100", "release lock", "end"}));
+    EXPECT_TRUE(rig.prompter.prompts().empty());
+    EXPECT_FALSE(rig.game.exists("RACEPC-001.dmp"));
+    EXPECT_FALSE(rig.game.exists("racepc.dmp"));
+    EXPECT_TRUE(rig.game.exists("other.dmp")) << "another computer's dump";
+    EXPECT_FALSE(rig.game.exists("CrashDump.txt"));
+    EXPECT_FALSE(rig.game.exists("Eyoda7698/pack.ini"));
+    EXPECT_TRUE(rig.game.exists("Eyoda7698/QXF.ini"));
+    EXPECT_FALSE(rig.game.exists("tmp/QXM.ini"));
+    EXPECT_TRUE(rig.game.read("RichardBurnsRally.ini").contains("Fullscreen= false"));
+    EXPECT_EQ(rig.waiter.sleeps(), (std::vector<std::int64_t>{250, 250}));
+}
+
+TEST(ShutDownTest, AnOpenRallyIsConfirmedAndItsClosePagesAreSentFirst)
+{
+    struct Case
+    {
+        const char* what;
+        int stage;
+        PromptAnswer answer;
+        bool leaves;
+        QStringList firstCalls;
+    };
+    const Case cases[] = {
+        {"before the first stage", 1, PromptAnswer::Yes, true, {"hide live bar", "close rally", "no input"}},
+        {"after it",
+         3,
+         PromptAnswer::Yes,
+         true,
+         {"hide live bar", "close session", "close rally", "no input"}},
+        {"the driver stays", 3, PromptAnswer::No, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShutDownRig rig;
+        rig.steps.rallyOpen = true;
+        rig.steps.stage = c.stage;
+        rig.prompter.answerNext(c.answer);
+        EXPECT_EQ(rig.quit(), c.leaves);
+        ASSERT_EQ(rig.prompter.prompts().size(), 1u);
+        EXPECT_EQ(rig.prompter.prompts()[0].title, "Caution");
+        EXPECT_EQ(rig.prompter.prompts()[0].icon, PromptIcon::Critical);
+        EXPECT_EQ(rig.steps.calls.mid(0, c.firstCalls.size()), c.firstCalls);
+        EXPECT_EQ(rig.steps.rallyOpen, !c.leaves);
+        EXPECT_EQ(rig.game.exists("RACEPC-001.dmp"), !c.leaves) << "staying deletes nothing";
+        if (!c.leaves) {
+            EXPECT_TRUE(rig.steps.calls.isEmpty());
+        }
+    }
+}
+
+TEST(ShutDownTest, TheGameSetupIsRestoredAndItsRecordEmptiedOnlyWhenEveryStepWorked)
+{
+    struct Case
+    {
+        const char* what;
+        std::string package;
+        std::string mode;
+        QString failing;
+        QStringList steps;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"a pack and a mod",
+         "Legends",
+         "Gravel Mod",
+         "",
+         {"extract system", "stash Legends Gravel", "normal saved games", "tracks Gravel Mod"},
+         true},
+        {"no record: the stash and restore are skipped", "", "", "", {"extract system"}, true},
+        {"a pack without a mode", "Legends", "", "", {"extract system"}, true},
+        {"a step fails",
+         "Legends",
+         "Gravel Mod",
+         "normal saved games",
+         {"extract system", "stash Legends Gravel", "normal saved games", "tracks Gravel Mod"},
+         false},
+        {"the system archive fails",
+         "Legends",
+         "Gravel Mod",
+         "extract system",
+         {"extract system", "stash Legends Gravel", "normal saved games", "tracks Gravel Mod"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShutDownRig rig;
+        rig.setup.restoreSetupOnExit = true;
+        rig.record(c.package, "dm", c.mode);
+        if (!c.failing.isEmpty()) {
+            rig.steps.failing.insert(c.failing);
+        }
+        EXPECT_TRUE(rig.quit());
+        QStringList setupSteps;
+        for (const QString& call : rig.steps.calls) {
+            if (!call.startsWith("progress") && c.steps.contains(call)) {
+                setupSteps << call;
+            }
+        }
+        EXPECT_EQ(setupSteps, c.steps);
+        const int firstSetup = static_cast<int>(rig.steps.calls.indexOf("extract system"));
+        EXPECT_LT(rig.steps.calls.indexOf("save settings"), firstSetup)
+            << "saved before anything can end the program";
+        EXPECT_EQ(rig.steps.calls.mid(firstSetup - 2, 2), (QStringList{"progress 1", "progress 25"}));
+        EXPECT_EQ(rig.store.get("SaveClass10", "settings", "package") == std::optional<std::string>(""),
+                  c.cleared);
+        EXPECT_EQ(rig.store.get("SaveClass10", "settings", "special1") == std::optional<std::string>(""),
+                  c.cleared);
+        EXPECT_EQ(rig.prompter.prompts().size(), c.cleared ? 0u : 1u) << "the driver is told";
+        EXPECT_TRUE(rig.steps.calls.endsWith("end"));
+    }
+}
+
+TEST(ShutDownTest, IndexStartsTheProgramAgainAndAFailedRestartIsTold)
+{
+    ShutDownRig rig;
+    EXPECT_TRUE(rig.quit(true));
+    EXPECT_EQ(rig.steps.calls.mid(rig.steps.calls.size() - 3),
+              (QStringList{"release lock", "restart", "end"}));
+    EXPECT_TRUE(rig.prompter.prompts().empty());
+
+    ShutDownRig failing;
+    failing.steps.failing.insert("restart");
+    EXPECT_TRUE(failing.quit(true));
+    ASSERT_EQ(failing.prompter.prompts().size(), 1u);
+    EXPECT_TRUE(failing.prompter.prompts()[0].text.contains("restart failed"));
+    EXPECT_TRUE(failing.steps.calls.endsWith("end"));
+}
+
+TEST(ShutDownTest, AnEmptyComputerNameDeletesNoDump)
+{
+    ShutDownRig rig;
+    rig.setup.computerName.clear();
+    EXPECT_TRUE(rig.quit());
+    EXPECT_TRUE(rig.game.exists("RACEPC-001.dmp"));
+    EXPECT_TRUE(rig.game.exists("other.dmp"));
+}
+
+TEST(ShutDownTest, TheExitPagesOfTheOpenRallyGoOutAndAreWaitedFor)
+{
+    struct Case
+    {
+        const char* what;
+        int stage;
+        std::vector<QString> pages;
+    };
+    const Case cases[] = {
+        {"stage 1 next: only the close POST", 1, {"post_close.asp"}},
+        {"after the first stage", 2, {"post_close_session.asp", "post_close.asp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig::RallyRig r;
+        r.openRally(3, "public_");
+        r.flow.mutableState().rally.CurrentStage = c.stage;
+        ShutDownRig rig;
+        FlowShutDownRally rally(r.flow);
+        TransferExitReports reports(r.flow, r.server);
+        ShutDown shutDown({rig.prompter, rig.messages, rig.waiter, rally, reports, rig.steps, rig.store,
+                           rig.steps, rig.steps},
+                          rig.setup);
+        EXPECT_TRUE(shutDown.QuitProgram(false));
+        EXPECT_FALSE(r.flow.state().rally.RallyInProgress);
+        std::vector<QString> pages;
+        for (const QString& page : r.pages()) {
+            pages.push_back(page.mid(QStringLiteral("public_").size()));
+        }
+        EXPECT_EQ(pages, c.pages);
+        const auto& sent = r.server.requests();
+        EXPECT_EQ(sent.back().method, "POST");
+        EXPECT_EQ(rig::keysOf(sent.back()),
+                  (QStringList{"pseudo=driver", "rallye=Spring_Rally", "numero=4711"}));
+        EXPECT_EQ(sent.back().timeout, std::chrono::seconds(5));
+        if (sent.size() == 2) {
+            EXPECT_EQ(sent[0].method, "GET");
+            EXPECT_EQ(sent[0].url,
+                      "http://server.test/public_post_close_session.asp?rallye=Spring_Rally&pseudo=driver"
+                      "&numero=4711");
+            EXPECT_EQ(sent[0].timeout, std::chrono::seconds(5));
+        }
+    }
+}
+
+TEST(ShutDownTest, TheRestartStartsThisProgramByAnArgumentList)
+{
+    testkit::FakeSingleInstance instance;
+    (void)instance.acquire("Eyoda7698");
+    testkit::FakeProcessRunner runner;
+    int ended = 0;
+    ProcessProgramExit exit(instance, runner, "/opt/pb dir/Pitboard2010", [&] { ++ended; });
+    exit.releaseInstanceLock();
+    EXPECT_EQ(instance.releases(), 1);
+    EXPECT_TRUE(exit.restart().ok());
+    ASSERT_EQ(runner.starts().size(), 1u);
+    EXPECT_EQ(runner.starts()[0].program, "/opt/pb dir/Pitboard2010");
+    EXPECT_EQ(runner.starts()[0].arguments, QStringList{"/restart"});
+    exit.end();
+    EXPECT_EQ(ended, 1);
+}
+
+} // namespace
+} // namespace pb

@@ -1,0 +1,222 @@
+// Entering a rally or session from the two entry buttons, with the server clock, the list windows'
+// models and the installation as the program builds them.
+
+#include "rally/RallyEntry.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Text1252.h"
+#include "rally/EventListModel.h"
+#include "rally/IdleSessionTimer.h"
+#include "rally/RallySession.h"
+#include "rally/ServerClock.h"
+#include "rally/support/SessionRig.h"
+
+namespace pb {
+namespace {
+
+using rig::SessionRig;
+
+// The server's clock this many seconds behind the PC (the PC reads 12:00:00, zone +1).
+QByteArray serverClock(int pcAhead)
+{
+    return QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC)
+        .addSecs(-pcAhead)
+        .toString("dd/MM/yyyy HH:mm:ss")
+        .toLatin1();
+}
+
+// A list window the driver closes at once, or in which the first entry is chosen.
+void listWindow(SessionRig& r, bool choose, const QString& password = {})
+{
+    r.entryWindow.onList = [&r, choose, password](EventKind road) {
+        const std::unique_ptr<EventListModel> list = r.session.eventList(road);
+        if (list->isClosed()) {
+            return;
+        }
+        if (choose) {
+            list->enter(0, password);
+        } else {
+            list->close();
+        }
+    };
+}
+
+void click(SessionRig& r, EventKind road)
+{
+    if (road == EventKind::Official) {
+        r.session.entry().cmdChampionship_Click();
+    } else {
+        r.session.entry().cmdPublic_Click();
+    }
+    r.scheduler.advance(5000);
+}
+
+TEST(RallyEntryTest, TheButtonsRefuseWhileARallyIsOpenOrAStartIsUnderWay)
+{
+    struct Case
+    {
+        const char* what;
+        EventKind road;
+        bool rallyOpen;
+        bool officialGo;
+        bool publicGo;
+    };
+    const Case cases[] = {
+        {"a rally open", EventKind::Official, true, true, true},
+        {"a rally open, public", EventKind::Public, true, true, true},
+        {"the official GO disabled", EventKind::Official, false, false, true},
+        {"the public GO disabled", EventKind::Public, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionRig r;
+        if (c.rallyOpen) {
+            r.openRally(2);
+        }
+        r.entryWindow.officialGo = c.officialGo;
+        r.entryWindow.publicGo = c.publicGo;
+        click(r, c.road);
+        EXPECT_EQ(r.entryWindow.calls, QStringList{"beep"});
+        EXPECT_TRUE(r.reportPages().empty());
+    }
+}
+
+TEST(RallyEntryTest, TheClockToleranceDependsOnTheRoad)
+{
+    struct Case
+    {
+        const char* what;
+        EventKind road;
+        int pcAhead;
+        bool listShown;
+    };
+    const Case cases[] = {
+        {"official, 10 s ahead", EventKind::Official, 10, true},
+        {"official, 11 s ahead", EventKind::Official, 11, false},
+        {"official, 11 s behind", EventKind::Official, -11, false},
+        {"public, 11 s ahead", EventKind::Public, 11, true},
+        {"public, 20 s ahead", EventKind::Public, 20, true},
+        {"public, 30 s behind", EventKind::Public, -30, true},
+        {"public, 31 s ahead", EventKind::Public, 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionRig r;
+        r.server.answer("date_heure.asp", serverClock(c.pcAhead));
+        listWindow(r, false);
+        r.lists.answer("official_session_active.asp", "");
+        r.lists.answer("public_session_active.asp", "");
+        r.panel.prompter.answerNext(PromptAnswer::No);
+        click(r, c.road);
+        EXPECT_EQ(
+            r.entryWindow.calls.contains(QString("list ") + testkit::RecordingEntryControls::name(c.road)),
+            c.listShown);
+        const bool asked =
+            !r.panel.prompter.prompts().empty() &&
+            r.panel.prompter.prompts()[0].text.startsWith("Your computer is not per hour of server");
+        EXPECT_EQ(asked, !c.listShown);
+        EXPECT_EQ(r.session.clock().clockCheckFailed(), !c.listShown);
+    }
+}
+
+TEST(RallyEntryTest, ARefusedClockResetsTheSessionAndOffersTheAdjustment)
+{
+    {
+        SCOPED_TRACE("No: nothing opens");
+        SessionRig r;
+        r.server.answer("date_heure.asp", serverClock(40));
+        r.flow.mutableState().rally.SessionOpenFlag = true;
+        r.panel.prompter.answerNext(PromptAnswer::No);
+        click(r, EventKind::Official);
+        EXPECT_FALSE(r.entryWindow.calls.contains("list official"));
+        EXPECT_FALSE(r.flow.state().rally.SessionOpenFlag);
+        EXPECT_TRUE(r.window.calls.contains("hide live"))
+            << "the session was reset with the live pane hidden";
+        EXPECT_TRUE(r.session.idle().isRunning()) << "the reset restarted the idle timer";
+        EXPECT_EQ(r.panel.prompter.prompts()[0].icon, PromptIcon::Critical);
+    }
+    {
+        SCOPED_TRACE("Yes and the adjustment succeeds: the list opens in the same click");
+        SessionRig r;
+        // The PC is 40 s ahead until the clock is set from the server's second answer.
+        r.server.duringRequest([&](const testkit::FakeHttpTransfer::Request&) {
+            const QDateTime server = r.clock.now().addSecs(r.setter.set.empty() ? -40 : 0);
+            r.server.answer("date_heure.asp", server.toString("dd/MM/yyyy HH:mm:ss").toLatin1());
+        });
+        r.lists.answer("official_session_active.asp", "");
+        listWindow(r, false);
+        r.panel.prompter.answerNext(PromptAnswer::Yes); // M2
+        r.panel.prompter.answerNext(PromptAnswer::Yes); // the server's time
+        click(r, EventKind::Official);
+        EXPECT_EQ(r.setter.set.size(), 1u);
+        EXPECT_EQ(r.panel.prompter.prompts().back().text, "Date and Hour updated !");
+        EXPECT_FALSE(r.session.clock().clockCheckFailed());
+        EXPECT_TRUE(r.entryWindow.calls.contains("list official"));
+    }
+    {
+        SCOPED_TRACE("Yes and the system refuses: nothing opens");
+        SessionRig r;
+        r.server.answer("date_heure.asp", serverClock(40));
+        r.setter.refusal = "Automatic time synchronization is enabled";
+        r.panel.prompter.answerNext(PromptAnswer::Yes);
+        r.panel.prompter.answerNext(PromptAnswer::Yes);
+        click(r, EventKind::Official);
+        EXPECT_TRUE(r.panel.prompter.prompts().back().text.startsWith(
+            "The date and hour were not able to be updated!"));
+        EXPECT_TRUE(r.session.clock().clockCheckFailed());
+        EXPECT_FALSE(r.entryWindow.calls.contains("list official"));
+    }
+}
+
+TEST(RallyEntryTest, AListClosedWithoutChoosingGivesTheFreeChoiceBack)
+{
+    SessionRig r;
+    r.server.answer("date_heure.asp", serverClock(0));
+    r.lists.answer("official_session_active.asp", "");
+    listWindow(r, false);
+    r.flow.mutableState().rally.InfoReport = "old";
+    r.session.idle().restart();
+    click(r, EventKind::Official);
+    EXPECT_EQ(r.entryWindow.calls, (QStringList{"entry official 0", "entry official 0", "list official",
+                                                "entry official 1", "hide picture"}));
+    EXPECT_TRUE(r.window.calls.contains("driver"));
+    EXPECT_FALSE(r.session.idle().isRunning()) << "entering stops the idle timer";
+    EXPECT_EQ(r.flow.state().rally.InfoReport, "");
+    EXPECT_TRUE(r.recorded.calls.contains("jump 0"));
+    EXPECT_FALSE(r.flow.state().rally.RallyInProgress);
+}
+
+TEST(RallyEntryTest, AnInstalledRallyLoadsItsFirstStage)
+{
+    SessionRig r;
+    r.server.answer("date_heure.asp", serverClock(0));
+    r.lists.answer("official_session_active.asp",
+                   toWin1252(QString("Spring_Rally\u00A7-\u00A72\u00A7-\u00A720:00\u00A70\u00A70|")));
+    r.lists.answer("test_car_choice.asp", "0");
+    r.lists.answer(
+        "installation.asp",
+        toWin1252(QString("head|1\u00A70\u00A71\u00A70\u00A701/05/2024 12:10:00\u00A70\u00A70\u00A7Legends"
+                          "\u00A72\u00A7901\u00A70|1\u00A71\u00A71\u00A70\u00A701/05/2024 12:20:00\u00A70"
+                          "\u00A70\u00A7Legends\u00A72\u00A7902\u00A70")));
+    r.panel.host.rally = true;
+    listWindow(r, true);
+    r.flow.mutableState().rally.StartWindowOpened = true;
+    click(r, EventKind::Official);
+
+    const InstalledRally& rally = r.flow.state().rally;
+    EXPECT_TRUE(rally.RallyInProgress);
+    EXPECT_EQ(rally.CurrentStage, 1);
+    EXPECT_FALSE(rally.StartWindowOpened);
+    EXPECT_TRUE(r.window.calls.contains("labels SS1  Harwood Forest"))
+        << r.window.calls.join("\n").toStdString();
+    EXPECT_TRUE(r.recorded.calls.contains("index Spring_Rally driver 0"))
+        << "the first load opens the live index";
+    EXPECT_EQ(r.panel.c.cmbPack.currentText(), "Legends");
+    EXPECT_EQ(r.reportPages(), std::vector<QString>{"date_heure.asp"});
+    EXPECT_EQ(r.lists.pages(), (std::vector<QString>{"official_session_active.asp", "test_car_choice.asp",
+                                                     "installation.asp"}));
+}
+
+} // namespace
+} // namespace pb
