@@ -4,6 +4,8 @@
 
 #include "app/ProfileSettings.h"
 #include "core/HttpForm.h"
+#include "rally/InGameParts.h"
+#include "rally/SessionPartsPlug.h"
 #include "results/LivePages.h"
 #include "results/RecordsSave.h"
 
@@ -11,7 +13,8 @@ namespace pb {
 
 void ChronosRunRecords::SaveRunToChronos(RunRecord& run)
 {
-    if (pb::SaveRunToChronos(m_database, run, m_settings.UseChronoManager == 1, QDateTime::currentDateTime()) &&
+    if (pb::SaveRunToChronos(m_database, run, m_settings.UseChronoManager == 1,
+                             QDateTime::currentDateTime()) &&
         m_refreshPanel) {
         m_refreshPanel();
     }
@@ -27,10 +30,11 @@ void LiveResultPagesOnPane::openStageResults(const StageLivePage& page)
     LiveConnection connection = m_connection();
     connection.loginName = page.login;
     connection.accountNumber = page.account;
-    const HttpForm stageKeys = HttpForm()
-                                   .add(QStringLiteral("pays"), page.country)
-                                   .add(QStringLiteral("voiture"), page.car)
-                                   .add(QStringLiteral("PM"), page.pm);
+    HttpForm stageKeys;
+    if (page.country) {
+        stageKeys.add(QStringLiteral("pays"), *page.country);
+    }
+    stageKeys.add(QStringLiteral("voiture"), page.car).add(QStringLiteral("PM"), page.pm);
     (void)m_pages.OpenLivePage(stageResultsUrl(connection, page.rally, page.stage, stageKeys));
 }
 
@@ -41,11 +45,12 @@ void LiveResultPagesOnPane::openRallyIndex(const QString& rally, const QString& 
     (void)m_pages.OpenLivePage(firstLoadIndexUrl(connection, rally, liveStage + 1));
 }
 
-ProgramRallyParts::ProgramRallyParts(Results results)
+ProgramRallyParts::ProgramRallyParts(Results results, InGameParts& inGame, SessionPartsPlug& session)
     : m_records(results.database, results.settings, std::move(results.refreshRecordsPanel)),
-      m_splits(results.database, std::move(results.currentRun), m_bestGap),
+      m_splits(results.database, std::move(results.currentRun), inGame.messages()),
       m_live(results.livePages, std::move(results.connection)),
-      m_parts{m_notYetBuilt, m_records, m_splits, m_notYetBuilt, m_live, m_notYetBuilt, m_notYetBuilt, m_notYetBuilt}
+      m_parts{inGame.damage(),       m_records, m_splits, inGame.messages(), m_live, session,
+              inGame.serviceParks(), session}
 {}
 
 } // namespace pb

@@ -7,8 +7,10 @@
 
 namespace pb {
 
+class InGameParts;
 class LivePages;
 class RecordsDatabase;
+class SessionPartsPlug;
 struct LiveConnection;
 struct ProfileSettings;
 
@@ -35,7 +37,8 @@ class BestSplitComparison final : public SplitComparison
 {
 public:
     // currentRun gives the run under way as its start identified it.
-    BestSplitComparison(RecordsDatabase& database, std::function<RunRecord()> currentRun, BestGapDisplay& display)
+    BestSplitComparison(RecordsDatabase& database, std::function<RunRecord()> currentRun,
+                        BestGapDisplay& display)
         : m_database(database), m_currentRun(std::move(currentRun)), m_display(display)
     {}
 
@@ -63,18 +66,10 @@ private:
     std::function<LiveConnection()> m_connection;
 };
 
-// The comparison's text goes into the game through the in-game messages, which are not built
-// yet: until they are, it is shown nowhere.
-class BestGapNotShown final : public BestGapDisplay
-{
-public:
-    void ShowBestGap(const QString&, const QString&) override {}
-};
-
-// Every Part the rally flow calls, as the program has them today. The records, the split
-// comparison and the live pages are the results side's; the car damage, the in-game messages,
-// the service parks, the end check and the session close are still the stand-ins that do nothing
-// and say so. This is the one place where a Part, once built, takes its stand-in's place.
+// Every Part the rally flow calls, as the program has them: the records, the split comparison and
+// the live pages are the results side's; the car damage, the in-game messages (which also show the
+// split comparison) and the service parks are the in-game Parts; the end check and the session
+// close are plugged in by the rally session once it is built.
 class ProgramRallyParts
 {
 public:
@@ -88,13 +83,12 @@ public:
         std::function<void()> refreshRecordsPanel;
     };
 
-    explicit ProgramRallyParts(Results results);
+    ProgramRallyParts(Results results, InGameParts& inGame, SessionPartsPlug& session);
 
     RallyParts& parts() { return m_parts; }
+    LiveResultPages& live() { return m_live; }
 
 private:
-    PartsNotYetBuilt m_notYetBuilt;
-    BestGapNotShown m_bestGap;
     ChronosRunRecords m_records;
     BestSplitComparison m_splits;
     LiveResultPagesOnPane m_live;

@@ -19,13 +19,18 @@ RallyConfig rallyConfigFor(const ConnectionState& connection, const ProfileSetti
     RallyConfig c;
     c.mode = connection.ConnectionMode;
     c.ServerBaseUrl = connection.ServerBaseUrl;
+    c.UploadUrl = connection.UploadUrl;
     c.AccountNumber = settings.AccountNumber;
     c.LoginName = settings.LoginName;
+    c.Password = settings.Password;
     c.ProgramVersion = programVersion;
     c.ConfigVersion = configVersion;
     c.BaseCaption = baseCaption;
     c.PauseMode = settings.PauseMode;
     c.OnlineTimes = settings.OnlineTimes;
+    c.OnlineDelay = settings.OnlineDelay;
+    c.ProfileBypass = settings.ProfileBypass;
+    c.ProfileSlot = settings.ProfileSlot;
     c.Split = settings.ShowSplits;
     c.OptionOnlineTimes = settings.OptionOnlineTimes;
     c.CompareDriverNumber = settings.CompareDriverNumber;

@@ -8,7 +8,7 @@
 
 namespace pb {
 
-class RallyFlow;
+struct RallyState;
 struct RunRecord;
 
 // What the main window, the choice panel, the starts and the records panel read of the rally
@@ -19,7 +19,7 @@ struct RunRecord;
 class RallyStateAccess
 {
 public:
-    explicit RallyStateAccess(RallyFlow& flow) : m_flow(flow) {}
+    explicit RallyStateAccess(RallyState& state) : m_state(state) {}
 
     bool rallyInProgress() const;
     // The second session flag: set with the rally at installation, cleared on every drop.
@@ -56,7 +56,7 @@ public:
     void forgetSavedDamage();
 
 private:
-    RallyFlow& m_flow;
+    RallyState& m_state;
 };
 
 } // namespace pb

@@ -1,5 +1,6 @@
 #include "app/RallyWindowAdapters.h"
 
+#include "prep/ChoicePanelControls.h"
 #include "prep/StartButtonControls.h"
 #include "rally/SessionPanelControls.h"
 
@@ -81,7 +82,8 @@ void resetSessionPanels(SessionPanelControls& panels)
     panels.cmdCloseSession.setVisible(false);
     panels.cmdClosePublic.setVisible(false);
     panels.cmdChampionship.setEnabled(true);
-    for (PanelControl* button : {&panels.cmdJump, &panels.cmdJump_P, &panels.cmdRepair, &panels.cmdRepair_P}) {
+    for (PanelControl* button :
+         {&panels.cmdJump, &panels.cmdJump_P, &panels.cmdRepair, &panels.cmdRepair_P}) {
         button->setEnabled(false);
     }
     for (PanelControl* label : {&panels.lblRebours, &panels.lblReboursPublic}) {
@@ -99,6 +101,52 @@ void showLiveLabels(SessionPanelControls& panels, const LiveLabels& labels)
     panels.lblLiveRallye.setText(labels.rallyName);
     panels.lblLiveSurface.setText(labels.surface);
     panels.lblLiveLight.setText(labels.light);
+}
+
+bool PanelEntryControls::goEnabled(EventKind road) const
+{
+    return (road == EventKind::Official ? m_starts.cmdGo : m_starts.cmdGoP).isEnabled();
+}
+
+void PanelEntryControls::setEntryEnabled(EventKind road, bool enabled)
+{
+    (road == EventKind::Official ? m_session.cmdChampionship : m_session.cmdPublic).setEnabled(enabled);
+}
+
+void PanelEntryControls::showLeaveButton(EventKind road)
+{
+    (road == EventKind::Official ? m_session.cmdCloseSession : m_session.cmdClosePublic).setVisible(true);
+}
+
+void PanelEntryControls::beep()
+{
+    if (m_hooks.beep) {
+        m_hooks.beep();
+    }
+}
+
+void PanelEntryControls::hidePicture()
+{
+    m_choices.PicImage.setVisible(false);
+}
+
+bool PanelEntryControls::preparing() const
+{
+    return m_choices.ProgressBar1.isVisible();
+}
+
+void PanelEntryControls::showUpdateNotice()
+{
+    if (m_hooks.showUpdateNotice) {
+        m_hooks.showUpdateNotice();
+    }
+}
+
+void PanelEntryControls::showEventList(EventKind road)
+{
+    if (m_hooks.showEventList) {
+        m_hooks.showEventList(road);
+    }
 }
 
 } // namespace pb

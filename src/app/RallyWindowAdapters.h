@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include "rally/EntryControls.h"
 #include "rally/RallyWindow.h"
 
 namespace pb {
 
+struct ChoicePanelControls;
 struct SessionPanelControls;
 struct StartButtonControls;
 
@@ -50,6 +52,39 @@ public:
 private:
     SessionPanelControls& m_panels;
     Caption m_caption;
+};
+
+// Entering and leaving over the panels' controls; what needs the window (the beep, the list
+// windows, the update notice) through the hooks the window gives.
+class PanelEntryControls final : public EntryControls
+{
+public:
+    struct Hooks
+    {
+        std::function<void()> beep;
+        std::function<void()> showUpdateNotice;
+        std::function<void(EventKind)> showEventList;
+    };
+
+    PanelEntryControls(SessionPanelControls& session, StartButtonControls& starts,
+                       ChoicePanelControls& choices, Hooks hooks)
+        : m_session(session), m_starts(starts), m_choices(choices), m_hooks(std::move(hooks))
+    {}
+
+    bool goEnabled(EventKind road) const override;
+    void setEntryEnabled(EventKind road, bool enabled) override;
+    void showLeaveButton(EventKind road) override;
+    void beep() override;
+    void hidePicture() override;
+    bool preparing() const override;
+    void showUpdateNotice() override;
+    void showEventList(EventKind road) override;
+
+private:
+    SessionPanelControls& m_session;
+    StartButtonControls& m_starts;
+    ChoicePanelControls& m_choices;
+    Hooks m_hooks;
 };
 
 // The session panels back to their idle look at the end of a rally or session: the entry buttons

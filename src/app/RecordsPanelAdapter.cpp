@@ -14,9 +14,10 @@ RecordsPanelInput RecordsPanelAdapter::input() const
     in.useChronoManager = m_settings.UseChronoManager == 1;
     in.driverNumber = c.lblNumero.text();
     in.loginName = c.lblPseudo.text();
-    in.choice = RecordsChoice{c.cmbCountry.currentIndex(), c.cmbStage.currentIndex(), c.cmbPack.currentText(),
-                              c.cmbCar.currentIndex(),     c.cmbMod.currentIndex(),   c.cmbWeather.currentIndex(),
-                              c.cmbTyre.currentIndex(),    c.cmbNight.currentIndex()};
+    in.choice =
+        RecordsChoice{c.cmbCountry.currentIndex(), c.cmbStage.currentIndex(), c.cmbPack.currentText(),
+                      c.cmbCar.currentIndex(),     c.cmbMod.currentIndex(),   c.cmbWeather.currentIndex(),
+                      c.cmbTyre.currentIndex(),    c.cmbNight.currentIndex()};
     in.rallyInProgress = m_rally.rallyInProgress();
     in.currentStage = m_rally.currentStage();
     in.stageCount = m_rally.stageCount();

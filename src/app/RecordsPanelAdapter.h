@@ -20,8 +20,9 @@ struct ProfileSettings;
 class RecordsPanelAdapter
 {
 public:
-    RecordsPanelAdapter(RecordsPanel& panel, const ProfileSettings& settings, const ChoicePanelControls& choices,
-                        RallyStateAccess& rally, std::function<QString()> liveStageText)
+    RecordsPanelAdapter(RecordsPanel& panel, const ProfileSettings& settings,
+                        const ChoicePanelControls& choices, RallyStateAccess& rally,
+                        std::function<QString()> liveStageText)
         : m_panel(panel), m_settings(settings), m_choices(choices), m_rally(rally),
           m_liveStageText(std::move(liveStageText))
     {}

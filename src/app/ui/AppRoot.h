@@ -7,22 +7,23 @@
 #include "app/AppStartup.h"
 #include "app/LoginState.h"
 #include "app/Main.h"
-#include "app/RallyStateAccess.h"
 #include "app/ui/BrowserPane.h"
 #include "app/ui/DialogServices.h"
 #include "app/ui/IndexForm.h"
 #include "app/ui/QtFileChooser.h"
 #include "app/ui/QtShellOpener.h"
 #include "app/ui/QtSoundPlayer.h"
+#include "core/HttpTransfer.h"
 #include "core/InstallErrors.h"
 #include "core/OpenFileDialog.h"
 #include "core/Processes.h"
-#include "rally/RallyState.h"
+#include "core/Waiter.h"
 
 namespace pb {
 
 class MainWindow;
 class MainWindowController;
+class RallyWiring;
 
 namespace platform {
 class SettingsStore;
@@ -58,7 +59,8 @@ public:
     MainWindowController* mainController() const;
     const ConnectionState& connection() const { return m_connection; }
     ProfileSettings& settings() { return m_startup.settings; }
-    RallyState& rallyState() { return m_rally; }
+    // The rally side of the main window, once it is open.
+    RallyWiring* rally() const;
 
 private:
     struct MainScreen;
@@ -85,8 +87,8 @@ private:
     QtSoundPlayer m_sound;
     QtFileChooser m_files;
     OpenFileDialog m_openFile;
-    RallyState m_rally;
-    RallyStateAccess m_rallyAccess;
+    EventLoopWaiter m_transferWaiter;
+    QtHttpTransfer m_mainTransfer{m_transferWaiter};
 
     bool m_brokenInstallation = false;
     QPointer<IndexForm> m_index; // deletes itself when it closes

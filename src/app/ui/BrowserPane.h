@@ -42,8 +42,8 @@ public:
     // Opens the page and returns at once; a target frame names a frame of the shown page ("_top":
     // the whole pane), extra headers are "Name: value" lines each ending in CR LF, sent with the
     // top-level request only.
-    virtual void navigate(const QUrl& url, const QString& targetFrame = {}, const QByteArray& extraHeaders = {},
-                          PageLoadOptions options = {}) = 0;
+    virtual void navigate(const QUrl& url, const QString& targetFrame = {},
+                          const QByteArray& extraHeaders = {}, PageLoadOptions options = {}) = 0;
 
     // Stops loading the page under way, if any.
     virtual void stop() = 0;

@@ -4,6 +4,7 @@
 #include "app/ui/BrowserPane.h"
 #include "app/ui/MainWindow.h"
 #include "prep/PanelFreeze.h"
+#include "rally/SessionPanelControls.h"
 
 namespace pb {
 
@@ -53,7 +54,8 @@ PaneLiveBrowser::PaneLiveBrowser(BrowserPane& pane) : m_pane(pane)
     m_pane.setLoadFailureHandler([this](PageLoadFailure failure) {
         const bool notFound =
             failure == PageLoadFailure::HostNotFound || failure == PageLoadFailure::ConnectionRefused;
-        LivePages::NavigateError(*this, notFound ? NavigationError::ResourceNotFound : NavigationError::Other);
+        LivePages::NavigateError(*this,
+                                 notFound ? NavigationError::ResourceNotFound : NavigationError::Other);
     });
 }
 

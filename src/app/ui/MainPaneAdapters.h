@@ -56,7 +56,8 @@ private:
 class MainRallyMenus final : public RallyMenus
 {
 public:
-    MainRallyMenus(MainWindow& window, SessionPanelControls& session) : m_window(window), m_session(session) {}
+    MainRallyMenus(MainWindow& window, SessionPanelControls& session) : m_window(window), m_session(session)
+    {}
 
     void setPostTimeEnabled(bool enabled) override;
     void setSaveOfficialFileEnabled(bool enabled) override;

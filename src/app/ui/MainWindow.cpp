@@ -205,6 +205,16 @@ void MainWindow::setPane(PaneSlot slot, QWidget* pane)
     pane->show();
 }
 
+void MainWindow::removePanes()
+{
+    for (QWidget* host : m_slots) {
+        while (QLayoutItem* item = host->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
+}
+
 QWidget* MainWindow::pane(PaneSlot slot) const
 {
     QLayoutItem* item = slotHost(slot)->layout()->itemAt(0);
@@ -294,8 +304,8 @@ void MainWindow::applyLayout(const MainLayoutState& state)
     const TwipsRect& browser = state[Pane::ChampionshipBrowser].rect;
     const PaneState& itinerary = state[Pane::ChampionshipItinerary];
     QWidget* stageBox = slotHost(PaneSlot::ChampionshipStageBox);
-    stageBox->setGeometry(toPixels({browser.left, itinerary.rect.top,
-                                    itinerary.rect.left - browser.left - 45, itinerary.rect.height}));
+    stageBox->setGeometry(toPixels(
+        {browser.left, itinerary.rect.top, itinerary.rect.left - browser.left - 45, itinerary.rect.height}));
     stageBox->setVisible(itinerary.visible);
     m_menus->setEnabled(QStringLiteral("SaveLiveWindow"), state.saveLiveWindowEnabled);
     m_menus->setMenuVisible(QStringLiteral("mnuLive"), state.liveMenuVisible);

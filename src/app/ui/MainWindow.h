@@ -59,6 +59,9 @@ public:
     // Puts a pane in its place; the window owns it from then on and lays it out.
     void setPane(PaneSlot slot, QWidget* pane);
     QWidget* pane(PaneSlot slot) const;
+    // Deletes every pane put in (their places stay empty): the models they watch may go before
+    // the window does.
+    void removePanes();
 
     // Twips of the layout per pixel of the screen.
     double twipsPerPixel() const { return m_twipsPerPixel; }

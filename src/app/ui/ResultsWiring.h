@@ -68,6 +68,7 @@ public:
     RecordsDatabase& database() { return m_database; }
     RecordsPanel& recordsPanel() { return m_records; }
     LivePages& livePages() { return m_livePages; }
+    OfficialArchive& officialArchive() { return m_archive; }
     // The records side as the choice panel and the rally flow ask for it.
     RecordsPanelService& recordsService() { return m_requests; }
     // The account, server and page prefix the live pages are asked of, as they stand now.
@@ -77,13 +78,14 @@ public:
 
     // The records panel's refresh (ShowChronoRecords).
     void showChronoRecords();
+    // The language or the game folder may have changed.
+    void settingsChanged();
 
 private:
     void placePanes();
     void connectMenus();
     void saveTimes(bool html);
     void saveOfficialArchive();
-    MessageTexts messages() const;
 
     Deps m_deps;
     TimesTable m_times;
@@ -95,6 +97,8 @@ private:
     PaneLiveBrowser m_championshipBrowser;
     LivePages m_livePages;
     Archiver m_archiver;
+    MessageTexts m_texts;
+    OfficialArchive m_archive;
     std::unique_ptr<RecordsPanelAdapter> m_recordsAdapter;
     RallyStateAccess* m_rally = nullptr;
     LivePaneView* m_livePane = nullptr; // owned by the window

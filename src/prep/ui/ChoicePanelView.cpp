@@ -4,11 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
@@ -36,7 +36,8 @@ namespace {
 class ReleaseWatch final : public QObject
 {
 public:
-    ReleaseWatch(QWidget* watched, std::function<void()> action) : QObject(watched), m_action(std::move(action))
+    ReleaseWatch(QWidget* watched, std::function<void()> action)
+        : QObject(watched), m_action(std::move(action))
     {
         watched->installEventFilter(this);
     }

@@ -44,7 +44,8 @@ void FreePlayStartsView::show()
 
 void FreePlayStartsView::connectStarts(StageStart& stageStart, ToolLaunchers& tools)
 {
-    connect(this, &FreePlayStartsView::localStartClicked, this, [&stageStart] { stageStart.cmdLocal_Click(); });
+    connect(this, &FreePlayStartsView::localStartClicked, this,
+            [&stageStart] { stageStart.cmdLocal_Click(); });
     connect(this, &FreePlayStartsView::rbrWrongClicked, this, [&tools] { tools.cmdRBRWrong_Click(); });
 }
 

@@ -72,7 +72,7 @@ private:
 
     std::map<QString, Button> m_buttons;
     QGridLayout* m_grid = nullptr;
-    int m_next = 0; // the next cell of the two-column grid
+    int m_next = 0;           // the next cell of the two-column grid
     PanelBindings m_bindings; // last: the models let go first
 };
 
