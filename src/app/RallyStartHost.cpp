@@ -1,7 +1,9 @@
 #include "app/RallyStartHost.h"
 
+#include "app/ProfileSettings.h"
 #include "app/RallyStateAccess.h"
 #include "core/GameMemory.h"
+#include "prep/ChoicePanel.h"
 #include "rally/CountdownTimer.h"
 #include "rally/RallyFlow.h"
 #include "rally/RallyServices.h"
@@ -69,6 +71,12 @@ void RallyStartHost::beginRun(const StartedRun& run)
     start.packageStart = run.packageStart();
     start.btbStart = run.btbStart();
     start.btbFixedChoice = run.btbFixedChoice;
+    start.game = {.track = m_choice.StageID,
+                  .weather = m_choice.WeatherCode,
+                  .car = m_choice.CarSlot,
+                  .damage = m_choice.DamageIndex,
+                  .transmission = m_settings.Transmission};
+    start.tyreIndex = m_choice.TyreIndex;
     m_flow.beginRun(start);
 }
 

@@ -7,6 +7,8 @@ namespace pb {
 class GameMemory;
 class RallyFlow;
 class RallyStateAccess;
+struct ChoiceState;
+struct ProfileSettings;
 
 // The starts' view of the rally flow: the state read through the state's reader, the run handed
 // over whole with RallyFlow::beginRun, the session reset and the game closer of the flow's
@@ -14,8 +16,11 @@ class RallyStateAccess;
 class RallyStartHost final : public StageStartHost
 {
 public:
-    RallyStartHost(RallyFlow& flow, RallyStateAccess& rally, GameMemory& memory)
-        : m_flow(flow), m_rally(rally), m_memory(memory)
+    // choice and settings give what the game receives of the run: the chosen stage, weather, car
+    // and damage, and the profile's transmission.
+    RallyStartHost(RallyFlow& flow, RallyStateAccess& rally, GameMemory& memory, const ChoiceState& choice,
+                   const ProfileSettings& settings)
+        : m_flow(flow), m_rally(rally), m_memory(memory), m_choice(choice), m_settings(settings)
     {}
 
     bool rallyInProgress() const override;
@@ -39,6 +44,8 @@ private:
     RallyFlow& m_flow;
     RallyStateAccess& m_rally;
     GameMemory& m_memory;
+    const ChoiceState& m_choice;
+    const ProfileSettings& m_settings;
 };
 
 } // namespace pb

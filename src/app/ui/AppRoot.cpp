@@ -16,6 +16,7 @@
 #include "app/ui/ResultsWiring.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/ui/SplashWindow.h"
+#include "app/ui/StartsWiring.h"
 #include "core/MachineId.h"
 #include "core/PackVersions.h"
 #include "core/ProgramLauncher.h"
@@ -79,6 +80,7 @@ struct AppRoot::MainScreen
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ResultsWiring> results;
     std::unique_ptr<RallyWiring> rally;
+    std::unique_ptr<StartsWiring> starting;
     std::unique_ptr<MainChoicePanelHost> host;
     std::unique_ptr<ChoicePanel> panel;
     MainWindowController* controller = nullptr; // owned by the window
@@ -213,6 +215,32 @@ void AppRoot::openMainWindow()
                           m_shell,
                           {}});
     RallyStateAccess& rally = m.rally->state();
+    m.starting = std::make_unique<StartsWiring>(
+        StartsWiring::Deps{*m.window,
+                           settings,
+                           m_platform.store,
+                           *m.registry,
+                           m_platform.prompter,
+                           defaultWaiter(),
+                           m_processes,
+                           m_installErrors,
+                           m_shell,
+                           *m.launcher,
+                           *m.rally,
+                           results.recordsService(),
+                           ChoiceRefs{m.controls, settings.Choice, m.stages, m.cars},
+                           m.starts,
+                           m_startup.archiverPath,
+                           m_startup.TempFolder,
+                           m_startup.archivePasswords,
+                           m_options.commandLine,
+                           m_addresses.btbToolSite,
+                           [this] { m_main->window->setWindowTitle(m_main->controller->baseCaption()); },
+                           [this] { m_main->controller->hideLivePanes(); },
+                           [this](bool withPlacement) {
+                               return SaveSettings(m_platform.store, m_startup.settings,
+                                                   withPlacement ? windowPlacement() : std::nullopt);
+                           }});
 
     MainChoicePanelHost::Hooks hooks;
     hooks.showFieldOfView = [this] { m_main->controller->showFieldOfView(); };
@@ -242,6 +270,7 @@ void AppRoot::openMainWindow()
         return m_startup.ConfigVersion;
     };
     services.showChronoRecords = [&results] { results.showChronoRecords(); };
+    services.fillBtbTrackList = [this] { m_main->starting->btb().FillBtbTrackList(); };
     services.closeLoginWindow = [this] {
         if (m_index != nullptr) {
             m_index->closeForMainWindow();
@@ -275,20 +304,25 @@ void AppRoot::endForBrokenInstallation()
     QCoreApplication::exit(kInvalidInstallationExitCode);
 }
 
+std::optional<WindowPlacement> AppRoot::windowPlacement() const
+{
+    MainWindow* window = mainWindow();
+    if (window == nullptr) {
+        return std::nullopt;
+    }
+    const double scale = window->twipsPerPixel();
+    const QRect normal = window->normalGeometry();
+    const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
+    return WindowPlacement{
+        state, static_cast<float>(normal.left() * scale), static_cast<float>(normal.top() * scale),
+        static_cast<float>(normal.width() * scale), static_cast<float>(normal.height() * scale)};
+}
+
 void AppRoot::quitProgram(bool restart)
 {
     // Until the shut-down's clean-up comes, leaving saves the settings with the window's place and
     // ends (or starts again at the login window).
-    std::optional<WindowPlacement> placement;
-    if (MainWindow* window = mainWindow()) {
-        const double scale = window->twipsPerPixel();
-        const QRect normal = window->normalGeometry();
-        const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
-        placement = WindowPlacement{
-            state, static_cast<float>(normal.left() * scale), static_cast<float>(normal.top() * scale),
-            static_cast<float>(normal.width() * scale), static_cast<float>(normal.height() * scale)};
-    }
-    const Status saved = SaveSettings(m_platform.store, m_startup.settings, placement);
+    const Status saved = SaveSettings(m_platform.store, m_startup.settings, windowPlacement());
     if (!saved.ok()) {
         m_platform.prompter.tell(saved.message(), {}, PromptIcon::Critical);
     }

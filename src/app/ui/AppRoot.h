@@ -70,6 +70,8 @@ private:
     void initApplication();
     void endForBrokenInstallation();
     void quitProgram(bool restart);
+    // The main window's place and state in twips, as the settings keep it; nothing without it.
+    std::optional<WindowPlacement> windowPlacement() const;
     DialogServices dialogServices();
 
     EntryOptions m_options;

@@ -20,7 +20,8 @@ namespace pb {
 ResultsWiring::ResultsWiring(Deps deps)
     : m_deps(std::move(deps)), m_database(SqliteRecordsDatabase::pathIn(m_deps.settings.GamePath)),
       m_records(m_database, stageLengths(m_deps.stages)), m_liveBrowser(m_deps.window.liveBrowser()),
-      m_publicBrowser(m_deps.window.publicBrowser()), m_championshipBrowser(m_deps.window.championshipBrowser()),
+      m_publicBrowser(m_deps.window.publicBrowser()),
+      m_championshipBrowser(m_deps.window.championshipBrowser()),
       m_livePages(m_liveBrowser, [this] { return liveConnection(); }),
       m_archiver(m_deps.processes, m_deps.archiverPath),
       m_texts(m_deps.settings.GamePath, m_deps.settings.Language),
@@ -65,7 +66,8 @@ void ResultsWiring::placePanes()
     connect(m_livePane, &LivePaneView::recordsRefreshRequested, this, &ResultsWiring::showChronoRecords);
 
     connect(&m_requests, &RecordsRequests::refreshRequested, this, &ResultsWiring::showChronoRecords);
-    connect(&m_requests, &RecordsRequests::timesListFocusRequested, this, [this] { m_timesView->setFocus(); });
+    connect(&m_requests, &RecordsRequests::timesListFocusRequested, this,
+            [this] { m_timesView->setFocus(); });
 }
 
 void ResultsWiring::connectMenus()
@@ -91,8 +93,9 @@ void ResultsWiring::connectMenus()
 void ResultsWiring::attach(RallyStateAccess& rally, MainWindowController&, ChoicePanel&)
 {
     m_rally = &rally;
-    m_recordsAdapter = std::make_unique<RecordsPanelAdapter>(m_records, m_deps.settings, m_deps.choices, rally,
-                                                             [this] { return m_livePane->stageSelector()->currentText(); });
+    m_recordsAdapter =
+        std::make_unique<RecordsPanelAdapter>(m_records, m_deps.settings, m_deps.choices, rally,
+                                              [this] { return m_livePane->stageSelector()->currentText(); });
 }
 
 void ResultsWiring::showChronoRecords()
