@@ -29,6 +29,7 @@
 #include "prep/StageStart.h"
 #include "prep/StartButtonControls.h"
 #include "prep/ui/ChoicePanelView.h"
+#include "rally/SystemClockSetter.h"
 
 namespace pb {
 namespace {

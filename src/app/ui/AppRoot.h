@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QPointer>
@@ -24,6 +25,7 @@ namespace pb {
 class MainWindow;
 class MainWindowController;
 class RallyWiring;
+class SystemClockSetter;
 
 namespace platform {
 class SettingsStore;
@@ -40,6 +42,8 @@ public:
         platform::SettingsStore& store;
         platform::SingleInstance& instance;
         Prompter& prompter;
+        // Sets the PC's clock to the server's; empty: the system's. (Tests never touch the clock.)
+        std::function<std::unique_ptr<SystemClockSetter>()> makeClockSetter = {};
     };
 
     AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser);

@@ -85,7 +85,7 @@ RallyWiring::~RallyWiring()
 void RallyWiring::buildSession()
 {
     MainWindow& window = m_deps.window;
-    m_clockSetter = createSystemClockSetter();
+    m_clockSetter = std::move(m_deps.clockSetter);
     m_machine = platform::makeSystemMachineIdentity();
     m_entryControls = std::make_unique<PanelEntryControls>(
         m_session, m_deps.starts, m_deps.choices,

@@ -93,6 +93,7 @@ public:
         platform::RegistryReader& registry;
         ShellOpener& shell;
         std::function<void()> showUpdateNotice;
+        std::unique_ptr<SystemClockSetter> clockSetter; // the PC's clock
     };
 
     explicit RallyWiring(Deps deps);

@@ -96,10 +96,12 @@ StartsWiring::StartsWiring(Deps deps)
                  return IsStagePackCurrent(m_deps.registry, m_deps.settings.GamePath, stagePack);
              }},
             btbPassword(m_deps.store), m_deps.choice.controls, m_deps.starts, m_host, m_window, m_state),
-      m_preparation({m_archives, m_deps.store, m_deps.waiter, m_deps.prompter, [] { QApplication::beep(); }, {}},
-                    m_deps.choice, m_btb, m_host, m_window, m_state),
+      m_preparation(
+          {m_archives, m_deps.store, m_deps.waiter, m_deps.prompter, [] { QApplication::beep(); }, {}},
+          m_deps.choice, m_btb, m_host, m_window, m_state),
       m_stageStart(context()), m_playAlone(context()),
-      m_testTrack(m_deps.choice.controls, m_deps.starts, m_btb, m_stageStart, m_window, m_state, m_deps.shell),
+      m_testTrack(m_deps.choice.controls, m_deps.starts, m_btb, m_stageStart, m_window, m_state,
+                  m_deps.shell),
       m_tools(m_deps.launcher)
 {
     placePanes();
@@ -138,7 +140,8 @@ void StartsWiring::connectCommands()
 
     ChoicePanelView& choices = m_deps.window.choiceView();
     connect(&choices, &ChoicePanelView::packageStartClicked, this, [this] { m_stageStart.cmdTarvo_Click(); });
-    connect(&choices, &ChoicePanelView::playClicked, this, [this](int index) { m_playAlone.cmdRBRPlay_Click(index); });
+    connect(&choices, &ChoicePanelView::playClicked, this,
+            [this](int index) { m_playAlone.cmdRBRPlay_Click(index); });
     connect(&choices, &ChoicePanelView::testTrackClicked, this, [this] { m_testTrack.cmdBTB_Click(); });
 
     MainMenus& menus = m_deps.window.menus();
