@@ -38,6 +38,7 @@ ServerAddresses loadServerAddresses(platform::SettingsStore& store)
         readProgramValue(store, kForumServerKey, QStringLiteral("http://forum.korvadine.example/")));
     a.localTestServer = withTrailingSlash(
         readProgramValue(store, kLocalTestServerKey, QStringLiteral("http://127.0.0.1/korvadine/")));
+    a.btbToolSite = readProgramValue(store, kBtbToolSiteKey, QStringLiteral("http://btb.korvadine.example/"));
     a.developerGamePath = readProgramValue(store, kDeveloperGamePathKey, QStringLiteral("D:\\RBR_original"));
     a.developerExeName =
         readProgramValue(store, kDeveloperExeNameKey, QString::fromLatin1(kDeveloperExeName));

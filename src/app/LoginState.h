@@ -38,6 +38,7 @@ struct ServerAddresses
     QString uploadServer;    // the upload server of the times-sending window
     QString forumServer;     // the association's forum, whose chat page the Chat menu opens
     QString localTestServer; // the developer's local server
+    QString btbToolSite;     // the BTB track-building tool's web site
     QString developerGamePath;
     QString developerExeName; // the executable name that offers the local run
     QString defaultPassword;  // the password of an empty password box
@@ -52,6 +53,7 @@ inline constexpr const char* kGameSiteKey = "GameSite";
 inline constexpr const char* kUploadServerKey = "UploadServer";
 inline constexpr const char* kForumServerKey = "ForumServer";
 inline constexpr const char* kLocalTestServerKey = "LocalTestServer";
+inline constexpr const char* kBtbToolSiteKey = "BtbToolSite";
 inline constexpr const char* kDeveloperGamePathKey = "DeveloperGamePath";
 inline constexpr const char* kDefaultPasswordKey = "DefaultPassword";
 

@@ -37,7 +37,7 @@ MainLayoutState designLayout()
     s[Pane::SplitterHandle] = {{115, kLiveBrowserTop - kHandleHeight, w - 340, kHandleHeight}, true};
     s[Pane::SplitterBar] = {s[Pane::SplitterHandle].rect, false};
     s[Pane::LiveBrowser] = {{115, kLiveBrowserTop, w - 340, 2000}, false};
-    s[Pane::LiveTimesBar] = {{145, kLiveBrowserTop + 30, 3000, 400}, false};
+    s[Pane::LiveTimesBar] = {{145, kLiveBrowserTop + 30, 9000, 450}, false};
     s[Pane::ProgressBar] = {{120, h - 800, w - 360, 250}, true};
     s[Pane::StageBar] = {{w - 6130, h - 800, 6000, 300}, true};
     s[Pane::PublicBrowser] = {{2530, 45, panelWidth - 2620, kPanelChildHeight}, true};

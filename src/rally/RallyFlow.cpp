@@ -95,6 +95,10 @@ void RallyFlow::beginRun(const RunStart& start)
     run.Record = start.identity;
     run.Row = m_deps.times.addRow(start.row);
     rally.StartWindowOpened = true;
+    if (rally.RallyInProgress && rally.inItinerary(rally.CurrentStage)) {
+        // The records of a past stage are looked up with the tyre it was driven on.
+        rally.Session.StageTyre[static_cast<std::size_t>(rally.CurrentStage)] = start.identity.RunTyre;
+    }
     if (rally.RallyInProgress) {
         const ChoiceValues choice = currentChoiceValues(m_deps.choices, m_deps.stages);
         ReportValues values = reportValuesOf(rally, m_deps.config, choice, rally.CurrentStage);

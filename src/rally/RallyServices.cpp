@@ -29,6 +29,19 @@ const char* const DamageOffsetList =
     ",253,249,245,241,237,233,229,225,221,217,141,137,133,129,125,120,113,109,105,101,97,93,89,85,81,77,7"
     "3,69,65,61,57,53,49,45,41,37,33,29,25,21,17,13,9,5,1";
 
+void loadDamageOffsets(CarDamageCarry& damage)
+{
+    const auto offsets = parseDamageOffsets(QString::fromLatin1(DamageOffsetList));
+    if (!offsets) {
+        return;
+    }
+    damage.Table.clear();
+    damage.Table.reserve(offsets->size());
+    for (const auto offset : *offsets) {
+        damage.Table.push_back({offset, 0});
+    }
+}
+
 std::optional<std::vector<std::int32_t>> parseDamageOffsets(const QString& list)
 {
     std::vector<std::int32_t> offsets;
@@ -162,15 +175,7 @@ void RallyFlowServices::CloseGameProcess(Done done)
 
 void RallyFlowServices::LoadDamageOffsets()
 {
-    const auto offsets = parseDamageOffsets(QString::fromLatin1(DamageOffsetList));
-    if (!offsets) {
-        return;
-    }
-    m_state.damage.Table.clear();
-    m_state.damage.Table.reserve(offsets->size());
-    for (const auto offset : *offsets) {
-        m_state.damage.Table.push_back({offset, 0});
-    }
+    loadDamageOffsets(m_state.damage);
 }
 
 } // namespace pb

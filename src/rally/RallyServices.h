@@ -50,6 +50,8 @@ public:
 // item is not an integer).
 extern const char* const DamageOffsetList;
 std::optional<std::vector<std::int32_t>> parseDamageOffsets(const QString& list);
+// The carried-over car values' table built afresh from the built-in offset list.
+void loadDamageOffsets(CarDamageCarry& damage);
 
 // What the session reset works on besides the rally state.
 struct SessionResetTargets

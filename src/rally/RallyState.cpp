@@ -14,6 +14,7 @@ void SessionRecord::ClearStageResults()
         Status[i] = StageStatusFinished;
         CarId[i] = 0;
         Assistance[i] = false;
+        StageTyre[i] = 0;
     }
 }
 

@@ -47,6 +47,7 @@ struct SessionRecord
     PerStage<QString> Split2{};
     PerStage<QString> CarName{};
     PerStage<QString> PackMod{};
+    PerStage<int> StageTyre{}; // the tyre list's position when the stage was started
 
     // Empties the results of every stage, and the car ids and service-park marks that belonged
     // to the session before, so that a public session never reports an earlier rally's car and

@@ -12,8 +12,11 @@
 #include "app/ui/MainPaneAdapters.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MainWindowController.h"
+#include "app/ui/RallyWiring.h"
+#include "app/ui/ResultsWiring.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/ui/SplashWindow.h"
+#include "app/ui/StartsWiring.h"
 #include "core/MachineId.h"
 #include "core/PackVersions.h"
 #include "core/ProgramLauncher.h"
@@ -23,7 +26,10 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "prep/ChoicePanel.h"
+#include "prep/StageStart.h"
+#include "prep/StartButtonControls.h"
 #include "prep/ui/ChoicePanelView.h"
+#include "rally/SystemClockSetter.h"
 
 namespace pb {
 namespace {
@@ -57,19 +63,28 @@ QStringList launcherCommand(platform::SettingsStore& store)
 // reverse order, the window before the models its views watch.
 struct AppRoot::MainScreen
 {
+    ~MainScreen()
+    {
+        // The panes watch the rally's and the results' models, which go before the window.
+        if (window) {
+            window->removePanes();
+        }
+    }
+
     ChoicePanelControls controls;
     StageTable stages;
     CarTable cars;
     std::unique_ptr<platform::RegistryReader> registry;
     std::unique_ptr<PageFetcher> fetcher;
+    StartButtonControls starts;
+    std::unique_ptr<ProgramLauncher> launcher;
     std::unique_ptr<MainWindow> window;
-    std::unique_ptr<RecordsPanelPlace> records;
+    std::unique_ptr<ResultsWiring> results;
+    std::unique_ptr<RallyWiring> rally;
+    std::unique_ptr<StartsWiring> starting;
     std::unique_ptr<MainChoicePanelHost> host;
     std::unique_ptr<ChoicePanel> panel;
     MainWindowController* controller = nullptr; // owned by the window
-    // The window as the rally flow sees it, for the flow to take when it is wired in.
-    std::unique_ptr<MainRallyPanes> rallyPanes;
-    std::unique_ptr<MainRallyMenus> rallyMenus;
 };
 
 AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser)
@@ -82,8 +97,7 @@ AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory mak
                         m_installErrors,
                         {},
                         programGameFolder(m_platform.store, QCoreApplication::applicationDirPath())},
-      m_addresses(loadServerAddresses(m_platform.store)), m_files(nullptr), m_openFile(m_files),
-      m_rallyAccess(m_rally)
+      m_addresses(loadServerAddresses(m_platform.store)), m_files(nullptr), m_openFile(m_files)
 {
     // A profile's first start asks for its settings before anything else.
     m_startupServices.onFirstStart = [this] {
@@ -104,6 +118,11 @@ DialogServices AppRoot::dialogServices()
 MainWindow* AppRoot::mainWindow() const
 {
     return m_main ? m_main->window.get() : nullptr;
+}
+
+RallyWiring* AppRoot::rally() const
+{
+    return m_main ? m_main->rally.get() : nullptr;
 }
 
 MainWindowController* AppRoot::mainController() const
@@ -165,8 +184,64 @@ void AppRoot::openMainWindow()
     MainScreen& m = *m_main;
     m.registry = createPackRegistryReader(m_platform.store);
     m.fetcher = makeTransferPageFetcher(defaultWaiter());
+    m.launcher =
+        std::make_unique<ProgramLauncher>(m_processes, settings.GamePath, launcherCommand(m_platform.store));
     m.window = std::make_unique<MainWindow>(m.controls, m_makeBrowser);
-    m.records = std::make_unique<RecordsPanelPlace>(*m.window);
+    m.results = std::make_unique<ResultsWiring>(ResultsWiring::Deps{
+        *m.window, settings, m_connection, m_platform.store, m_platform.prompter, defaultWaiter(),
+        m_processes, m_startup.archiverPath, QString::fromLatin1(kProgramVersion), m.stages, m.controls});
+    ResultsWiring& results = *m.results;
+    m.rally = std::make_unique<RallyWiring>(
+        RallyWiring::Deps{*m.window,
+                          m_connection,
+                          settings,
+                          QString::fromLatin1(kProgramVersion),
+                          m.launcher->programPath(QString::fromLatin1(kGameExe)),
+                          m_mainTransfer,
+                          defaultWaiter(),
+                          m_sound,
+                          m_platform.prompter,
+                          m.controls,
+                          m.stages,
+                          m.starts,
+                          results.times(),
+                          results.recordsService(),
+                          results.database(),
+                          results.livePages(),
+                          [&results] { return results.liveConnection(); },
+                          [&results] { results.showChronoRecords(); },
+                          results.officialArchive(),
+                          m_installErrors,
+                          *m.registry,
+                          m_shell,
+                          {}});
+    RallyStateAccess& rally = m.rally->state();
+    m.starting = std::make_unique<StartsWiring>(
+        StartsWiring::Deps{*m.window,
+                           settings,
+                           m_platform.store,
+                           *m.registry,
+                           m_platform.prompter,
+                           defaultWaiter(),
+                           m_processes,
+                           m_installErrors,
+                           m_shell,
+                           *m.launcher,
+                           *m.rally,
+                           results.recordsService(),
+                           ChoiceRefs{m.controls, settings.Choice, m.stages, m.cars},
+                           m.starts,
+                           m_startup.archiverPath,
+                           m_startup.TempFolder,
+                           m_startup.archivePasswords,
+                           m_options.commandLine,
+                           m_addresses.btbToolSite,
+                           [this] { m_main->window->setWindowTitle(m_main->controller->baseCaption()); },
+                           [this] { m_main->controller->hideLivePanes(); },
+                           [this](bool withPlacement) {
+                               return SaveSettings(m_platform.store, m_startup.settings,
+                                                   withPlacement ? windowPlacement() : std::nullopt);
+                           }});
 
     MainChoicePanelHost::Hooks hooks;
     hooks.showFieldOfView = [this] { m_main->controller->showFieldOfView(); };
@@ -175,13 +250,13 @@ void AppRoot::openMainWindow()
         (void)FailInstallation(m_platform.prompter, detail);
         endForBrokenInstallation();
     };
-    m.host = std::make_unique<MainChoicePanelHost>(m_rallyAccess, settings, *m.registry, std::move(hooks));
+    m.host = std::make_unique<MainChoicePanelHost>(rally, settings, *m.registry, std::move(hooks));
     m.panel = std::make_unique<ChoicePanel>(m.controls, settings.Choice, m.stages, m.cars, *m.host,
-                                            *m.records, m_platform.prompter, defaultWaiter());
+                                            results.recordsService(), m_platform.prompter, defaultWaiter());
     m.window->choiceView().connectPanel(*m.panel, clockFraction());
 
     MainWindowServices services{m_connection,
-                                m_rallyAccess,
+                                rally,
                                 dialogServices(),
                                 m_shell,
                                 m_processes,
@@ -195,7 +270,8 @@ void AppRoot::openMainWindow()
         initApplication();
         return m_startup.ConfigVersion;
     };
-    services.showChronoRecords = [this] { m_main->records->ShowChronoRecords(); };
+    services.showChronoRecords = [&results] { results.showChronoRecords(); };
+    services.fillBtbTrackList = [this] { m_main->starting->btb().FillBtbTrackList(); };
     services.closeLoginWindow = [this] {
         if (m_index != nullptr) {
             m_index->closeForMainWindow();
@@ -203,9 +279,15 @@ void AppRoot::openMainWindow()
     };
     services.quitProgram = [this](bool restart) { quitProgram(restart); };
     m.controller = new MainWindowController(*m.window, *m.panel, m.controls, std::move(services));
-    m.rallyPanes = std::make_unique<MainRallyPanes>(*m.controller, *m.panel, m.controls);
-    m.rallyMenus = std::make_unique<MainRallyMenus>(*m.window);
+    m.rally->attach(*m.controller, *m.panel);
+    results.attach(rally, *m.controller, *m.panel);
+    QObject::connect(m.controller, &MainWindowController::settingsChanged, m.controller, [this] {
+        m_main->rally->settingsChanged(m_startup.ConfigVersion, m_main->controller->baseCaption());
+        m_main->results->settingsChanged();
+    });
     m.controller->load();
+    m.rally->settingsChanged(m_startup.ConfigVersion, m.controller->baseCaption());
+    m.rally->startTimers();
 }
 
 void AppRoot::initApplication()
@@ -223,20 +305,25 @@ void AppRoot::endForBrokenInstallation()
     QCoreApplication::exit(kInvalidInstallationExitCode);
 }
 
+std::optional<WindowPlacement> AppRoot::windowPlacement() const
+{
+    MainWindow* window = mainWindow();
+    if (window == nullptr) {
+        return std::nullopt;
+    }
+    const double scale = window->twipsPerPixel();
+    const QRect normal = window->normalGeometry();
+    const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
+    return WindowPlacement{
+        state, static_cast<float>(normal.left() * scale), static_cast<float>(normal.top() * scale),
+        static_cast<float>(normal.width() * scale), static_cast<float>(normal.height() * scale)};
+}
+
 void AppRoot::quitProgram(bool restart)
 {
     // Until the shut-down's clean-up comes, leaving saves the settings with the window's place and
     // ends (or starts again at the login window).
-    std::optional<WindowPlacement> placement;
-    if (MainWindow* window = mainWindow()) {
-        const double scale = window->twipsPerPixel();
-        const QRect normal = window->normalGeometry();
-        const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
-        placement = WindowPlacement{
-            state, static_cast<float>(normal.left() * scale), static_cast<float>(normal.top() * scale),
-            static_cast<float>(normal.width() * scale), static_cast<float>(normal.height() * scale)};
-    }
-    const Status saved = SaveSettings(m_platform.store, m_startup.settings, placement);
+    const Status saved = SaveSettings(m_platform.store, m_startup.settings, windowPlacement());
     if (!saved.ok()) {
         m_platform.prompter.tell(saved.message(), {}, PromptIcon::Critical);
     }

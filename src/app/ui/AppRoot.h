@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QPointer>
@@ -7,22 +8,24 @@
 #include "app/AppStartup.h"
 #include "app/LoginState.h"
 #include "app/Main.h"
-#include "app/RallyStateAccess.h"
 #include "app/ui/BrowserPane.h"
 #include "app/ui/DialogServices.h"
 #include "app/ui/IndexForm.h"
 #include "app/ui/QtFileChooser.h"
 #include "app/ui/QtShellOpener.h"
 #include "app/ui/QtSoundPlayer.h"
+#include "core/HttpTransfer.h"
 #include "core/InstallErrors.h"
 #include "core/OpenFileDialog.h"
 #include "core/Processes.h"
-#include "rally/RallyState.h"
+#include "core/Waiter.h"
 
 namespace pb {
 
 class MainWindow;
 class MainWindowController;
+class RallyWiring;
+class SystemClockSetter;
 
 namespace platform {
 class SettingsStore;
@@ -39,6 +42,8 @@ public:
         platform::SettingsStore& store;
         platform::SingleInstance& instance;
         Prompter& prompter;
+        // Sets the PC's clock to the server's; empty: the system's. (Tests never touch the clock.)
+        std::function<std::unique_ptr<SystemClockSetter>()> makeClockSetter = {};
     };
 
     AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser);
@@ -58,7 +63,8 @@ public:
     MainWindowController* mainController() const;
     const ConnectionState& connection() const { return m_connection; }
     ProfileSettings& settings() { return m_startup.settings; }
-    RallyState& rallyState() { return m_rally; }
+    // The rally side of the main window, once it is open.
+    RallyWiring* rally() const;
 
 private:
     struct MainScreen;
@@ -68,6 +74,8 @@ private:
     void initApplication();
     void endForBrokenInstallation();
     void quitProgram(bool restart);
+    // The main window's place and state in twips, as the settings keep it; nothing without it.
+    std::optional<WindowPlacement> windowPlacement() const;
     DialogServices dialogServices();
 
     EntryOptions m_options;
@@ -85,8 +93,8 @@ private:
     QtSoundPlayer m_sound;
     QtFileChooser m_files;
     OpenFileDialog m_openFile;
-    RallyState m_rally;
-    RallyStateAccess m_rallyAccess;
+    EventLoopWaiter m_transferWaiter;
+    QtHttpTransfer m_mainTransfer{m_transferWaiter};
 
     bool m_brokenInstallation = false;
     QPointer<IndexForm> m_index; // deletes itself when it closes

@@ -31,13 +31,37 @@ public:
 
     QWidget* widget() override { return m_widget; }
 
-    void navigate(const QUrl& url, const QString& targetFrame, const QByteArray& extraHeaders) override
+    void navigate(const QUrl& url, const QString& targetFrame, const QByteArray& extraHeaders,
+                  PageLoadOptions options) override
     {
         if (m_real) {
-            m_real->navigate(url, targetFrame, extraHeaders);
+            m_real->navigate(url, targetFrame, extraHeaders, options);
         } else {
             // A pane shows one page: only the last one asked for before it is seen matters.
-            m_pending = Navigation{url, targetFrame, extraHeaders};
+            m_pending = Navigation{url, targetFrame, extraHeaders, options};
+        }
+    }
+
+    void stop() override
+    {
+        if (m_real) {
+            m_real->stop();
+        }
+    }
+
+    void savePage() override
+    {
+        // Nothing is shown before the pane is: there is nothing to save.
+        if (m_real) {
+            m_real->savePage();
+        }
+    }
+
+    void setLoadFailureHandler(LoadFailureHandler handler) override
+    {
+        m_failureHandler = handler;
+        if (m_real) {
+            m_real->setLoadFailureHandler(std::move(handler));
         }
     }
 
@@ -47,8 +71,12 @@ protected:
         if (watched == m_widget && event->type() == QEvent::Show && !m_real) {
             m_real = m_makeReal(m_widget);
             m_widget->layout()->addWidget(m_real->widget());
+            if (m_failureHandler) {
+                m_real->setLoadFailureHandler(m_failureHandler);
+            }
             if (m_pending) {
-                m_real->navigate(m_pending->url, m_pending->targetFrame, m_pending->extraHeaders);
+                m_real->navigate(m_pending->url, m_pending->targetFrame, m_pending->extraHeaders,
+                                 m_pending->options);
                 m_pending.reset();
             }
         }
@@ -61,12 +89,14 @@ private:
         QUrl url;
         QString targetFrame;
         QByteArray extraHeaders;
+        PageLoadOptions options;
     };
 
     QWidget* m_widget; // owned by its parent widget
     BrowserPaneFactory m_makeReal;
     std::unique_ptr<BrowserPane> m_real;
     std::optional<Navigation> m_pending;
+    LoadFailureHandler m_failureHandler;
 };
 
 // Stands where the page would be when the browser engine cannot be loaded.
@@ -81,7 +111,10 @@ public:
     }
 
     QWidget* widget() override { return m_label; }
-    void navigate(const QUrl&, const QString&, const QByteArray&) override {}
+    void navigate(const QUrl&, const QString&, const QByteArray&, PageLoadOptions) override {}
+    void stop() override {}
+    void savePage() override {}
+    void setLoadFailureHandler(LoadFailureHandler) override {}
 
 private:
     QLabel* m_label; // owned by its parent widget

@@ -1,19 +1,12 @@
 #include "app/ui/MainPaneAdapters.h"
 
-#include <QAbstractButton>
-
+#include "app/RallyWindowAdapters.h"
+#include "app/ui/BrowserPane.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/MainWindowController.h"
-#include "prep/ChoicePanel.h"
 #include "prep/PanelFreeze.h"
-#include "prep/ui/ChoicePanelView.h"
+#include "rally/SessionPanelControls.h"
 
 namespace pb {
-
-MainRallyPanes::MainRallyPanes(MainWindowController& controller, ChoicePanel& panel,
-                               ChoicePanelControls& controls)
-    : m_controller(controller), m_panel(panel), m_controls(controls)
-{}
 
 void MainRallyPanes::enableToolIcons()
 {
@@ -25,24 +18,15 @@ void MainRallyPanes::unlockStageChoices()
     UnlockStageChoices(m_controls);
 }
 
-void MainRallyPanes::refreshDriverPanel()
+void MainRallyPanes::resetRallyPanes()
 {
-    m_panel.RefreshDriverPanel();
+    resetSessionPanels(m_session);
+    emit startPaneRequested();
 }
 
-void MainRallyPanes::hideLivePanes()
+void MainRallyPanes::showLiveLabels(const LiveLabels& labels)
 {
-    m_controller.hideLivePanes();
-}
-
-void MainRallyPanes::arrangePanels()
-{
-    m_controller.ArrangePanels();
-}
-
-void MainRallyPanes::focusPackList()
-{
-    m_controller.focusPackList();
+    pb::showLiveLabels(m_session, labels);
 }
 
 void MainRallyMenus::setPostTimeEnabled(bool enabled)
@@ -62,17 +46,32 @@ void MainRallyMenus::setPostAllTimesEnabled(bool enabled)
 
 void MainRallyMenus::setChampionshipEnabled(bool enabled)
 {
-    for (QAbstractButton* button :
-         m_window.findChildren<QAbstractButton*>(QStringLiteral("cmdChampionship"))) {
-        button->setEnabled(enabled);
-    }
+    m_session.cmdChampionship.setEnabled(enabled);
 }
 
-void RecordsPanelPlace::focusTimesList()
+PaneLiveBrowser::PaneLiveBrowser(BrowserPane& pane) : m_pane(pane)
 {
-    if (QWidget* list = m_window.pane(PaneSlot::TimesList)) {
-        list->setFocus();
-    }
+    m_pane.setLoadFailureHandler([this](PageLoadFailure failure) {
+        const bool notFound =
+            failure == PageLoadFailure::HostNotFound || failure == PageLoadFailure::ConnectionRefused;
+        LivePages::NavigateError(*this,
+                                 notFound ? NavigationError::ResourceNotFound : NavigationError::Other);
+    });
+}
+
+PaneLiveBrowser::~PaneLiveBrowser()
+{
+    m_pane.setLoadFailureHandler({});
+}
+
+void PaneLiveBrowser::navigate(const QUrl& url, const LiveNavigation& how)
+{
+    m_pane.navigate(url, how.targetFrame, how.extraHeaders, PageLoadOptions{how.noHistory, how.noCache});
+}
+
+void PaneLiveBrowser::savePage()
+{
+    m_pane.savePage();
 }
 
 } // namespace pb

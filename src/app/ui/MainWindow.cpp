@@ -164,6 +164,7 @@ void MainWindow::createSlots()
     put(PaneSlot::ChampionshipControls,
         slotContainer(m_championshipPanel, "ChampionshipControls", emptyPlaceholder));
     put(PaneSlot::ChampionshipItinerary, slotContainer(m_championshipPanel, "LstLive(2)", emptyPlaceholder));
+    put(PaneSlot::ChampionshipStageBox, slotContainer(m_championshipPanel, "PicLiveHost", emptyPlaceholder));
     put(PaneSlot::PublicControls, slotContainer(m_publicPanel, "PublicControls", emptyPlaceholder));
     put(PaneSlot::PublicItinerary, slotContainer(m_publicPanel, "LstLive(1)", emptyPlaceholder));
     // The frame over the live browser stays above it.
@@ -202,6 +203,16 @@ void MainWindow::setPane(PaneSlot slot, QWidget* pane)
     pane->setParent(host);
     layout->addWidget(pane);
     pane->show();
+}
+
+void MainWindow::removePanes()
+{
+    for (QWidget* host : m_slots) {
+        while (QLayoutItem* item = host->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
 }
 
 QWidget* MainWindow::pane(PaneSlot slot) const
@@ -288,6 +299,14 @@ void MainWindow::applyLayout(const MainLayoutState& state)
         const TwipsRect& b = state[browser].rect;
         slotHost(slot)->setGeometry(toPixels({45, 45, b.left - 90, b.height}));
     }
+    // The rally's information box fills the browser's place left of the itinerary list, and shows
+    // with the list.
+    const TwipsRect& browser = state[Pane::ChampionshipBrowser].rect;
+    const PaneState& itinerary = state[Pane::ChampionshipItinerary];
+    QWidget* stageBox = slotHost(PaneSlot::ChampionshipStageBox);
+    stageBox->setGeometry(toPixels(
+        {browser.left, itinerary.rect.top, itinerary.rect.left - browser.left - 45, itinerary.rect.height}));
+    stageBox->setVisible(itinerary.visible);
     m_menus->setEnabled(QStringLiteral("SaveLiveWindow"), state.saveLiveWindowEnabled);
     m_menus->setMenuVisible(QStringLiteral("mnuLive"), state.liveMenuVisible);
     m_menus->setMenuVisible(QStringLiteral("mnuGame"), state.gameMenuVisible);

@@ -30,6 +30,7 @@ enum class PaneSlot : std::size_t
     FreePlayStarts,        // the free-play panel's GO and tool starts (preparation)
     ChampionshipControls,  // the official rally's buttons, countdown and rally box (rally flow)
     ChampionshipItinerary, // LstLive(2) (rally flow)
+    ChampionshipStageBox,  // PicLive, beside LstLive(2) and shown with it (rally flow)
     PublicControls,        // the public session's buttons and countdown (rally flow)
     PublicItinerary,       // LstLive(1) (rally flow)
 };
@@ -58,6 +59,9 @@ public:
     // Puts a pane in its place; the window owns it from then on and lays it out.
     void setPane(PaneSlot slot, QWidget* pane);
     QWidget* pane(PaneSlot slot) const;
+    // Deletes every pane put in (their places stay empty): the models they watch may go before
+    // the window does.
+    void removePanes();
 
     // Twips of the layout per pixel of the screen.
     double twipsPerPixel() const { return m_twipsPerPixel; }

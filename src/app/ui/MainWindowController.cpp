@@ -186,7 +186,8 @@ void MainWindowController::openStartPages(ConnectionMode mode)
     const int pauseMode = m_services.dialogs.settings.PauseMode;
     m_window.liveBrowser().navigate(QUrl(QStringLiteral("about:blank")));
     waiter.sleep(pause(pauseMode / 2));
-    modeBrowser.navigate(QUrl(m_services.connection.ServerBaseUrl + startPageName(mode)));
+    modeBrowser.navigate(QUrl(m_services.connection.ServerBaseUrl + startPageName(mode)), {}, {},
+                         PageLoadOptions{.noHistory = true, .noCache = true});
     waiter.processEvents();
     waiter.sleep(pause(mode == ConnectionMode::Public ? pauseMode / 2 : pauseMode));
 }
@@ -242,6 +243,28 @@ void MainWindowController::hideLivePanes()
     ArrangePanels();
 }
 
+void MainWindowController::showItineraryPane()
+{
+    showSessionPane(true);
+}
+
+void MainWindowController::showStartPane()
+{
+    showSessionPane(false);
+}
+
+void MainWindowController::showSessionPane(bool itinerary)
+{
+    const ConnectionMode mode = m_services.connection.ConnectionMode;
+    if (mode == ConnectionMode::PlayAlone) {
+        return;
+    }
+    const bool official = mode == ConnectionMode::Championship;
+    m_layout[official ? Pane::ChampionshipItinerary : Pane::PublicItinerary].visible = itinerary;
+    m_layout[official ? Pane::ChampionshipBrowser : Pane::PublicBrowser].visible = !itinerary;
+    m_window.applyLayout(m_layout);
+}
+
 void MainWindowController::focusPackList()
 {
     if (QComboBox* packs = m_window.choiceView().combo(m_controls.cmbPack)) {
@@ -266,6 +289,7 @@ void MainWindowController::Settings_Click()
         ApplyLanguage(settings.Language);
     }
     ArrangePanels();
+    emit settingsChanged();
 }
 
 void MainWindowController::cmdINI_Click()

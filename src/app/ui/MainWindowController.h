@@ -67,6 +67,10 @@ public:
     const QString& baseCaption() const { return m_baseCaption; }
     // Hides the live-results bar and the live browser, disables Save Web Page, lays out again.
     void hideLivePanes();
+    // The mode's session panel: the itinerary list (with the official rally's information box)
+    // in place of the start page, or the start page again.
+    void showItineraryPane();
+    void showStartPane();
     // The pack list takes the keyboard.
     void focusPackList();
 
@@ -86,10 +90,15 @@ public:
     const MainLayoutState& layoutState() const { return m_layout; }
     NewsWindow* newsWindow() const { return m_news.data(); }
 
+signals:
+    // The settings dialog was closed: what others took from the settings may have changed.
+    void settingsChanged();
+
 private:
     void connectWindow();
     void connectMenus();
     void showModePanels(ConnectionMode mode);
+    void showSessionPane(bool itinerary);
     void checkNews();
     void openStartPages(ConnectionMode mode);
     void showChoiceLists();

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -30,6 +31,29 @@ bool canLoadPictureFile(const QString& path)
 }
 
 namespace {
+
+// Runs an action when the mouse is released over the widget it watches.
+class ReleaseWatch final : public QObject
+{
+public:
+    ReleaseWatch(QWidget* watched, std::function<void()> action)
+        : QObject(watched), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_action();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 void showList(const ChoiceList& list, QComboBox* combo, QStackedWidget* stack)
 {
@@ -77,6 +101,7 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
         const QSignalBlocker block(chk);
         chk->setChecked(m_c.chkCumulDamages.isChecked());
         chk->setEnabled(m_c.chkCumulDamages.isEnabled());
+        chk->setVisible(m_c.chkCumulDamages.isVisible());
         QPalette palette = chk->palette();
         const quint32 rgb = m_c.chkCumulDamages.background() ? m_c.chkCumulDamages.background() : 0xFFCC33;
         palette.setColor(QPalette::Window, QColor::fromRgb(rgb));
@@ -114,6 +139,8 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
     auto* side = new QVBoxLayout;
     outer->addLayout(side);
     auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("PicImage"));
+    new ReleaseWatch(picture, [this] { emit pictureClicked(); });
     picture->setFixedSize(240, 135);
     picture->setScaledContents(true);
     side->addWidget(picture);

@@ -53,6 +53,8 @@ signals:
     void packageStartClicked();
     void playClicked(int index);
     void testTrackClicked();
+    // The car picture was clicked.
+    void pictureClicked();
 
 private:
     // The caption label is named after its control ("lblPack"), as are the buttons, so that the

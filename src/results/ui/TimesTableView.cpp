@@ -42,6 +42,9 @@ constexpr int kTwipsPerPixel = 15;
 TimesTableItemModel::TimesTableItemModel(TimesTable& table, QObject* parent)
     : QAbstractTableModel(parent), m_table(table)
 {
+    for (std::size_t i = 0; i < kTimesColumnCount; ++i) {
+        m_titles[i] = QString::fromLatin1(kTimesColumnTitles[i]);
+    }
     connect(&m_table, &TimesTable::rowInserted, this, [this](int index) {
         beginInsertRows({}, index, index);
         endInsertRows();
@@ -87,12 +90,24 @@ QVariant TimesTableItemModel::headerData(int section, Qt::Orientation orientatio
     }
     const auto column = static_cast<std::size_t>(section);
     if (role == Qt::DisplayRole) {
-        return QString::fromLatin1(kTimesColumnTitles.at(column));
+        return m_titles.at(column);
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(kColumns.at(column).alignment | Qt::AlignVCenter);
     }
     return {};
+}
+
+bool TimesTableItemModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                        int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(kTimesColumnCount) ||
+        (role != Qt::DisplayRole && role != Qt::EditRole)) {
+        return false;
+    }
+    m_titles.at(static_cast<std::size_t>(section)) = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 TimesTableView::TimesTableView(TimesTable& table, QWidget* parent)
@@ -136,6 +151,10 @@ void TimesTableView::connectTable()
     // A new run's row is the one the driver wants to see.
     connect(&m_table, &TimesTable::rowInserted, this, [this](int index) { selectRow(index); });
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        if (m_popUp != nullptr) {
+            m_popUp->popup(viewport()->mapToGlobal(position));
+            return;
+        }
         QMenu menu(this);
         menu.addAction(m_clear);
         menu.addAction(m_saveHtml);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
+
 #include <QAbstractTableModel>
 #include <QTableView>
 
 #include "results/TimesTable.h"
 
 class QAction;
+class QMenu;
 
 namespace pb {
 
@@ -22,9 +25,14 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A column's title in the interface's language (the display role of a horizontal section);
+    // the exports keep the built-in titles.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
 
 private:
     TimesTable& m_table;
+    std::array<QString, kTimesColumnCount> m_titles;
 };
 
 // The times list of the main window: a thin view over the TimesTable. A click on a column title
@@ -37,6 +45,10 @@ class TimesTableView final : public QTableView
 
 public:
     explicit TimesTableView(TimesTable& table, QWidget* parent = nullptr);
+
+    // The window's own pop-up menu in place of the view's (its entries then run the same
+    // commands); nothing: the view's.
+    void setPopUpMenu(QMenu* menu) { m_popUp = menu; }
 
     QAction* clearAction() const { return m_clear; }
     QAction* saveHtmlAction() const { return m_saveHtml; }
@@ -55,6 +67,7 @@ private:
     QAction* m_clear = nullptr;
     QAction* m_saveHtml = nullptr;
     QAction* m_saveCsv = nullptr;
+    QMenu* m_popUp = nullptr;
 };
 
 } // namespace pb

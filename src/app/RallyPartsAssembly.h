@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+
+#include "rally/RallyParts.h"
+#include "results/SplitComparison.h"
+
+namespace pb {
+
+class InGameParts;
+class LivePages;
+class RecordsDatabase;
+class SessionPartsPlug;
+struct LiveConnection;
+struct ProfileSettings;
+
+// The personal records of a run that ended: saved, then the panel refreshed once the save
+// completed.
+class ChronosRunRecords final : public RunRecords
+{
+public:
+    ChronosRunRecords(RecordsDatabase& database, const ProfileSettings& settings,
+                      std::function<void()> refreshPanel)
+        : m_database(database), m_settings(settings), m_refreshPanel(std::move(refreshPanel))
+    {}
+
+    void SaveRunToChronos(RunRecord& run) override;
+
+private:
+    RecordsDatabase& m_database;
+    const ProfileSettings& m_settings;
+    std::function<void()> m_refreshPanel;
+};
+
+// A split or the final time against the driver's ideal for the run's configuration.
+class BestSplitComparison final : public SplitComparison
+{
+public:
+    // currentRun gives the run under way as its start identified it.
+    BestSplitComparison(RecordsDatabase& database, std::function<RunRecord()> currentRun,
+                        BestGapDisplay& display)
+        : m_database(database), m_currentRun(std::move(currentRun)), m_display(display)
+    {}
+
+    void ShowSplitVsBest(const QString& timeText, const QString& field) override;
+
+private:
+    RecordsDatabase& m_database;
+    std::function<RunRecord()> m_currentRun;
+    BestGapDisplay& m_display;
+};
+
+// The live pages the rally flow opens by itself, through the live pane's one navigation rule.
+class LiveResultPagesOnPane final : public LiveResultPages
+{
+public:
+    LiveResultPagesOnPane(LivePages& pages, std::function<LiveConnection()> connection)
+        : m_pages(pages), m_connection(std::move(connection))
+    {}
+
+    void openStageResults(const StageLivePage& page) override;
+    void openRallyIndex(const QString& rally, const QString& login, int liveStage) override;
+
+private:
+    LivePages& m_pages;
+    std::function<LiveConnection()> m_connection;
+};
+
+// Every Part the rally flow calls, as the program has them: the records, the split comparison and
+// the live pages are the results side's; the car damage, the in-game messages (which also show the
+// split comparison) and the service parks are the in-game Parts; the end check and the session
+// close are plugged in by the rally session once it is built.
+class ProgramRallyParts
+{
+public:
+    struct Results
+    {
+        RecordsDatabase& database;
+        const ProfileSettings& settings;
+        std::function<RunRecord()> currentRun;
+        LivePages& livePages;
+        std::function<LiveConnection()> connection;
+        std::function<void()> refreshRecordsPanel;
+    };
+
+    ProgramRallyParts(Results results, InGameParts& inGame, SessionPartsPlug& session);
+
+    RallyParts& parts() { return m_parts; }
+    LiveResultPages& live() { return m_live; }
+
+private:
+    ChronosRunRecords m_records;
+    BestSplitComparison m_splits;
+    LiveResultPagesOnPane m_live;
+    RallyParts m_parts;
+};
+
+} // namespace pb
