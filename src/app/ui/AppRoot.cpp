@@ -7,6 +7,8 @@
 #include <QProcess>
 
 #include "app/MainChoicePanelHost.h"
+#include "app/ShutDown.h"
+#include "app/ShutDownHousekeeping.h"
 #include "app/TransferPageFetcher.h"
 #include "app/ui/IndexForm.h"
 #include "app/ui/MainPaneAdapters.h"
@@ -22,6 +24,7 @@
 #include "core/ProgramLauncher.h"
 #include "core/Prompter.h"
 #include "core/Waiter.h"
+#include "platform/MachineIdentity.h"
 #include "platform/RegistryReader.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -29,10 +32,37 @@
 #include "prep/StageStart.h"
 #include "prep/StartButtonControls.h"
 #include "prep/ui/ChoicePanelView.h"
+#include "rally/RallyFlow.h"
 #include "rally/SystemClockSetter.h"
 
 namespace pb {
 namespace {
+
+// The main window during the shut-down: the live bar goes, the window stays in view with its
+// progress bar but takes no more input.
+class MainShutDownWindow final : public ShutDownWindow
+{
+public:
+    MainShutDownWindow(MainWindow& window, MainWindowController& controller, ChoicePanelControls& controls,
+                       std::function<Status()> save)
+        : m_window(window), m_controller(controller), m_controls(controls), m_save(std::move(save))
+    {}
+
+    void hideLiveBar() override { m_controller.hideLivePanes(); }
+    void stopTakingInput() override { m_window.setEnabled(false); }
+    void setProgress(int percent) override
+    {
+        m_controls.ProgressBar1.setVisible(true);
+        m_controls.ProgressBar1.setValue(percent);
+    }
+    Status saveSettings() override { return m_save(); }
+
+private:
+    MainWindow& m_window;
+    MainWindowController& m_controller;
+    ChoicePanelControls& m_controls;
+    std::function<Status()> m_save;
+};
 
 constexpr const char* kGamePathKey = "GamePath";
 constexpr const char* kLauncherKey = "Launcher";
@@ -321,9 +351,43 @@ std::optional<WindowPlacement> AppRoot::windowPlacement() const
 
 void AppRoot::quitProgram(bool restart)
 {
-    // Until the shut-down's clean-up comes, leaving saves the settings with the window's place and
-    // ends (or starts again at the login window).
-    const Status saved = SaveSettings(m_platform.store, m_startup.settings, windowPlacement());
+    if (!m_main) {
+        leaveWithoutMainWindow(restart);
+        return;
+    }
+    MainScreen& m = *m_main;
+    const ProfileSettings& settings = m_startup.settings;
+    RallyFlow& flow = m.rally->flow();
+    const MessageTexts texts(settings.GamePath, settings.Language);
+    FlowShutDownRally rally(flow);
+    TransferExitReports reports(flow, m_mainTransfer);
+    PrepShutDownHousekeeping housekeeping(
+        {settings.GamePath, m_processes, *m.launcher, m.starting->archives(), defaultWaiter(),
+         [&m] { return m.controls.cmbPack.currentIndex(); }, settings.PauseMode});
+    MainShutDownWindow window(*m.window, *m.controller, m.controls, [this] {
+        return SaveSettings(m_platform.store, m_startup.settings, windowPlacement());
+    });
+    ProcessProgramExit exit(m_platform.instance, m_processRunner, QCoreApplication::applicationFilePath(),
+                            [] { QCoreApplication::exit(0); });
+    const StartState& starts = m.starting->state();
+    const auto machine = platform::makeSystemMachineIdentity();
+    ShutDownSetup setup{settings.GamePath,
+                        m_startup.TempFolder,
+                        GetComputerNameText(*machine),
+                        settings.PauseMode,
+                        settings.LoadingMode,
+                        starts.RestoreSetupOnExit,
+                        starts.GameWasWindowed,
+                        m.controls.cmbNight.currentIndex() == 0};
+    ShutDown shutDown({m_platform.prompter, texts, defaultWaiter(), rally, reports, housekeeping,
+                       m_platform.store, window, exit},
+                      setup);
+    (void)shutDown.QuitProgram(restart);
+}
+
+void AppRoot::leaveWithoutMainWindow(bool restart)
+{
+    const Status saved = SaveSettings(m_platform.store, m_startup.settings, std::nullopt);
     if (!saved.ok()) {
         m_platform.prompter.tell(saved.message(), {}, PromptIcon::Critical);
     }
@@ -332,7 +396,6 @@ void AppRoot::quitProgram(bool restart)
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("/restart")},
                                 m_startup.settings.GamePath);
     }
-    // Not quit(): that asks every window to close first, and the main window refuses.
     QCoreApplication::exit(0);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 
 #include "prep/RecordsPanelService.h"
@@ -35,6 +37,14 @@ public:
     void showItineraryPane() override { emit itineraryPaneRequested(); }
     void showLiveLabels(const LiveLabels& labels) override;
     void focusPackList() override { emit packListFocusRequested(); }
+    void setAsidePhysicsFolder() override
+    {
+        if (m_setAsidePhysics) {
+            m_setAsidePhysics();
+        }
+    }
+    // How the game folder's physics folder is set aside (the preparation's rule).
+    void setPhysicsSetAside(std::function<void()> setAside) { m_setAsidePhysics = std::move(setAside); }
 
 signals:
     void driverPanelRefreshRequested();
@@ -49,6 +59,7 @@ signals:
 private:
     ChoicePanelControls& m_controls;
     SessionPanelControls& m_session;
+    std::function<void()> m_setAsidePhysics;
 };
 
 // The rally flow's menu entries, by their names in the main window's menus, and the official

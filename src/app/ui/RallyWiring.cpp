@@ -1,6 +1,7 @@
 #include "app/ui/RallyWiring.h"
 
 #include <QApplication>
+#include <QDateTime>
 
 #include "app/LoginState.h"
 #include "app/ProfileSettings.h"
@@ -13,6 +14,7 @@
 #include "platform/GameProcess.h"
 #include "platform/MachineIdentity.h"
 #include "prep/ChoicePanel.h"
+#include "prep/GameFolderHousekeeping.h"
 #include "rally/CountdownTimer.h"
 #include "rally/EventListModel.h"
 #include "rally/RallyEntry.h"
@@ -69,6 +71,9 @@ RallyWiring::RallyWiring(Deps deps)
                                                        m_deps.settings.CloseMode,
                                                        m_deps.settings.PauseMode});
     m_access = std::make_unique<RallyStateAccess>(m_flow->mutableState());
+    m_panes.setPhysicsSetAside([this] {
+        SetAsidePhysicsFolder(m_deps.settings.GamePath, QDateTime::currentDateTime(), m_deps.waiter);
+    });
     buildSession();
     placePanes();
     connectCommands();

@@ -78,6 +78,7 @@ public:
 
     StageStart& stageStart() { return m_stageStart; }
     BtbInstaller& btb() { return m_btb; }
+    PackageArchives& archives() { return m_archives; }
     const StartState& state() const { return m_state; }
 
 private:
