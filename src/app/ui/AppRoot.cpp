@@ -17,6 +17,7 @@
 #include "app/ui/RallyWiring.h"
 #include "app/ui/ResultsWiring.h"
 #include "app/ui/SettingsDialog.h"
+#include "app/ui/SoftwareUpdateForm.h"
 #include "app/ui/SplashWindow.h"
 #include "app/ui/StartsWiring.h"
 #include "core/MachineId.h"
@@ -99,6 +100,7 @@ struct AppRoot::MainScreen
         if (window) {
             window->removePanes();
         }
+        delete notice; // before the services it reads
     }
 
     ChoicePanelControls controls;
@@ -115,6 +117,8 @@ struct AppRoot::MainScreen
     std::unique_ptr<MainChoicePanelHost> host;
     std::unique_ptr<ChoicePanel> panel;
     MainWindowController* controller = nullptr; // owned by the window
+    std::unique_ptr<LoginServices> noticeServices;
+    QPointer<SoftwareUpdateForm> notice; // owned by the window
 };
 
 AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser)
@@ -160,7 +164,7 @@ MainWindowController* AppRoot::mainController() const
     return m_main ? m_main->controller : nullptr;
 }
 
-void AppRoot::showLoginWindow()
+LoginServices AppRoot::loginServices()
 {
     LoginServices services{m_platform.store,   m_platform.prompter, defaultWaiter(), m_shell,
                            m_startup.settings, m_connection,        m_addresses};
@@ -173,8 +177,25 @@ void AppRoot::showLoginWindow()
     services.openMainWindow = [this] { openMainWindow(); };
     services.releaseInstance = [this] { m_platform.instance.release(); };
     services.endProgram = [] { QCoreApplication::quit(); };
+    return services;
+}
 
-    m_index = new IndexForm(services);
+void AppRoot::showUpdateNotice()
+{
+    // A notice already on screen is shown as it is: reading it again would lengthen its title.
+    MainScreen& m = *m_main;
+    if (m.notice != nullptr && m.notice->isVisible()) {
+        m.notice->raise();
+        return;
+    }
+    m.noticeServices = std::make_unique<LoginServices>(loginServices());
+    m.notice = new SoftwareUpdateForm(*m.noticeServices, m.window.get());
+    m.notice->open();
+}
+
+void AppRoot::showLoginWindow()
+{
+    m_index = new IndexForm(loginServices());
     m_index->setAttribute(Qt::WA_DeleteOnClose);
     m_index->load(m_options.executableName);
 }
@@ -221,30 +242,31 @@ void AppRoot::openMainWindow()
         *m.window, settings, m_connection, m_platform.store, m_platform.prompter, defaultWaiter(),
         m_processes, m_startup.archiverPath, QString::fromLatin1(kProgramVersion), m.stages, m.controls});
     ResultsWiring& results = *m.results;
-    m.rally = std::make_unique<RallyWiring>(
-        RallyWiring::Deps{*m.window,
-                          m_connection,
-                          settings,
-                          QString::fromLatin1(kProgramVersion),
-                          m.launcher->programPath(QString::fromLatin1(kGameExe)),
-                          m_mainTransfer,
-                          defaultWaiter(),
-                          m_sound,
-                          m_platform.prompter,
-                          m.controls,
-                          m.stages,
-                          m.starts,
-                          results.times(),
-                          results.recordsService(),
-                          results.database(),
-                          results.livePages(),
-                          [&results] { return results.liveConnection(); },
-                          [&results] { results.showChronoRecords(); },
-                          results.officialArchive(),
-                          m_installErrors,
-                          *m.registry,
-                          m_shell,
-                          {}});
+    m.rally = std::make_unique<RallyWiring>(RallyWiring::Deps{
+        *m.window,
+        m_connection,
+        settings,
+        QString::fromLatin1(kProgramVersion),
+        m.launcher->programPath(QString::fromLatin1(kGameExe)),
+        m_mainTransfer,
+        defaultWaiter(),
+        m_sound,
+        m_platform.prompter,
+        m.controls,
+        m.stages,
+        m.starts,
+        results.times(),
+        results.recordsService(),
+        results.database(),
+        results.livePages(),
+        [&results] { return results.liveConnection(); },
+        [&results] { results.showChronoRecords(); },
+        results.officialArchive(),
+        m_installErrors,
+        *m.registry,
+        m_shell,
+        [this] { showUpdateNotice(); },
+        m_platform.makeClockSetter ? m_platform.makeClockSetter() : createSystemClockSetter()});
     RallyStateAccess& rally = m.rally->state();
     m.starting = std::make_unique<StartsWiring>(
         StartsWiring::Deps{*m.window,

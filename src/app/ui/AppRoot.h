@@ -70,6 +70,9 @@ private:
     struct MainScreen;
 
     void openMainWindow();
+    LoginServices loginServices();
+    // The new-version notice over the main window, when entering a rally finds a newer version.
+    void showUpdateNotice();
     // The application start-up; a broken installation ends the program.
     void initApplication();
     void endForBrokenInstallation();
