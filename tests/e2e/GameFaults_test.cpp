@@ -31,6 +31,9 @@ struct GameFault
     const char* name;
     const char* scenario;
     Outcome outcome;
+    // The server losing the stage's last report as well: its result goes through the re-send
+    // window after the check.
+    const char* serverPages = "";
 };
 
 std::string caseName(const ::testing::TestParamInfo<GameFault>& info)
@@ -58,7 +61,11 @@ TEST_P(GameFaultTest, WhatTheRunReachedIsKeptAndShown)
     if (!rally.display()) {
         GTEST_SKIP() << "needs Xvfb";
     }
-    ASSERT_TRUE(rally.start(e2e::faultServerScenario(1, {}), 1, testkit::InGame::Real)) << rally.error;
+    ASSERT_TRUE(rally.start(e2e::faultServerScenario(1, QString::fromLatin1(c.serverPages)), 1,
+                            testkit::InGame::Real))
+        << rally.error;
+    const bool resent = *c.serverPages != '\0';
+    rally.session->resendWindow.showings = {{"send"}};
     RallyFlow& flow = rally.flow();
     rally.live().config.ProfileBypass = 1;
     rally.live().config.ProfileSlot = 2;
@@ -98,7 +105,9 @@ TEST_P(GameFaultTest, WhatTheRunReachedIsKeptAndShown)
         ASSERT_TRUE(held.has_value()) << ::testing::PrintToString(pages);
         EXPECT_EQ(held->time, "08:27.00");
         EXPECT_EQ(held->status, "1");
-        EXPECT_EQ(rally.promptLines(), QStringList{});
+        EXPECT_EQ(logged(pages, "GET post_time.asp"), resent);
+        EXPECT_EQ(rally.promptLines(),
+                  resent ? QStringList{"Thank you, time sent successfully !"} : QStringList{});
         EXPECT_EQ(row[TimesColumn::Split1], "00:41.37");
         EXPECT_EQ(row[TimesColumn::Status], "Retired");
         break;
@@ -129,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "timeout 40\nlength 5000\nwait menu A 12\nsleep 0.5\nload\nsleep 0.5\ngo\ndrive 2000 0.5\n"
                   "split 1 41.37\nsleep 0.5\ndrive 3000 0.3\nquit\n",
                   Outcome::Retired},
+        GameFault{"ClosedMidStageAndItsReportLost",
+                  "timeout 40\nlength 5000\nwait menu A 12\nsleep 0.5\nload\nsleep 0.5\ngo\ndrive 2000 0.5\n"
+                  "split 1 41.37\nsleep 0.5\ndrive 3000 0.3\nquit\n",
+                  Outcome::Retired, "[page post_retry.asp]\ndown = yes\n"},
         // In the end-of-stage menu, before the client closes it.
         GameFault{"ClosedInTheEndMenu",
                   "timeout 40\nlength 5000\nwait menu A 12\nsleep 0.5\nload\nsleep 0.5\ngo\ndrive 2000 0.5\n"
