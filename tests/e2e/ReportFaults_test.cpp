@@ -37,11 +37,11 @@ enum class Delivery
 struct ServerFault
 {
     const char* name;
-    const char* serverKeys; // added to the [server] section
-    const char* pages;      // [page] sections
+    const char* serverKeys;          // added to the [server] section
+    const char* pages;               // [page] sections
     std::vector<QStringList> resend; // the re-send window's presses, per showing
     Delivery delivery;
-    QStringList prompts;  // the message boxes, by their first line
+    QStringList prompts; // the message boxes, by their first line
     // Answers shown in the game; -1: not counted (behind a late answer the others arrive together,
     // or after the game has gone).
     int gameMessages;
@@ -75,7 +75,8 @@ void expectTheRunShown(FaultRally& rally, int gameMessages)
     EXPECT_EQ(shown["fault"], "") << "the game ran into nothing the client wrote";
     EXPECT_EQ(shown["guard.message"], "intact");
     if (gameMessages >= 0) {
-        EXPECT_EQ(shown["messages"], std::to_string(gameMessages)) << "the server's answers shown in the game";
+        EXPECT_EQ(shown["messages"], std::to_string(gameMessages))
+            << "the server's answers shown in the game";
     }
 }
 
@@ -122,23 +123,44 @@ INSTANTIATE_TEST_SUITE_P(
     EachReportPage, ServerFaultTest,
     ::testing::Values(
         // The start: the run goes on, its splits and finish are reported.
-        ServerFault{"StartDown", "", "[page first_start.asp]\ndown = yes\n", {}, Delivery::Finish, kNoPrompt, 3},
-        ServerFault{"StartLate", "", "[page first_start.asp]\ndelay = 6000\n", {}, Delivery::Finish, kNoPrompt, -1},
-        ServerFault{"LeftStartDown", "", "[page post_start.asp]\ndown = yes\n", {}, Delivery::Finish, kNoPrompt, 3},
+        ServerFault{
+            "StartDown", "", "[page first_start.asp]\ndown = yes\n", {}, Delivery::Finish, kNoPrompt, 3},
+        ServerFault{
+            "StartLate", "", "[page first_start.asp]\ndelay = 6000\n", {}, Delivery::Finish, kNoPrompt, -1},
+        ServerFault{
+            "LeftStartDown", "", "[page post_start.asp]\ndown = yes\n", {}, Delivery::Finish, kNoPrompt, 3},
         // The splits: no answer to show in the game, nothing else lost.
-        ServerFault{"SplitsDown", "", "[page post_split.asp]\ndown = yes\n", {}, Delivery::Finish, kNoPrompt, 1},
-        ServerFault{"SplitsLate", "", "[page post_split.asp]\ndelay = 6000\n", {}, Delivery::Finish, kNoPrompt, -1},
-        ServerFault{"SplitsGarbage", "", "[page post_split.asp]\nanswer = GARBAGE\n", {}, Delivery::Finish, kNoPrompt,
+        ServerFault{
+            "SplitsDown", "", "[page post_split.asp]\ndown = yes\n", {}, Delivery::Finish, kNoPrompt, 1},
+        ServerFault{
+            "SplitsLate", "", "[page post_split.asp]\ndelay = 6000\n", {}, Delivery::Finish, kNoPrompt, -1},
+        ServerFault{"SplitsGarbage",
+                    "",
+                    "[page post_split.asp]\nanswer = GARBAGE\n",
+                    {},
+                    Delivery::Finish,
+                    kNoPrompt,
                     -1},
-        ServerFault{"SplitsHuge", "", "[page post_split.asp]\nbytes = 300000\n", {}, Delivery::Finish, kNoPrompt, 1},
-        ServerFault{"SplitsError", "", "[page post_split.asp]\nstatus = 500\n", {}, Delivery::Finish, kNoPrompt, 1},
+        ServerFault{
+            "SplitsHuge", "", "[page post_split.asp]\nbytes = 300000\n", {}, Delivery::Finish, kNoPrompt, 1},
+        ServerFault{
+            "SplitsError", "", "[page post_split.asp]\nstatus = 500\n", {}, Delivery::Finish, kNoPrompt, 1},
         // The finish: kept by a server that answers badly; sent again when the server lost it.
-        ServerFault{"FinishDown", "", "[page post_end.asp]\ndown = yes\n", {{"send"}}, Delivery::Resend, kResent, 2},
-        ServerFault{"FinishLate", "", "[page post_end.asp]\ndelay = 6000\n", {}, Delivery::Finish, kNoPrompt, 2},
-        ServerFault{"FinishGarbage", "", "[page post_end.asp]\nanswer = GARBAGE\n", {}, Delivery::Finish, kNoPrompt,
+        ServerFault{
+            "FinishDown", "", "[page post_end.asp]\ndown = yes\n", {{"send"}}, Delivery::Resend, kResent, 2},
+        ServerFault{
+            "FinishLate", "", "[page post_end.asp]\ndelay = 6000\n", {}, Delivery::Finish, kNoPrompt, 2},
+        ServerFault{"FinishGarbage",
+                    "",
+                    "[page post_end.asp]\nanswer = GARBAGE\n",
+                    {},
+                    Delivery::Finish,
+                    kNoPrompt,
                     -1},
-        ServerFault{"FinishHuge", "", "[page post_end.asp]\nbytes = 300000\n", {}, Delivery::Finish, kNoPrompt, 2},
-        ServerFault{"FinishError", "", "[page post_end.asp]\nstatus = 500\n", {}, Delivery::Finish, kNoPrompt, 2},
+        ServerFault{
+            "FinishHuge", "", "[page post_end.asp]\nbytes = 300000\n", {}, Delivery::Finish, kNoPrompt, 2},
+        ServerFault{
+            "FinishError", "", "[page post_end.asp]\nstatus = 500\n", {}, Delivery::Finish, kNoPrompt, 2},
         // The upload server down as well: the re-send window's next try goes to the live server.
         ServerFault{"FinishAndUploadDown",
                     "down = upload\n",
@@ -148,14 +170,34 @@ INSTANTIATE_TEST_SUITE_P(
                     {kTimeNotSent, kTimeSent},
                     2},
         // The check after stage 1: whatever does not say "2" offers the re-send window.
-        ServerFault{"CheckGarbage", "", "[page post_session.asp]\nanswer = GARBAGE\n", {{"send"}}, Delivery::Resend,
-                    kResent, 3},
-        ServerFault{"CheckHuge", "", "[page post_session.asp]\nbytes = 300000\n", {{"send"}}, Delivery::Resend,
-                    kResent, 3},
-        ServerFault{"CheckError", "", "[page post_session.asp]\nstatus = 500\n", {{"send"}}, Delivery::Resend,
-                    kResent, 3},
-        ServerFault{"CheckLate", "", "[page post_session.asp]\ndelay = 11000\n", {{"send"}}, Delivery::Resend,
-                    kResent, 3}),
+        ServerFault{"CheckGarbage",
+                    "",
+                    "[page post_session.asp]\nanswer = GARBAGE\n",
+                    {{"send"}},
+                    Delivery::Resend,
+                    kResent,
+                    3},
+        ServerFault{"CheckHuge",
+                    "",
+                    "[page post_session.asp]\nbytes = 300000\n",
+                    {{"send"}},
+                    Delivery::Resend,
+                    kResent,
+                    3},
+        ServerFault{"CheckError",
+                    "",
+                    "[page post_session.asp]\nstatus = 500\n",
+                    {{"send"}},
+                    Delivery::Resend,
+                    kResent,
+                    3},
+        ServerFault{"CheckLate",
+                    "",
+                    "[page post_session.asp]\ndelay = 11000\n",
+                    {{"send"}},
+                    Delivery::Resend,
+                    kResent,
+                    3}),
     caseName);
 
 // The server gone for the whole stage (no connection at all) and back only after the rally: the
@@ -170,7 +212,8 @@ TEST(ServerDownTest, AStageRunWhileTheServerIsGoneIsSentFromTheMenuOnceItIsBack)
     ASSERT_TRUE(rally.start(e2e::faultServerScenario(1, {}), 1)) << rally.error;
     rally.session->resendWindow.showings = {{"send", "send", "close"}};
     testkit::FakePrompter& prompter = rally.panel.prompter;
-    for (const PromptAnswer answer : {PromptAnswer::Ok, PromptAnswer::Ok, PromptAnswer::Yes, PromptAnswer::No}) {
+    for (const PromptAnswer answer :
+         {PromptAnswer::Ok, PromptAnswer::Ok, PromptAnswer::Yes, PromptAnswer::No}) {
         prompter.answerNext(answer); // two failed sends, leave the rally, no new try
     }
     rally.server.stop();
@@ -179,9 +222,9 @@ TEST(ServerDownTest, AStageRunWhileTheServerIsGoneIsSentFromTheMenuOnceItIsBack)
     ASSERT_TRUE(rally.waitGameExit(30000));
     ASSERT_TRUE(rally.waitRallyEnd(kRallyEndMs));
     EXPECT_EQ(rally.session->resendWindow.captions, QStringList{"Send Time SS 1"});
-    EXPECT_EQ(rally.promptLines(), (QStringList{kTimeNotSent, kTimeNotSent,
-                                                "Are you sure you want to leave the rally?", "Would you try again ?",
-                                                "Error of sending of times, please start again !"}));
+    EXPECT_EQ(rally.promptLines(),
+              (QStringList{kTimeNotSent, kTimeNotSent, "Are you sure you want to leave the rally?",
+                           "Would you try again ?", "Error of sending of times, please start again !"}));
     expectTheRunShown(rally, -1);
 
     // The server is back: "Send Stage Time" and "Post All Times" send what the rally kept.
@@ -206,9 +249,10 @@ TEST(ServerDownTest, TheLastStagesTimeLostWithTheCloseIsOfferedAgain)
     if (!rally.display()) {
         GTEST_SKIP() << "needs Xvfb";
     }
-    ASSERT_TRUE(rally.start(e2e::faultServerScenario(
-                                2, QStringLiteral("[page post_end.asp]\ndown = yes\n[page post_all_times.asp]\ndown = yes\n")),
-                            2))
+    ASSERT_TRUE(rally.start(
+        e2e::faultServerScenario(
+            2, QStringLiteral("[page post_end.asp]\ndown = yes\n[page post_all_times.asp]\ndown = yes\n")),
+        2))
         << rally.error;
     rally.session->resendWindow.showings = {{"send"}};
 

@@ -36,15 +36,17 @@ class ResultFilesFaultTest : public ::testing::Test
 {
 protected:
     // The rally with the program's own records save and official archive; false without Xvfb or
-    // 7-Zip (the test skips).
+    // 7-Zip (the test skips) or when the rally cannot start.
     bool start()
     {
         if (!rally.display() || !sevenZip) {
             return false;
         }
         EXPECT_TRUE(StoreOfficialArchivePassword(store, QStringLiteral("archive pw")).ok());
-        EXPECT_TRUE(rally.start(e2e::faultServerScenario(1, {}), 1, testkit::InGame::Recorded, &archiveSaver))
-            << rally.error;
+        if (!rally.start(e2e::faultServerScenario(1, {}), 1, testkit::InGame::Recorded, &archiveSaver)) {
+            ADD_FAILURE() << rally.error; // recorded as failed, not merely skipped
+            return false;
+        }
         gamePath = rally.panel.game.path();
         database = std::make_unique<SqliteRecordsDatabase>(SqliteRecordsDatabase::pathIn(gamePath));
         // The records hear of the run at the finish, before its report; the save is the program's.
@@ -67,7 +69,8 @@ protected:
         start.identity.RunStageKey = QStringLiteral("1_0");
         start.identity.RunCar = QStringLiteral("Quattro");
         start.identity.RunPack = QStringLiteral("Legends");
-        ASSERT_TRUE(rally.play(QStringLiteral("stage1"), QString::fromLatin1(e2e::kFinishedRunScenario), start));
+        ASSERT_TRUE(
+            rally.play(QStringLiteral("stage1"), QString::fromLatin1(e2e::kFinishedRunScenario), start));
         ASSERT_TRUE(rally.waitGameExit(30000));
         ASSERT_TRUE(rally.waitRallyEnd(30000)) << ::testing::PrintToString(rally.pages());
     }
@@ -99,7 +102,8 @@ protected:
 
     bool createDatabase()
     {
-        return QDir().mkpath(QFileInfo(database->path()).path()) && createRecordsDatabase(database->path()).ok();
+        return QDir().mkpath(QFileInfo(database->path()).path()) &&
+               createRecordsDatabase(database->path()).ok();
     }
 
     QString gameFile(const QString& name) const { return QDir(gamePath).filePath(name); }

@@ -35,8 +35,9 @@ inline QString faultServerScenario(int stages, const QString& directives)
 {
     QString text = QStringLiteral("[server]\nopen-login = yes\nstrict = yes\n\n[rally Spring_Rally]\n");
     for (int n = 1; n <= stages; ++n) {
-        text += QStringLiteral("stage = 1\u00A7%1\u00A71\u00A70\u00A701/05/2024 12:%2:00\u00A70\u00A70\u00A7Legends"
-                               "\u00A72\u00A7%3\u00A70\n")
+        text += QStringLiteral(
+                    "stage = 1\u00A7%1\u00A71\u00A70\u00A701/05/2024 12:%2:00\u00A70\u00A70\u00A7Legends"
+                    "\u00A72\u00A7%3\u00A70\n")
                     .arg(n - 1)
                     .arg(10 * n)
                     .arg(900 + n);
@@ -54,7 +55,8 @@ public:
     // its first stage loaded. False when there is no Xvfb (the caller skips); a failure of the
     // rest fails the test through `error`.
     bool display() { return m_display.start(); }
-    bool start(const QString& serverScenario, int stages, pb::testkit::InGame inGame = pb::testkit::InGame::Recorded,
+    bool start(const QString& serverScenario, int stages,
+               pb::testkit::InGame inGame = pb::testkit::InGame::Recorded,
                pb::OfficialArchiveSaver* archive = nullptr)
     {
         if (!dir.isValid() || !server.start(serverScenario)) {
@@ -93,8 +95,7 @@ public:
         file.close();
         games.push_back(std::make_unique<pb::standin::StandinProcess>());
         return games.back()->start(kGameProgram,
-                                   {"--scenario", file.fileName().toStdString(), "--state",
-                                    statePath(name)},
+                                   {"--scenario", file.fileName().toStdString(), "--state", statePath(name)},
                                    dir.filePath(name + QStringLiteral(".out")).toStdString());
     }
     bool waitGameExit(int ms)

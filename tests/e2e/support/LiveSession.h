@@ -30,7 +30,8 @@ struct LiveSession
     // at its base, the upload server of the re-send window below "upload/".
     LiveSession(PanelRig& rig, platform::GameProcess& process, const ::standin::StandinServerProcess& server,
                 InGame inGame = InGame::Recorded, OfficialArchiveSaver* archive = nullptr)
-        : live(rig, process, server.baseUrl(), inGame, &plug), archiveSaver(archive ? *archive : recordedArchive)
+        : live(rig, process, server.baseUrl(), inGame, &plug),
+          archiveSaver(archive ? *archive : recordedArchive)
     {
         live.config.UploadUrl = server.uploadUrl();
         live.config.Password = QStringLiteral("secret");
@@ -52,10 +53,23 @@ struct LiveSession
     ScriptedCarClassPicker carClassPicker;
     ScriptedResendWindow resendWindow;
     FakeShellOpener shell;
-    RallySession session{live.flow,
-                         RallySessionDeps{plug, listTransfer, resendTransfer, manualTransfer, clockSetter, entryWindow,
-                                          live.recorded, live.recorded, archiveSaver, installErrors, machine, registry,
-                                          carClassPicker, resendWindow, shell, live.panel.game.path(), {}}};
+    RallySession session{live.flow, RallySessionDeps{plug,
+                                                     listTransfer,
+                                                     resendTransfer,
+                                                     manualTransfer,
+                                                     clockSetter,
+                                                     entryWindow,
+                                                     live.recorded,
+                                                     live.recorded,
+                                                     archiveSaver,
+                                                     installErrors,
+                                                     machine,
+                                                     registry,
+                                                     carClassPicker,
+                                                     resendWindow,
+                                                     shell,
+                                                     live.panel.game.path(),
+                                                     {}}};
 };
 
 // What the stand-in server holds of a stage of the rally, as its live page shows it to driver 4711:
@@ -66,8 +80,8 @@ struct HeldResult
     QString time;
     QString status;
 };
-inline std::optional<HeldResult> heldResult(const ::standin::StandinServerProcess& server, const QString& rally,
-                                            int stage)
+inline std::optional<HeldResult> heldResult(const ::standin::StandinServerProcess& server,
+                                            const QString& rally, int stage)
 {
     QtHttpTransfer transfer(defaultWaiter());
     const Result<QByteArray> page =
@@ -85,8 +99,9 @@ inline std::optional<HeldResult> heldResult(const ::standin::StandinServerProces
         return std::nullopt;
     }
     // ES, driver, car, split 1, split 2, time, status.
-    static const QRegularExpression row(QStringLiteral(
-        "<tr><td>(\\d+)</td><td>[^<]*</td><td>[^<]*</td><td>[^<]*</td><td>[^<]*</td><td>([^<]*)</td><td>([^<]*)</td>"));
+    static const QRegularExpression row(
+        QStringLiteral("<tr><td>(\\d+)</td><td>[^<]*</td><td>[^<]*</td><td>[^<]*</td><td>[^<]*</"
+                       "td><td>([^<]*)</td><td>([^<]*)</td>"));
     const QRegularExpressionMatch match = row.match(QString::fromLatin1(*page));
     if (!match.hasMatch() || match.captured(2).isEmpty()) {
         return std::nullopt;

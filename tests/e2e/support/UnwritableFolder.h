@@ -23,7 +23,8 @@ public:
         if (!canWrite()) {
             return;
         }
-        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile file(m_folder);
         if (QDir(m_folder).removeRecursively() && file.open(QIODevice::WriteOnly)) {
             m_fileInPlace = true;
@@ -42,8 +43,8 @@ public:
             m_fileInPlace = !QFile::remove(m_folder);
         }
         return QDir().mkpath(m_folder) &&
-               QFile::setPermissions(m_folder,
-                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) &&
+               QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner) &&
                canWrite();
     }
 
