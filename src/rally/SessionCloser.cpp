@@ -78,9 +78,12 @@ void SessionCloser::PostSessionClose(std::function<void(Status)> done)
         return;
     }
     m_d.outbox.send(m_d.posting.allTimesRequest(rally), [this, done](const ReportOutbox::Answer& answer) {
-        // A refusal's box waits for the driver: from the event loop, not the outbox's answer.
+        // The box waits for the driver: from the event loop, not the outbox's answer. A page that
+        // did not reach the server is said too, not only a refusal: at the end of a rally it is
+        // the last report to carry a result whose own report was lost, and the menu sends it
+        // again.
         m_d.scheduler.after(kAfterAllTimes, [this, answer, done] {
-            afterAllTimes(m_d.posting.allTimesAnswered(answer, true), done);
+            afterAllTimes(m_d.posting.allTimesAnswered(answer, false), done);
         });
     });
 }

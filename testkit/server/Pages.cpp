@@ -201,7 +201,7 @@ Answer Pages::answer(Server to, const std::string& method, const std::string& na
 
     // A server the scenario takes down answers nothing but an error, and keeps nothing.
     const std::string down = server != nullptr ? server->get("down") : std::string();
-    if (down == (to == Server::Upload ? "upload" : "live")) {
+    if (down == (to == Server::Upload ? "upload" : "live") || (d != nullptr && yes(d->get("down")))) {
         result.status = 503;
         result.body = "service unavailable";
         return result;
@@ -279,6 +279,11 @@ Answer Pages::answer(Server to, const std::string& method, const std::string& na
         result.body = *fixed;
     }
     if (d != nullptr) {
+        // A body of that many bytes: the answer, then blanks (an answer too large to read).
+        const long long bytes = std::atoll(d->get("bytes", "0").c_str());
+        if (bytes > static_cast<long long>(result.body.size())) {
+            result.body.resize(static_cast<std::size_t>(bytes), ' ');
+        }
         result.delayMs = std::atoi(d->get("delay", "0").c_str());
         if (auto status = d->find("status")) {
             result.status = std::atoi(status->c_str());

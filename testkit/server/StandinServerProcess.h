@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "server/StandinLog.h"
 
@@ -53,29 +55,33 @@ public:
         return startWithFile(path);
     }
 
+    // A start afresh: its request log begins empty.
     bool startWithFile(const QString& scenarioPath)
     {
-        m_logPath = m_dir.filePath(QStringLiteral("requests.log"));
-        m_process.setProgram(program());
-        m_process.setArguments(
-            {QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--log"), m_logPath});
-        m_process.start();
-        if (!m_process.waitForStarted(10000)) {
+        m_scenarioPath = scenarioPath;
+        m_logPaths.clear();
+        return launch(QStringLiteral("0"));
+    }
+
+    // After stop(), starts the server again on the same port, as a server that was down comes
+    // back: the same scenario, its state afresh (what the first run kept is gone), its requests
+    // logged after those of the first run.
+    bool restart()
+    {
+        stop();
+        const qsizetype colon = m_baseUrl.lastIndexOf(QLatin1Char(':'));
+        if (m_scenarioPath.isEmpty() || colon < 0) {
             return false;
         }
-        // The first line says where the server listens.
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000)) {
-                return false;
+        const QString port = m_baseUrl.mid(colon + 1).chopped(1);
+        // The port is free again once the old server's listening socket has closed.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (launch(port)) {
+                return true;
             }
+            QThread::msleep(100);
         }
-        const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
-        const QString prefix = QStringLiteral("listening on ");
-        if (!line.startsWith(prefix)) {
-            return false;
-        }
-        m_baseUrl = QStringLiteral("http://") + line.mid(prefix.size()) + QLatin1Char('/');
-        return true;
+        return false;
     }
 
     void stop()
@@ -96,7 +102,12 @@ public:
     }
     std::vector<LoggedRequest> requests() const
     {
-        return readRequestLog(m_logPath.toStdString());
+        std::vector<LoggedRequest> all;
+        for (const QString& path : m_logPaths) {
+            std::vector<LoggedRequest> logged = readRequestLog(path.toStdString());
+            all.insert(all.end(), logged.begin(), logged.end());
+        }
+        return all;
     }
     // The requests that did not match the protocol, as "METHOD page: what".
     std::vector<std::string> mismatches() const
@@ -111,10 +122,37 @@ public:
     }
 
 private:
+    bool launch(const QString& port)
+    {
+        const QString logPath = m_dir.filePath(QStringLiteral("requests%1.log").arg(m_logPaths.size()));
+        m_process.setProgram(program());
+        m_process.setArguments({QStringLiteral("--scenario"), m_scenarioPath, QStringLiteral("--log"),
+                                logPath, QStringLiteral("--port"), port});
+        m_process.start();
+        if (!m_process.waitForStarted(10000)) {
+            return false;
+        }
+        // The first line says where the server listens.
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(10000)) {
+                return false;
+            }
+        }
+        const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
+        const QString prefix = QStringLiteral("listening on ");
+        if (!line.startsWith(prefix)) {
+            return false;
+        }
+        m_baseUrl = QStringLiteral("http://") + line.mid(prefix.size()) + QLatin1Char('/');
+        m_logPaths << logPath;
+        return true;
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
+    QString m_scenarioPath;
     QString m_baseUrl;
-    QString m_logPath;
+    QStringList m_logPaths;
 };
 
 } // namespace standin

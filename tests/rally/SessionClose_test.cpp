@@ -173,7 +173,14 @@ TEST(SessionCloseTest, TheCloseOfAnOfficialRallyAsItEnds)
          {"post_all_times.asp", "post_close.asp"},
          true,
          false},
-        {"times not sent", "", false, "", true, {"post_all_times.asp", "post_close.asp"}, false, false},
+        {"times not sent: the driver is told, to send them again",
+         "",
+         false,
+         "",
+         true,
+         {"post_all_times.asp", "post_close.asp"},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,7 +198,12 @@ TEST(SessionCloseTest, TheCloseOfAnOfficialRallyAsItEnds)
         const bool refused = !r.panel.prompter.prompts().empty() &&
                              r.panel.prompter.prompts().back().title == QLatin1String("Refused");
         EXPECT_EQ(refused, c.refusedBox);
-        EXPECT_EQ(r.panel.prompter.prompts().size(), c.refusedBox ? 1u : 0u) << "nothing else is shown";
+        EXPECT_EQ(r.panel.prompter.prompts().size(), c.refusedBox || c.allTimesFails ? 1u : 0u)
+            << "nothing else is shown";
+        if (c.allTimesFails) {
+            EXPECT_EQ(r.panel.prompter.prompts().back().text,
+                      "Error of sending of times, please start again !");
+        }
     }
 }
 
