@@ -1,9 +1,11 @@
 #include "app/RallyPartsAssembly.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "app/ProfileSettings.h"
 #include "core/HttpForm.h"
+#include "core/Prompter.h"
 #include "rally/InGameParts.h"
 #include "rally/SessionPartsPlug.h"
 #include "results/LivePages.h"
@@ -13,9 +15,18 @@ namespace pb {
 
 void ChronosRunRecords::SaveRunToChronos(RunRecord& run)
 {
-    if (pb::SaveRunToChronos(m_database, run, m_settings.UseChronoManager == 1,
-                             QDateTime::currentDateTime()) &&
-        m_refreshPanel) {
+    const Result<bool> saved =
+        pb::SaveRunToChronos(m_database, run, m_settings.UseChronoManager == 1, QDateTime::currentDateTime());
+    if (!saved.ok()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&prompter = m_prompter, message = saved.status().message()] {
+                prompter.tell(message, {}, PromptIcon::Exclamation);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (*saved && m_refreshPanel) {
         m_refreshPanel();
     }
 }
@@ -46,7 +57,7 @@ void LiveResultPagesOnPane::openRallyIndex(const QString& rally, const QString& 
 }
 
 ProgramRallyParts::ProgramRallyParts(Results results, InGameParts& inGame, SessionPartsPlug& session)
-    : m_records(results.database, results.settings, std::move(results.refreshRecordsPanel)),
+    : m_records(results.database, results.settings, results.prompter, std::move(results.refreshRecordsPanel)),
       m_splits(results.database, std::move(results.currentRun), inGame.messages()),
       m_live(results.livePages, std::move(results.connection)),
       m_parts{inGame.damage(),       m_records, m_splits, inGame.messages(), m_live, session,

@@ -9,6 +9,7 @@ namespace pb {
 
 class InGameParts;
 class LivePages;
+class Prompter;
 class RecordsDatabase;
 class SessionPartsPlug;
 struct LiveConnection;
@@ -19,16 +20,19 @@ struct ProfileSettings;
 class ChronosRunRecords final : public RunRecords
 {
 public:
-    ChronosRunRecords(RecordsDatabase& database, const ProfileSettings& settings,
+    ChronosRunRecords(RecordsDatabase& database, const ProfileSettings& settings, Prompter& prompter,
                       std::function<void()> refreshPanel)
-        : m_database(database), m_settings(settings), m_refreshPanel(std::move(refreshPanel))
+        : m_database(database), m_settings(settings), m_prompter(prompter),
+          m_refreshPanel(std::move(refreshPanel))
     {}
 
+    // A save that fails is told from the event loop: the save runs inside the timing loop's tick.
     void SaveRunToChronos(RunRecord& run) override;
 
 private:
     RecordsDatabase& m_database;
     const ProfileSettings& m_settings;
+    Prompter& m_prompter;
     std::function<void()> m_refreshPanel;
 };
 
@@ -77,6 +81,7 @@ public:
     {
         RecordsDatabase& database;
         const ProfileSettings& settings;
+        Prompter& prompter;
         std::function<RunRecord()> currentRun;
         LivePages& livePages;
         std::function<LiveConnection()> connection;

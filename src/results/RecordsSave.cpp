@@ -23,8 +23,8 @@ QString generalDateText(const QDateTime& when, const QLocale& locale)
            locale.toString(when.time(), timeFormat.trimmed());
 }
 
-bool SaveRunToChronos(RecordsDatabase& database, RunRecord& run, bool useChronoManager, const QDateTime& now,
-                      const QLocale& locale)
+Result<bool> SaveRunToChronos(RecordsDatabase& database, RunRecord& run, bool useChronoManager,
+                              const QDateTime& now, const QLocale& locale)
 {
     if (!useChronoManager) {
         return false;
@@ -44,8 +44,11 @@ bool SaveRunToChronos(RecordsDatabase& database, RunRecord& run, bool useChronoM
     const qint16 progress = time > 0 ? qint16(100) : run.RunProgress;
     const RunSave save{*key,   run.RunCar, run.RunSession, run.RunSplit1, run.RunSplit2, run.RunTime,
                        split1, split2,     time,           progress,      saveTime};
-    if (!database.saveRun(save).ok()) {
-        return false;
+    const Status saved = database.saveRun(save);
+    if (!saved.ok()) {
+        return Status::failure(
+            QStringLiteral("The time of this run could not be stored in the personal records: %1")
+                .arg(saved.message()));
     }
     run.RunProgress = 0;
     return true;

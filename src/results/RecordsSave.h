@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QString>
 
+#include "core/Result.h"
+
 #include "core/RunRecord.h"
 #include "results/RecordsDatabase.h"
 
@@ -21,9 +23,11 @@ QString generalDateText(const QDateTime& when, const QLocale& locale);
 // Stores the run that just ended in the personal records (the stage timing loop calls it at the
 // finish and when the game is closed during a run). Nothing is stored while the records are
 // switched off, for a run at 89 percent without split 1, or without the database file. A finished
-// run counts as driven whole: its progress becomes 100, and after a completed save 0. Returns
-// whether the save completed, after which the caller refreshes the records panel.
-[[nodiscard]] bool SaveRunToChronos(RecordsDatabase& database, RunRecord& run, bool useChronoManager,
-                                    const QDateTime& now, const QLocale& locale = QLocale());
+// run counts as driven whole: its progress becomes 100, and after a completed save 0. Gives whether
+// the save completed (after which the caller refreshes the records panel), or why a save that was
+// due failed (a locked or broken database): the run's time is then not in the records, and the
+// driver is to be told.
+Result<bool> SaveRunToChronos(RecordsDatabase& database, RunRecord& run, bool useChronoManager,
+                              const QDateTime& now, const QLocale& locale = QLocale());
 
 } // namespace pb

@@ -51,7 +51,8 @@ TEST(RecordsGameFolder, ARunOnTheStandinFolderShowsInThePanel)
     run.RunTime = QStringLiteral("03:00.00");
     run.RunProgress = 97;
     ASSERT_TRUE(SaveRunToChronos(db, run, true, QDateTime(QDate(2010, 8, 5), QTime(21, 7, 33)),
-                                 QLocale(QLocale::French, QLocale::France)));
+                                 QLocale(QLocale::French, QLocale::France))
+                    .valueOr(false));
 
     RecordsPanel panel(
         db, [&stages](int country, int stageIndex) { return stages.at(country, stageIndex).LengthKm; },

@@ -53,7 +53,8 @@ protected:
         testkit::RecordingRallyParts& recorded = rally.live().recorded;
         recorded.onSave = [this, &recorded] {
             RunRecord run = recorded.saved.back();
-            recordsSaved = SaveRunToChronos(*database, run, true, QDateTime::currentDateTime());
+            recordsSaved =
+                SaveRunToChronos(*database, run, true, QDateTime::currentDateTime()).valueOr(false);
             if (whileSaving) {
                 whileSaving();
             }

@@ -46,8 +46,9 @@ RallyWiring::RallyWiring(Deps deps)
 {
     settingsChanged({}, m_deps.window.windowTitle());
     m_parts = std::make_unique<ProgramRallyParts>(
-        ProgramRallyParts::Results{m_deps.database, m_deps.settings, [this] { return m_access->runRecord(); },
-                                   m_deps.livePages, m_deps.liveConnection, m_deps.refreshRecordsPanel},
+        ProgramRallyParts::Results{m_deps.database, m_deps.settings, m_deps.prompter,
+                                   [this] { return m_access->runRecord(); }, m_deps.livePages,
+                                   m_deps.liveConnection, m_deps.refreshRecordsPanel},
         m_inGame, m_sessionPlug);
     m_flow = std::make_unique<RallyFlow>(RallyFlowDeps{m_config,
                                                        m_memory,
