@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the program against the stand-ins: a generated game folder, the
-# stand-in association server on 127.0.0.1, and the stand-in game. Everything the demo writes
-# stays below build/demo (its own settings folder too), so the user's real settings are untouched.
-# Without a display it runs under Xvfb and saves a screenshot to build/screenshot.png.
+# stand-in association server on 127.0.0.1 (testkit/server/scenarios/default.scn: an official
+# rally and a public session whose stages start a few minutes after this script), and the
+# stand-in game, which the program starts through its launcher setting and which plays each stage
+# by itself. Everything the demo writes stays below build/demo (its own settings folder too), so
+# the user's real settings are untouched.
 #
-#   scripts/run.sh             run the program (demo setup)
-#   PB_DEMO_RESET=1 scripts/run.sh   start again from a fresh game folder and settings
+#   scripts/run.sh                       run the program (demo setup)
+#
+# Environment:
+#   PB_DEMO_RESET=1          start again from a fresh game folder and settings
+#   PB_SCREENSHOT_AFTER=N    without a display: seconds until the last screenshot, after which the
+#                            program is ended (default 12: the main window after the login);
+#                            saved to build/screenshot.png
+#   PB_SCREENSHOTS="S ..."   without a display: also a screenshot at each of these seconds after
+#                            the start, saved to build/screenshot-<S>s.png
+#   PB_DEMO_LOGIN=MODE       without a display: how the demo driver logs in when xdotool is
+#                            installed: championship (the default), public, alone, or 0 to leave
+#                            the login window as it is; the login window, its password typed, is
+#                            saved to build/screenshot-login.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,7 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The stand-in server on a free port of 127.0.0.1.
+# The stand-in server on a free port of 127.0.0.1. Its clock starts now: the rally's stages start
+# a few minutes from here.
 : >"$demo/server.out"
 build/testkit/server/standin-server --scenario testkit/server/scenarios/default.scn --port 0 \
     --log "$demo/server-requests.log" >"$demo/server.out" 2>&1 &
@@ -47,13 +61,30 @@ fi
 server="http://127.0.0.1:$port/"
 echo "Stand-in server: $server (requests logged to $demo/server-requests.log)"
 
+# The driver's time zone in whole hours, as the settings write it ("+2", "0", "-5"): the program
+# turns the server's clock (GMT+1) into this machine's with it (whole hours only: a zone such as
+# +05:30 leaves the clocks half an hour apart).
+zone=$(date +%z)
+zone_hours=$((10#${zone:1:2}))
+if [ "$zone_hours" -eq 0 ]; then
+    gmt=0
+else
+    gmt="${zone:0:1}$zone_hours"
+fi
+
 # The demo's own settings: the servers point at the stand-in, the game folder at the generated
 # one, and the last profile is the demo driver of the default scenario (account 1001, password
-# "demo").
+# "demo"), past its first start, with a pack chosen (a rally stage needs one), the game's profile
+# choice passed by the program, and this machine's time zone.
 export PB_CONFIG_DIR="$demo/config"
 mkdir -p "$PB_CONFIG_DIR"
 chmod 700 "$PB_CONFIG_DIR"
 settings="$PB_CONFIG_DIR/pitboard2010.ini"
+# A demo set up before its settings held all four archive passwords starts again from scratch.
+stored_passwords='^(PackagePassword|ContainerPassword|BtbPassword|OfficialArchivePassword)='
+if [ -f "$settings" ] && [ "$(grep -cE "$stored_passwords" "$settings")" -lt 4 ]; then
+    rm -rf "$demo/game" "$settings"
+fi
 if [ ! -f "$settings" ]; then
     cat >"$settings" <<EOF
 [LastProfil]
@@ -62,20 +93,51 @@ Number=1001
 [Demo Driver Settings]
 Numero=1001
 Pseudo=Demo Driver
+FirstStart=False
+Pack=1
+Car=2
+Pro=1
+ProID=0
+GMT=$gmt
 EOF
 fi
 # The stand-in game folder, made once; its archives use the generator's test passwords, which it
-# also stores (enciphered) in the demo's settings.
+# also stores (enciphered) in the demo's settings, with the official archive's.
 if [ ! -d "$demo/game/RBR" ]; then
     build/testkit/gamefolder/standin-gamefolder --out "$demo/game" --store-passwords >/dev/null
 fi
 
+# The stage the stand-in game plays each time the program starts it: it waits in its menus until
+# the program has driven it to the stage, drives the stage with its two splits to the finish, and
+# waits in its end menu until the program closes it.
+cat >"$demo/stage.scn" <<'EOF'
+timeout 900
+length 4500
+wait menu A 12
+sleep 1
+load
+sleep 2
+go
+drive 1500 4
+split 1 38.12
+drive 3000 4
+split 2 79.64
+drive 4500 4
+finish 118.27
+sleep 1
+endmenu
+sleep 600
+EOF
+
 # The server's port changes from run to run: the program's addresses are written anew each time
 # (the [Program] section is the demo's own, so it is replaced whole, keeping the stored passwords).
+# The launcher runs the game's executable as Wine would, through the stand-in game.
+quote() { printf '"%s"' "${1//\"/\"\"}"; }
+launcher="$(quote "$root/build/testkit/game/standin-game") --scenario $(quote "$demo/stage.scn") --wine"
 tmp=$(mktemp "$PB_CONFIG_DIR/.settings.XXXXXX")
 awk '/^\[/ { skip = ($0 == "[Program]") } !skip { print }' "$settings" >"$tmp"
 echo "[Program]" >>"$tmp"
-grep -E '^(PackagePassword|ContainerPassword)=' "$settings" >>"$tmp" || true
+grep -E "$stored_passwords" "$settings" >>"$tmp" || true
 cat >>"$tmp" <<EOF
 FixedServer=$server
 WebSite=$server
@@ -83,28 +145,83 @@ UploadServer=$server
 LocalTestServer=$server
 GamePath=$demo/game/RBR
 WineRegistry=$demo/game/prefix/system.reg
+Launcher=$launcher
 EOF
 mv "$tmp" "$settings"
 chmod 600 "$settings"
 
+# What the stand-in game shows, for a look from outside (docs/standin-game.md).
+export PB_STANDIN_STATE="$demo/game.state"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$demo/runtime}"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-if [ -z "${DISPLAY:-}" ]; then
-    display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    pids+=($!)
-    export DISPLAY="$display"
-    sleep 1
-    build/src/pitboard2010 "$@" &
-    app=$!
-    pids+=($app)
-    sleep "${PB_SCREENSHOT_AFTER:-6}"
-    import -window root build/screenshot.png && echo "Screenshot saved to $root/build/screenshot.png"
-    kill "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
-else
+if [ -n "${DISPLAY:-}" ]; then
     build/src/pitboard2010 "$@"
+    exit
 fi
+
+# A display of our own: Xvfb picks a free number and writes it once it is ready.
+: >"$demo/xvfb.display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$demo/xvfb.display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+    [ -s "$demo/xvfb.display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$demo/xvfb.display" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$demo/xvfb.display")"
+build/src/pitboard2010 "$@" &
+app=$!
+pids+=($app)
+started=$SECONDS
+
+# The login window comes first, its number box in focus; the demo driver logs in as a user would
+# from the keyboard: on to the password box, the password, on to the mode's button, press it.
+case "${PB_DEMO_LOGIN:-championship}" in
+    alone) mode_tabs="Tab" ;;
+    public) mode_tabs="Tab Tab" ;;
+    championship) mode_tabs="Tab Tab Tab" ;;
+    *) mode_tabs="" ;;
+esac
+if [ -n "$mode_tabs" ] && command -v xdotool >/dev/null; then
+    (
+        for _ in $(seq 1 150); do
+            window=$(xdotool search --onlyvisible --name '^Index Pitboard2010' 2>/dev/null | head -n 1) || true
+            if [ -n "$window" ]; then
+                sleep 1
+                xdotool windowfocus --sync "$window" 2>/dev/null || true
+                xdotool key --delay 100 Tab Tab
+                xdotool type --delay 50 demo
+                import -window root build/screenshot-login.png &&
+                    echo "Screenshot saved to $root/build/screenshot-login.png"
+                xdotool key --delay 100 $mode_tabs space
+                exit 0
+            fi
+            sleep 0.2
+        done
+    ) &
+    pids+=($!)
+fi
+
+last=${PB_SCREENSHOT_AFTER:-12}
+for at in $(printf '%s\n' ${PB_SCREENSHOTS:-} | sort -n); do
+    while [ $((SECONDS - started)) -lt "$at" ]; do sleep 0.2; done
+    import -window root "build/screenshot-${at}s.png" && echo "Screenshot saved to $root/build/screenshot-${at}s.png"
+    if [ "$at" -gt "$last" ]; then
+        last=$at
+    fi
+done
+while [ $((SECONDS - started)) -lt "$last" ]; do sleep 0.2; done
+import -window root build/screenshot.png && echo "Screenshot saved to $root/build/screenshot.png"
+if ! kill "$app" 2>/dev/null; then
+    status=0
+    wait "$app" || status=$?
+    echo "The program ended by itself before the last screenshot (exit status $status)" >&2
+    exit 1
+fi
+wait "$app" 2>/dev/null || true

@@ -140,6 +140,8 @@ int main(int argc, char** argv)
     }
     std::printf("a timing-loop tick's accesses take %.3f ms (median): %s\n", tickMedian / 1000.0,
                 tickMedian < 1000.0 ? "well under 1 ms" : "TOO SLOW, over 1 ms");
+    std::printf("result: game-memory accesses of a timing-loop tick | median %.3f ms | < 1 ms | %s\n",
+                tickMedian / 1000.0, tickMedian < 1000.0 ? "PASS" : "FAIL");
     game.signal(SIGTERM);
     game.waitExit();
     std::remove(scenario.c_str());

@@ -31,6 +31,7 @@ awk -v bytes="$bytes" -v sum="$best_sum" -v ours="$best_ours" 'BEGIN {
     mb = bytes / 1048576
     s = mb / sum; o = mb / ours; ratio = o / s
     printf "MD5 over %.0f MiB: md5sum %.0f MiB/s, ours %.0f MiB/s, ratio %.2f (goal >= 0.90)\n", mb, s, o, ratio
+    printf "result: MD5 throughput, ours / md5sum | %.2f | >= 0.90 | %s\n", ratio, (ratio >= 0.90) ? "PASS" : "FAIL"
     exit (ratio >= 0.90) ? 0 : 1
 }' || { echo "MD5 verification is slower than 90% of md5sum"; status=1; }
 

@@ -178,6 +178,8 @@ int main(int argc, char** argv)
     const bool met = tick.median < kGoalMedianUs;
     std::printf("a menu-driver tick's memory accesses take %.3f ms (median): %s\n", tick.median / 1000.0,
                 met ? "under 0.2 ms" : "TOO SLOW, 0.2 ms or more");
+    std::printf("result: memory accesses of a menu-driver tick | median %.3f ms | < 0.2 ms | %s\n",
+                tick.median / 1000.0, met ? "PASS" : "FAIL");
     game.signal(SIGTERM);
     game.waitExit();
     std::remove(scenario.c_str());

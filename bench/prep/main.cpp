@@ -188,5 +188,7 @@ int main(int argc, char** argv)
         "stage preparation: %.1f ms (median of %d), the same %zu 7-Zip commands alone: %.1f ms, ratio %.2f "
         "(goal at most %.1f)\n",
         median(preparations), kRounds, commandCount, median(raws), ratio, kGoal);
+    std::printf("result: stage preparation / the same 7-Zip commands | %.2f | <= %.1f | %s\n", ratio, kGoal,
+                ratio <= kGoal ? "PASS" : "FAIL");
     return ratio <= kGoal ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 // stand-in server receiving its report, through the client's 100 ms timing loop and its outbox.
 // Each round writes split 1, split 2 and (while the rally has stages left) the finish into the
 // game's memory at a random moment of the loop's tick, and waits for the report in the server's
-// request log. Prints the median, the 95th percentile and the worst; the goal is a median under
-// 150 ms. Needs an X display (scripts/bench.sh gives it one).
+// request log. Prints the median, the 95th percentile and the worst; the goal is a median of at
+// most 150 ms. Needs an X display (scripts/bench.sh gives it one).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,10 +18,7 @@
 
 #include "game/StandinClient.h"
 #include "platform/GameProcess.h"
-#include "rally/RallyFlow.h"
-#include "rally/StageTimingLoop.h"
-#include "server/StandinServerProcess.h"
-#include "support/BenchRallyFlow.h"
+#include "support/BenchRallyRun.h"
 
 namespace {
 
@@ -144,36 +141,14 @@ int main(int argc, char** argv)
     }
 
     ::standin::StandinServerProcess server;
-    if (!server.start(QStringLiteral("[server]\nopen-login = yes\n"))) {
-        std::fprintf(stderr, "bench-rallyreport: cannot start %s\n",
-                     qPrintable(::standin::StandinServerProcess::program()));
-        return 1;
-    }
     auto process = pb::platform::createGameProcess(kGame);
     bench::BenchRallyFlow client(*process);
-    pb::RallyConfig& config = client.config;
-    config.mode = pb::ConnectionMode::Championship;
-    config.ServerBaseUrl = server.baseUrl();
-    config.AccountNumber = QStringLiteral("4711");
-    config.LoginName = QStringLiteral("driver");
-    pb::RallyFlow& flow = client.flow;
-
-    pb::InstalledRally& rally = flow.mutableState().rally;
-    rally.RallyId = QStringLiteral("Bench_Rally");
-    (void)rally.setStageCount(pb::MaxStages);
-    rally.CurrentStage = 1;
-    rally.RallyInProgress = true;
-    // GO, then the game starts, as the start routine does it.
-    flow.beginRun(pb::RunStart{});
-    flow.timingLoop().start();
-    StandinProcess game;
-    if (!game.start(kGame, {"--timeout", "600"}, "/dev/null")) {
-        std::fprintf(stderr, "bench-rallyreport: cannot start %s\n", kGame.c_str());
+    // A finish moves the rally on: it has the most stages a rally can have.
+    if (!bench::beginRallyRun(client, server, pb::MaxStages, "bench-rallyreport")) {
         return 1;
     }
-    // The game maps its memory as it starts: nothing can be read before.
-    if (!waitUntil([&] { return procReadU32(game.pid(), kGameBasePtr).has_value(); })) {
-        std::fprintf(stderr, "bench-rallyreport: the stand-in game did not come up\n");
+    StandinProcess game;
+    if (!bench::startGame(game, kGame, {"--timeout", "600"}, "/dev/null", "bench-rallyreport")) {
         return 1;
     }
 
@@ -198,7 +173,11 @@ int main(int argc, char** argv)
         return samples[static_cast<std::size_t>(q * (samples.size() - 1))];
     };
     const double median = at(0.5);
-    std::printf("%-28s events %4zu  median %7.1f ms  p95 %7.1f ms  max %7.1f ms  (goal: median < %.0f ms)\n",
+    const bool met = median <= kGoalMedianMs;
+    std::printf("%-28s events %4zu  median %7.1f ms  p95 %7.1f ms  max %7.1f ms  (goal: median <= %.0f ms)\n",
                 "game event to server", samples.size(), median, at(0.95), samples.back(), kGoalMedianMs);
-    return median < kGoalMedianMs ? 0 : 1;
+    std::printf(
+        "result: game event to report at the server | median %.1f ms, p95 %.1f ms | median <= %.0f ms | %s\n",
+        median, at(0.95), kGoalMedianMs, met ? "PASS" : "FAIL");
+    return met ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 # start-up makes on purpose (CheckInstallation's one-second pause after the digest list), and the
 # resident memory at the login window (the program, and any helper processes it started). The
 # figures of the last measured build stand beside them (previous.txt). PB_BENCH_ROUNDS sets the
-# number of starts (5); the best time and the median memory are reported.
+# number of starts (5); the best time and the median memory are reported, against the goals: the
+# login window within 1.5 s of the start, at most 120 MB resident there.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -14,6 +15,9 @@ generator=$build/testkit/gamefolder/standin-gamefolder
 rounds=${PB_BENCH_ROUNDS:-5}
 # The start-up's deliberate waits, in milliseconds.
 specified_waits_ms=1000
+# The goals: milliseconds to the login window, megabytes resident there.
+goal_ms=1500
+goal_mb=120
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${PB_BENCH_UNDER_XVFB:-}" ]; then
     export PB_BENCH_UNDER_XVFB=1
@@ -69,7 +73,7 @@ if [ -f "$previous" ]; then
     read -r prev_ms prev_rss prev_kids < <(grep -v '^#' "$previous" | head -n 1)
 fi
 awk -v ms="$own_ms" -v total="$best" -v waits="$specified_waits_ms" -v rss="$rss" -v kids="$kids" \
-    -v pms="$prev_ms" -v prss="$prev_rss" -v pkids="$prev_kids" 'BEGIN {
+    -v pms="$prev_ms" -v prss="$prev_rss" -v pkids="$prev_kids" -v goal_ms="$goal_ms" -v goal_mb="$goal_mb" 'BEGIN {
     printf "Start to login window: %d ms (%d ms less the %d ms of specified waits)", ms, total, waits
     if (pms != "") printf "; previous %d ms", pms
     printf "\n"
@@ -79,4 +83,10 @@ awk -v ms="$own_ms" -v total="$best" -v waits="$specified_waits_ms" -v rss="$rss
     printf "Helper processes at the login window: %.1f MiB", kids / 1024
     if (pkids != "") printf "; previous %.1f MiB", pkids / 1024
     printf "\n"
+    # The goals: the whole time to the login window, its deliberate waits included, and the
+    # memory there (no browser pane exists yet), the program and its helpers together.
+    mb = (rss + kids) * 1024 / 1e6
+    printf "result: start to login window | %d ms | <= %d ms | %s\n", total, goal_ms, (total <= goal_ms) ? "PASS" : "FAIL"
+    printf "result: memory at the login window (no browser pane) | %.1f MB | <= %d MB | %s\n", mb, goal_mb, (mb <= goal_mb) ? "PASS" : "FAIL"
+    exit (total <= goal_ms && mb <= goal_mb) ? 0 : 1
 }'
