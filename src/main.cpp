@@ -10,6 +10,10 @@
 
 int main(int argc, char** argv)
 {
+    // The browser engine, loaded with the first pane, needs the drawing contexts shared from the
+    // application's start: without them it fails to set up its own under some X servers and ends
+    // the program.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
     // The command line is what is left after Qt has taken its own options.

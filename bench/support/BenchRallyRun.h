@@ -24,7 +24,8 @@ inline bool beginRallyRun(BenchRallyFlow& client, ::standin::StandinServerProces
                           const char* name)
 {
     if (!server.start(QStringLiteral("[server]\nopen-login = yes\n"))) {
-        std::fprintf(stderr, "%s: cannot start %s\n", name, qPrintable(::standin::StandinServerProcess::program()));
+        std::fprintf(stderr, "%s: cannot start %s\n", name,
+                     qPrintable(::standin::StandinServerProcess::program()));
         return false;
     }
     pb::RallyConfig& config = client.config;

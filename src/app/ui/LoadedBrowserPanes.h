@@ -20,9 +20,8 @@ inline constexpr const char* kBrowserModuleName = "pitboard2010-web";
 BrowserPaneFactory browserModulePanes(const QString& modulePath);
 
 // The program's own browser panes: the module beside the program, loaded on a pane's first show.
-// The program does not ask for shared drawing contexts (Qt::AA_ShareOpenGLContexts) at start:
-// that would load the system's renderer with the login window. The engine, finding them not
-// shared, says so once on its standard error and sets up its own.
+// The program asks for shared drawing contexts (Qt::AA_ShareOpenGLContexts) before its
+// application object: the engine cannot always set up its own later.
 BrowserPaneFactory programBrowserPanes();
 
 } // namespace pb
