@@ -73,7 +73,8 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
     ASSERT_NE(records, nullptr);
     QLabel* practice = records->findChild<QLabel*>(QStringLiteral("LblFTreco"));
     ASSERT_NE(practice, nullptr);
-    EXPECT_TRUE(spinUntil([&] { return practice->text() == "02:05.42"; }, 5000)) << practice->text().toStdString();
+    EXPECT_TRUE(spinUntil([&] { return practice->text() == "02:05.42"; }, 5000))
+        << practice->text().toStdString();
     EXPECT_EQ(records->findChild<QLabel*>(QStringLiteral("LblSp1reco"))->text(), "00:41.37");
     rig.screenshot(QStringLiteral("free-play-after-the-run"));
 

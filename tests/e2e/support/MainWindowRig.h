@@ -5,6 +5,7 @@
 // browser panes, and the stand-in game started through the launcher setting under a private X
 // server. The PC's clock is never set.
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -33,7 +34,6 @@
 #include "app/ui/IndexForm.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/RallyWiring.h"
-#include "prep/ui/ChoicePanelView.h"
 #include "core/TimesRow.h"
 #include "e2e/support/LiveRally.h"
 #include "e2e/support/PrivateXServer.h"
@@ -44,6 +44,7 @@
 #include "fakes/FakeSystemClockSetter.h"
 #include "game/StandinClient.h"
 #include "prep/ArchivePasswords.h"
+#include "prep/ui/ChoicePanelView.h"
 #include "server/StandinServerProcess.h"
 
 namespace e2e {
@@ -277,6 +278,16 @@ public:
         return texts;
     }
 
+    // The server's log so far, page by page, for a failure's message.
+    std::string requestPages() const
+    {
+        std::string pages;
+        for (const auto& request : server.requests()) {
+            pages += request.method + " " + request.page + ", ";
+        }
+        return pages;
+    }
+
     // A game the client left running goes at the end.
     void endGame()
     {
@@ -313,8 +324,9 @@ private:
         program("FixedServer", server.baseUrl());
         program("WebSite", server.baseUrl());
         // The launcher runs the stand-in game as Wine runs the game: handed the game's file.
-        program("Launcher", QStringLiteral("\"%1\" --scenario \"%2\" --state \"%3\" --timeout 90 --wine")
-                                .arg(kStandinGameProgram, dir.filePath(QStringLiteral("stage.txt")), statePath()));
+        program("Launcher",
+                QStringLiteral("\"%1\" --scenario \"%2\" --state \"%3\" --timeout 90 --wine")
+                    .arg(kStandinGameProgram, dir.filePath(QStringLiteral("stage.txt")), statePath()));
         ASSERT_TRUE(StoreArchivePassword(store, pb::ArchivePasswordKind::Container, kContainerPw).ok());
         ASSERT_TRUE(StoreArchivePassword(store, pb::ArchivePasswordKind::Package, kInnerPw).ok());
         store.set(kSettingsApplication, "LastProfil", "Profil", "driver");
@@ -339,7 +351,7 @@ private:
 
 // Answers the modal windows the program opens while a step runs: every few milliseconds the
 // topmost modal widget is offered to the handler, which answers it (and returns true) once it is
-// ready.
+// ready. The handler's clicks should be queued, so that a window they open is answered in turn.
 class ModalAnswerer
 {
 public:
@@ -347,10 +359,13 @@ public:
     {
         m_timer.setInterval(50);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                if (m_handler(*modal)) {
-                    ++answered;
-                }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || std::find(m_done.begin(), m_done.end(), modal) != m_done.end()) {
+                return;
+            }
+            if (m_handler(*modal)) {
+                m_done.emplace_back(modal);
+                ++answered;
             }
         });
         m_timer.start();
@@ -360,6 +375,7 @@ public:
 
 private:
     std::function<bool(QWidget&)> m_handler;
+    std::vector<QPointer<QWidget>> m_done; // each window is answered once
     QTimer m_timer;
 };
 
