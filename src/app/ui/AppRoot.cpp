@@ -33,6 +33,7 @@
 #include "prep/StageStart.h"
 #include "prep/StartButtonControls.h"
 #include "prep/ui/ChoicePanelView.h"
+#include "rally/CountdownTimer.h"
 #include "rally/RallyFlow.h"
 #include "rally/SystemClockSetter.h"
 
@@ -296,6 +297,9 @@ void AppRoot::openMainWindow()
                            }});
 
     MainChoicePanelHost::Hooks hooks;
+    // The driver panel's refresh starts the countdown again, which the start of a run stopped: the
+    // next stage's start window opens through it.
+    hooks.enableCountdownTimer = [this] { m_main->rally->flow().countdownTimer().setEnabled(true); };
     hooks.showFieldOfView = [this] { m_main->controller->showFieldOfView(); };
     hooks.canLoadPicture = [](const QString& path) { return canLoadPictureFile(path); };
     hooks.failInstallation = [this](const QString& detail) {

@@ -1,0 +1,87 @@
+// A free-play run through the program's own main window, as a driver makes it: logged in to play
+// alone, a pack and a car chosen in the choice panel, GO on the free-play panel. The game folder
+// is prepared with the real 7-Zip, the stand-in game is started through the launcher setting and
+// driven through its menus to the stage, plays it, and is closed in its end-of-stage menu. The
+// times list shows the driven times, the records panel the run, and no server hears of it.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "e2e/support/MainWindowRig.h"
+#include "prep/ui/ChoicePanelView.h"
+
+namespace {
+
+using namespace pb;
+using e2e::MainWindowRig;
+using testkit::spinUntil;
+
+TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWithoutAServer)
+{
+    MainWindowRig rig;
+    if (!rig.startDisplay()) {
+        GTEST_SKIP() << "needs Xvfb";
+    }
+    ASSERT_TRUE(rig.setUp(QStringLiteral("[server]\nopen-login = yes\n")));
+    rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
+    rig.login(0);
+    MainWindow& window = rig.window();
+
+    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
+    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
+    QPushButton* go = rig.button(PaneSlot::FreePlayStarts, QStringLiteral("cmdLocal"));
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return go->isEnabled(); }, 5000));
+    rig.screenshot(QStringLiteral("free-play-before-go"));
+    ASSERT_TRUE(MainWindowRig::click(go));
+    EXPECT_EQ(rig.promptTexts(), "");
+
+    // The game started through the launcher, driven to the stage, played, closed in its end menu.
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["menuA"] == "12"; }, 20000))
+        << "the client did not drive the menus: menu A " << rig.gameState()["menuA"] << "; "
+        << rig.promptTexts();
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["finish"] == "1"; }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000))
+        << "the game was not closed; it is at step " << rig.gameState()["step"];
+    auto shown = rig.gameState();
+    EXPECT_EQ(shown["fault"], "");
+    EXPECT_EQ(shown["menuB"], "17") << "closed in the end-of-stage menu";
+    EXPECT_EQ(shown["starttext"].substr(0, 8), "driver\\n");
+
+    // The times list: the run's one row with the driven times.
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const auto rows = rig.timesList();
+            return rows.size() == 1 && rows[0][TimesColumn::Time] == "02:05.42";
+        },
+        10000));
+    const TimesRow row = rig.timesList().front();
+    EXPECT_EQ(row[TimesColumn::Name], "4711 - driver");
+    EXPECT_EQ(row[TimesColumn::Pack], "WRC2008");
+    EXPECT_EQ(row[TimesColumn::Car], "Alder R4 WRC");
+    EXPECT_EQ(row[TimesColumn::Split1], "00:41.37");
+    EXPECT_EQ(row[TimesColumn::Split2], "01:23.50");
+    EXPECT_EQ(row[TimesColumn::Status], "") << "a status is a rally stage's";
+    EXPECT_EQ(row[TimesColumn::LiveSession], "");
+
+    // The records panel shows the run as the practice best of this car on this stage.
+    QWidget* records = window.pane(PaneSlot::RecordsPanel);
+    ASSERT_NE(records, nullptr);
+    QLabel* practice = records->findChild<QLabel*>(QStringLiteral("LblFTreco"));
+    ASSERT_NE(practice, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return practice->text() == "02:05.42"; }, 5000))
+        << practice->text().toStdString();
+    EXPECT_EQ(records->findChild<QLabel*>(QStringLiteral("LblSp1reco"))->text(), "00:41.37");
+    rig.screenshot(QStringLiteral("free-play-after-the-run"));
+
+    EXPECT_EQ(rig.promptTexts(), "");
+    EXPECT_TRUE(rig.server.requests().empty()) << "free play reports to no server";
+    ASSERT_NE(rig.clockSetter, nullptr);
+    EXPECT_TRUE(rig.clockSetter->set.empty());
+}
+
+} // namespace
