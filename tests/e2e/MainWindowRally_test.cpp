@@ -104,7 +104,9 @@ void playStage(MainWindowRig& rig, PaneSlot panel, const char* goName, int stage
     ASSERT_NE(go, nullptr);
     RallyFlow& flow = rig.root->rally()->flow();
     ASSERT_TRUE(spinUntil(
-        [&] { return flow.state().rally.CurrentStage == stage && !flow.loader().isLoading() && go->isEnabled(); },
+        [&] {
+            return flow.state().rally.CurrentStage == stage && !flow.loader().isLoading() && go->isEnabled();
+        },
         60000))
         << "GO is not offered: " << go->text().toStdString() << ", stage " << flow.state().rally.CurrentStage
         << (flow.loader().isLoading() ? " loading" : "") << "; " << rig.promptTexts() << "; "
@@ -112,8 +114,8 @@ void playStage(MainWindowRig& rig, PaneSlot panel, const char* goName, int stage
     QFile::remove(rig.statePath());
     ASSERT_TRUE(MainWindowRig::click(go));
     ASSERT_TRUE(spinUntil([&] { return rig.gameState()["finish"] == "1"; }, 30000))
-        << "the game is at step " << rig.gameState()["step"] << ", menu A " << rig.gameState()["menuA"] << "; "
-        << rig.promptTexts();
+        << "the game is at step " << rig.gameState()["step"] << ", menu A " << rig.gameState()["menuA"]
+        << "; " << rig.promptTexts();
     ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000))
         << "the game was not closed; it is at step " << rig.gameState()["step"];
     EXPECT_EQ(rig.gameState()["fault"], "");
@@ -159,7 +161,8 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
     // The entry: the clock, the list, the class, the installation.
     {
         e2e::ModalAnswerer answers(entryAnswers({}, 2));
-        ASSERT_TRUE(MainWindowRig::click(rig.button(PaneSlot::ChampionshipControls, QStringLiteral("cmdChampionship"))));
+        ASSERT_TRUE(MainWindowRig::click(
+            rig.button(PaneSlot::ChampionshipControls, QStringLiteral("cmdChampionship"))));
         ASSERT_TRUE(spinUntil([&] { return flow.state().rally.RallyInProgress; }, 10000))
             << rig.promptTexts();
         EXPECT_EQ(answers.answered, 2) << "the list and the class";
@@ -172,7 +175,8 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
     playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 2);
     // The end of the rally: checked, closed, reset.
     ASSERT_TRUE(spinUntil([&] { return !flow.state().rally.RallyInProgress; }, 30000));
-    ASSERT_TRUE(spinUntil([&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        spinUntil([&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
     rig.screenshot(QStringLiteral("official-rally-closed"));
 
     // Both runs in the times list with the driven times.
@@ -214,8 +218,8 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
                    });
     if (log.size() == afterLogin + 16) {
         EXPECT_EQ(e2e::loggedKeys(log[afterLogin + 3]),
-                  (QStringList{"rallye=Spring_Rally", "nbr_es=2", "pseudo=driver", "numero=4711", "CarChoice=2",
-                               "RallyMod=0"}));
+                  (QStringList{"rallye=Spring_Rally", "nbr_es=2", "pseudo=driver", "numero=4711",
+                               "CarChoice=2", "RallyMod=0"}));
         EXPECT_TRUE(e2e::loggedKeys(log[afterLogin + 7]).contains("temps=02:05.42"))
             << e2e::loggedKeys(log[afterLogin + 7]).join('&').toStdString();
         EXPECT_TRUE(e2e::loggedKeys(log[afterLogin + 14]).contains("T1=02:05.42"));
@@ -223,7 +227,6 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
     }
     ASSERT_NE(rig.clockSetter, nullptr);
 }
-
 
 // A public session with its password: its two stages, stage 1 soon after the server starts.
 const char* const kPublicScenario = R"([session Evening_Run]
@@ -262,7 +265,8 @@ TEST(MainWindowRally, APublicSessionIsEnteredWithItsPasswordAndItsTwoStagesPlaye
     playStage(rig, PaneSlot::PublicControls, "cmdGoP", 1);
     playStage(rig, PaneSlot::PublicControls, "cmdGoP", 2);
     ASSERT_TRUE(spinUntil([&] { return !flow.state().rally.RallyInProgress; }, 30000));
-    ASSERT_TRUE(spinUntil([&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        spinUntil([&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
     rig.screenshot(QStringLiteral("public-session-closed"));
 
     const auto rows = rig.timesList();
