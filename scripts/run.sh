@@ -19,6 +19,11 @@
 #                            installed: championship (the default), public, alone, or 0 to leave
 #                            the login window as it is; the login window, its password typed, is
 #                            saved to build/screenshot-login.png
+#   PB_DEMO_RALLY=1          without a display, after the championship login: the demo driver
+#                            enters the official rally and presses GO for its first stage, as a
+#                            user would with the mouse; screenshots of the rally just entered, of
+#                            the stage under way and of its results (build/screenshot-rally-*.png);
+#                            the run then lasts about four minutes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -204,6 +209,41 @@ if [ -n "$mode_tabs" ] && command -v xdotool >/dev/null; then
             fi
             sleep 0.2
         done
+    ) &
+    pids+=($!)
+fi
+
+# The rally, clicked through where the main window puts its buttons (the demo's window stands at
+# the screen's top left): Championship, the list's OK, the confirmation's OK; GO once the stage's
+# start has come (the window's caption then counts up, "+00:00:05 - ...").
+if [ -n "${PB_DEMO_RALLY:-}" ] && [ "${PB_DEMO_LOGIN:-championship}" = championship ] &&
+    command -v xdotool >/dev/null; then
+    PB_SCREENSHOT_AFTER=${PB_SCREENSHOT_AFTER:-240}
+    (
+        main=""
+        for _ in $(seq 1 300); do
+            main=$(xdotool search --onlyvisible --name '^Interface Pitboard2010' 2>/dev/null | head -n 1) || true
+            [ -n "$main" ] && break
+            sleep 0.2
+        done
+        [ -n "$main" ] || exit 0
+        sleep 3
+        click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep "$3"; }
+        click 495 87 5  # Championship: the clock check, then the list of official rallies
+        click 531 467 4 # the list's OK
+        click 704 504 6 # the confirmation's OK
+        import -window root build/screenshot-rally-entered.png &&
+            echo "Screenshot saved to $root/build/screenshot-rally-entered.png"
+        for _ in $(seq 1 1800); do
+            xdotool getwindowname "$main" 2>/dev/null | grep -q '^+' && break
+            sleep 0.2
+        done
+        click 494 39 30 # GO
+        import -window root build/screenshot-rally-stage.png &&
+            echo "Screenshot saved to $root/build/screenshot-rally-stage.png"
+        sleep 45
+        import -window root build/screenshot-rally-results.png &&
+            echo "Screenshot saved to $root/build/screenshot-rally-results.png"
     ) &
     pids+=($!)
 fi
