@@ -37,8 +37,11 @@ public:
             if (!winePrefix.empty()) {
                 ::setenv("WINEPREFIX", winePrefix.c_str(), 1);
             }
+            // "sleep" under the name the case gives, unless the case runs "tail" (which, unlike
+            // sleep, stays up with a path among its arguments).
+            const char* program = commandLine.front() == "tail" ? "tail" : "sleep";
             if (::chdir(folder.c_str()) == 0) {
-                ::execvp("sleep", argv.data());
+                ::execvp(program, argv.data());
             }
             ::_exit(127);
         }
@@ -102,7 +105,10 @@ TEST(ProcessIdentity, AGameUnderALoaderIsKnownByTheProgramItsCommandLineNames)
         {"another name of the same file", folder, {"link.exe"}, true},
         {"a loader running another program", folder, {other.string()}, false},
         {"the same name in another folder", folder / "sub", {"RichardBurnsRally_SSE.exe"}, false},
-        {"a program that names the game further on", folder, {"sleep", game.string()}, false},
+        {"a program that names the game further on",
+         folder,
+         {"tail", "-f", "/dev/null", game.string()},
+         false},
         {"a name of the game without .exe", folder, {"link"}, false},
         {"a drive path of the process's prefix", folder / "sub", {drivePath}, true, prefix.string()},
         {"a drive path of a prefix without that drive",
