@@ -6,138 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <optional>
-
-#include <QComboBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QRadioButton>
-
-#include "e2e/support/MainWindowRig.h"
-#include "e2e/support/StandinRun.h"
-#include "prep/ui/ChoicePanelView.h"
-#include "rally/RallyFlow.h"
-#include "rally/RallyState.h"
-#include "rally/ReportOutbox.h"
-#include "rally/RunReports.h"
-#include "rally/StageLoader.h"
-#include "rally/ui/CarClassDialog.h"
-#include "rally/ui/EventListWindow.h"
+#include "e2e/support/MainWindowRallySteps.h"
 
 namespace {
 
 using namespace pb;
+using e2e::entryAnswers;
+using e2e::expectRequests;
+using e2e::kServerHead;
 using e2e::MainWindowRig;
+using e2e::playStage;
 using testkit::spinUntil;
-
-// Clicks once the answerer's turn is over: what the click opens modally is answered in turn.
-void later(QPushButton* button)
-{
-    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
-}
-
-// The list window: the first entry entered once the list is there, with the session's password;
-// the car-class dialog: the given class.
-std::function<bool(QWidget&)> entryAnswers(const QString& password, int carClass)
-{
-    return [password, carClass](QWidget& modal) {
-        if (auto* list = qobject_cast<EventListWindow*>(&modal)) {
-            if (list->list()->count() == 0 || !list->enterButton()->isEnabled()) {
-                return false;
-            }
-            list->list()->setCurrentRow(0);
-            if (list->passwordBox() != nullptr) {
-                list->passwordBox()->setText(password);
-            }
-            later(list->enterButton());
-            return true;
-        }
-        if (auto* dialog = qobject_cast<CarClassDialog*>(&modal)) {
-            if (QRadioButton* option = dialog->option(carClass)) {
-                option->click();
-            }
-            later(dialog->continueButton());
-            return true;
-        }
-        return false;
-    };
-}
-
-struct ExpectedRequest
-{
-    const char* page;
-    const char* method;
-    std::optional<Report> report; // whose keys the request carries, in order
-};
-
-// The log from `first` on against the expected requests: pages, methods, keys in order.
-void expectRequests(const std::vector<::standin::LoggedRequest>& log, std::size_t first,
-                    const std::vector<ExpectedRequest>& expected)
-{
-    std::vector<std::string> pages;
-    for (std::size_t i = first; i < log.size(); ++i) {
-        pages.push_back(log[i].method + " " + log[i].page);
-    }
-    ASSERT_EQ(pages.size(), expected.size()) << ::testing::PrintToString(pages);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const ::standin::LoggedRequest& request = log[first + i];
-        SCOPED_TRACE(std::to_string(i) + " " + expected[i].page);
-        EXPECT_EQ(request.page, expected[i].page);
-        EXPECT_EQ(request.method, expected[i].method);
-        if (expected[i].report) {
-            QStringList names;
-            for (const ReportKey key : reportSpec(*expected[i].report).keys) {
-                names << reportKeyName(key);
-            }
-            EXPECT_EQ(e2e::loggedKeyNames(request), names);
-        }
-    }
-}
-
-// Waits for GO of the session panel, clicks it, and waits until the stand-in game has played the
-// stage and the client has closed it.
-void playStage(MainWindowRig& rig, PaneSlot panel, const char* goName, int stage)
-{
-    SCOPED_TRACE("stage " + std::to_string(stage));
-    QPushButton* go = rig.button(panel, QString::fromLatin1(goName));
-    ASSERT_NE(go, nullptr);
-    RallyFlow& flow = rig.root->rally()->flow();
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            return flow.state().rally.CurrentStage == stage && !flow.loader().isLoading() && go->isEnabled();
-        },
-        60000))
-        << "GO is not offered: " << go->text().toStdString() << ", stage " << flow.state().rally.CurrentStage
-        << (flow.loader().isLoading() ? " loading" : "") << "; " << rig.promptTexts() << "; "
-        << rig.requestPages();
-    QFile::remove(rig.statePath());
-    ASSERT_TRUE(MainWindowRig::click(go));
-    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["finish"] == "1"; }, 30000))
-        << "the game is at step " << rig.gameState()["step"] << ", menu A " << rig.gameState()["menuA"]
-        << "; " << rig.promptTexts();
-    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000))
-        << "the game was not closed; it is at step " << rig.gameState()["step"];
-    EXPECT_EQ(rig.gameState()["fault"], "");
-    EXPECT_EQ(rig.gameState()["restartlabel"], "Restart forbidden");
-}
-
-// The stand-in server of these tests: strict about the keys, its clock now, account 4711 ("driver").
-// Each stage 1 starts soon after the server, so that its start window opens while the test runs;
-// the later stages may be started as soon as the one before is done.
-const char* const kServerHead = R"([server]
-open-login = yes
-strict = yes
-clock = now
-
-[files]
-update.txt = 0.6|Pitboard2010 0.6|{base}download.html
-
-[account 4711]
-pseudo = driver
-mdp = secret
-
-)";
 
 const char* const kOfficialScenario = R"([rally Spring_Rally]
 carchoice = 1
@@ -159,24 +38,14 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
     RallyFlow& flow = rig.root->rally()->flow();
 
     // The entry: the clock, the list, the class, the installation.
-    {
-        e2e::ModalAnswerer answers(entryAnswers({}, 2));
-        ASSERT_TRUE(MainWindowRig::click(
-            rig.button(PaneSlot::ChampionshipControls, QStringLiteral("cmdChampionship"))));
-        ASSERT_TRUE(spinUntil([&] { return flow.state().rally.RallyInProgress; }, 10000))
-            << rig.promptTexts();
-        EXPECT_EQ(answers.answered, 2) << "the list and the class";
-    }
+    ASSERT_NO_FATAL_FAILURE(e2e::enterOfficialRally(rig, 2));
     EXPECT_EQ(flow.state().rally.SentCarChoice, 2);
     rig.screenshot(QStringLiteral("official-rally-entered"));
 
     playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 1);
     rig.screenshot(QStringLiteral("official-rally-stage-1-done"));
     playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 2);
-    // The end of the rally: checked, closed, reset.
-    ASSERT_TRUE(spinUntil([&] { return !flow.state().rally.RallyInProgress; }, 30000));
-    ASSERT_TRUE(
-        spinUntil([&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
     rig.screenshot(QStringLiteral("official-rally-closed"));
 
     // Both runs in the times list with the driven times.
@@ -264,9 +133,7 @@ TEST(MainWindowRally, APublicSessionIsEnteredWithItsPasswordAndItsTwoStagesPlaye
 
     playStage(rig, PaneSlot::PublicControls, "cmdGoP", 1);
     playStage(rig, PaneSlot::PublicControls, "cmdGoP", 2);
-    ASSERT_TRUE(spinUntil([&] { return !flow.state().rally.RallyInProgress; }, 30000));
-    ASSERT_TRUE(
-        spinUntil([&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
     rig.screenshot(QStringLiteral("public-session-closed"));
 
     const auto rows = rig.timesList();
