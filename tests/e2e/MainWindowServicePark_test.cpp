@@ -11,9 +11,13 @@
 namespace {
 
 using namespace pb;
-using e2e::ExpectedRequest;
+using e2e::closeRequests;
+using e2e::entryRequests;
+using e2e::expectBookedRow;
+using e2e::expectRow;
+using e2e::joined;
 using e2e::MainWindowRig;
-using e2e::playStage;
+using e2e::playedStage;
 using testkit::spinUntil;
 
 // A stage played as the driven stage, with the car damaged after split 1: four bytes of the car
@@ -51,88 +55,16 @@ QString rallyScenario(const char* name, int park)
                .arg(park);
 }
 
-// The requests of a stage played to its finish: its start, two splits, the finish; then the
-// server is asked whether it holds every time, after stage 1 and after the last stage only.
-std::vector<ExpectedRequest> playedStage(const char* startPage, bool checked = true)
-{
-    std::vector<ExpectedRequest> requests{
-        {startPage, "POST", Report::StageStart},
-        {"post_split.asp", "GET", Report::Split},
-        {"post_split.asp", "GET", Report::Split},
-        {"post_end.asp", "GET", Report::Finish},
-    };
-    if (checked) {
-        requests.push_back({"post_session.asp", "GET", Report::SessionCheck});
-    }
-    return requests;
-}
-
-std::vector<ExpectedRequest> entryRequests()
-{
-    return {
-        {"date_heure.asp", "GET", Report::ServerClock},
-        {"official_session_active.asp", "GET", Report::OfficialList},
-        {"test_car_choice.asp", "GET", Report::CarClassQuery},
-        {"installation.asp", "GET", Report::OfficialInstall},
-    };
-}
-
-// The end of the rally: every time posted, the close.
-std::vector<ExpectedRequest> closeRequests()
-{
-    return {{"post_all_times.asp", "GET", std::nullopt}, {"post_close.asp", "POST", Report::FullClose}};
-}
-
-std::vector<ExpectedRequest> joined(std::initializer_list<std::vector<ExpectedRequest>> parts)
-{
-    std::vector<ExpectedRequest> all;
-    for (const auto& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-void expectRow(const TimesRow& row, int stage, const QString& time, const QString& status)
-{
-    SCOPED_TRACE("row of stage " + std::to_string(stage));
-    EXPECT_EQ(row[TimesColumn::StageNumber], QString::number(stage));
-    EXPECT_EQ(row[TimesColumn::Time], time);
-    EXPECT_EQ(row[TimesColumn::Status], status);
-}
-
-class MainWindowServicePark : public ::testing::Test
+class MainWindowServicePark : public e2e::OfficialRallyTest
 {
 protected:
-    // Logged in to championships, the rally entered with class 2.
+    // The rally entered, the first game set to damage its car.
     void enter(const char* rallyName, int park)
     {
-        if (!rig.startDisplay()) {
-            GTEST_SKIP() << "needs Xvfb";
-        }
-        ASSERT_TRUE(rig.setUp(rallyScenario(rallyName, park)));
-        rig.setStageScenario(damagedStageScenario());
-        ASSERT_NO_FATAL_FAILURE(rig.login(2));
-        afterLogin = rig.server.requests().size();
-        ASSERT_NO_FATAL_FAILURE(e2e::enterOfficialRally(rig, 2));
+        ASSERT_NO_FATAL_FAILURE(
+            OfficialRallyTest::enter(rallyScenario(rallyName, park), damagedStageScenario()));
         ASSERT_EQ(flow().state().rally.DamageMode, 2);
     }
-
-    RallyFlow& flow() { return rig.root->rally()->flow(); }
-    QPushButton* panelButton(const char* name)
-    {
-        return rig.button(PaneSlot::ChampionshipControls, QString::fromLatin1(name));
-    }
-
-    void play(int stage) { playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", stage); }
-
-    void expectLog(const std::vector<ExpectedRequest>& expected)
-    {
-        EXPECT_EQ(rig.server.mismatches(), std::vector<std::string>{});
-        e2e::expectRequests(rig.server.requests(), afterLogin, expected);
-    }
-
-    MainWindowRig rig;
-    std::size_t afterLogin = 0;
 };
 
 TEST_F(MainWindowServicePark, TheDamageIsCarriedToTheNextStageAndClearedAtTheServicePark)
@@ -144,14 +76,14 @@ TEST_F(MainWindowServicePark, TheDamageIsCarriedToTheNextStageAndClearedAtTheSer
 
     // Stage 2 starts from the car as stage 1 left it; the game itself damages nothing this time.
     rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
-    ASSERT_NO_FATAL_FAILURE(e2e::waitForGo(rig, PaneSlot::ChampionshipControls, "cmdGo", 2));
+    ASSERT_NO_FATAL_FAILURE(waitForGo(2));
     EXPECT_TRUE(panelButton("cmdRepair")->isEnabled()) << "a repair is offered before a stage with damage";
     ASSERT_NO_FATAL_FAILURE(play(2));
     EXPECT_TRUE(carriesDamage(rig)) << "the damage of stage 1 is not in the car of stage 2: "
                                     << rig.gameState()["carblock"];
 
     // Stage 3 follows the service park: a sound car, and nothing to repair.
-    ASSERT_NO_FATAL_FAILURE(e2e::waitForGo(rig, PaneSlot::ChampionshipControls, "cmdGo", 3));
+    ASSERT_NO_FATAL_FAILURE(waitForGo(3));
     EXPECT_FALSE(panelButton("cmdRepair")->isEnabled());
     EXPECT_FALSE(panelButton("cmdJump")->isEnabled());
     ASSERT_NO_FATAL_FAILURE(play(3));
@@ -177,7 +109,7 @@ TEST_F(MainWindowServicePark, TheRepairButtonGivesUpTheNextStageForASoundCar)
     ASSERT_TRUE(carriesDamage(rig)) << rig.gameState()["carblock"];
 
     // At stage 2 the driver repairs: stage 2 is given up with its forfeit time.
-    ASSERT_NO_FATAL_FAILURE(e2e::waitForGo(rig, PaneSlot::ChampionshipControls, "cmdGo", 2));
+    ASSERT_NO_FATAL_FAILURE(waitForGo(2));
     rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
     rig.prompter.answerNext(PromptAnswer::Yes);
     ASSERT_TRUE(MainWindowRig::click(panelButton("cmdRepair")));
@@ -192,9 +124,7 @@ TEST_F(MainWindowServicePark, TheRepairButtonGivesUpTheNextStageForASoundCar)
     const auto rows = rig.timesList();
     ASSERT_EQ(rows.size(), 3u);
     expectRow(rows[0], 1, QStringLiteral("02:05.42"), QStringLiteral("Finished"));
-    EXPECT_EQ(rows[1][TimesColumn::StageNumber], "2");
-    EXPECT_EQ(rows[1][TimesColumn::Status], "Car repair");
-    EXPECT_NE(rows[1][TimesColumn::Time], "");
+    expectBookedRow(rows[1], 2, QStringLiteral("Car repair"));
     expectRow(rows[2], 3, QStringLiteral("02:05.42"), QStringLiteral("Finished"));
     expectLog(joined({entryRequests(),
                       playedStage("first_start.asp"),
@@ -217,14 +147,14 @@ TEST_F(MainWindowServicePark, AfterALostStageTheJumpSkipsToTheStageAfterTheServi
     ASSERT_NO_FATAL_FAILURE(enter("Jump_Rally", 1));
     rig.setStageScenario(lostStageScenario());
 
-    ASSERT_NO_FATAL_FAILURE(e2e::startStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 1));
+    ASSERT_NO_FATAL_FAILURE(start(1));
     ASSERT_TRUE(spinUntil([&] { return rig.gameState()["splits"] == "1"; }, 30000))
         << "the game is at step " << rig.gameState()["step"] << "; " << rig.promptTexts();
     ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000));
     rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
 
     // Stage 2 is loaded with the jump offered: the service park comes before stage 3.
-    ASSERT_NO_FATAL_FAILURE(e2e::waitForGo(rig, PaneSlot::ChampionshipControls, "cmdGo", 2));
+    ASSERT_NO_FATAL_FAILURE(waitForGo(2));
     EXPECT_EQ(flow().state().rally.Session.Status[1], StageStatusRetired);
     EXPECT_FALSE(panelButton("cmdRepair")->isEnabled());
     ASSERT_TRUE(MainWindowRig::click(panelButton("cmdJump")));
@@ -239,8 +169,7 @@ TEST_F(MainWindowServicePark, AfterALostStageTheJumpSkipsToTheStageAfterTheServi
     EXPECT_EQ(rows[0][TimesColumn::StageNumber], "1");
     EXPECT_EQ(rows[0][TimesColumn::Status], "Retired");
     EXPECT_EQ(rows[0][TimesColumn::Split1], "00:41.37");
-    EXPECT_EQ(rows[1][TimesColumn::StageNumber], "2");
-    EXPECT_EQ(rows[1][TimesColumn::Status], "Skipped");
+    expectBookedRow(rows[1], 2, QStringLiteral("Skipped"));
     expectRow(rows[2], 3, QStringLiteral("02:05.42"), QStringLiteral("Finished"));
     expectLog(joined({entryRequests(),
                       {{"first_start.asp", "POST", Report::StageStart},

@@ -4,6 +4,7 @@
 // entry's modal windows answered, a stage started by GO and played by the stand-in game, and the
 // stand-in server's raw log read back against the expected requests.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,8 +132,10 @@ inline void startStage(MainWindowRig& rig, pb::PaneSlot panel, const char* goNam
 }
 
 // Waits for GO of the session panel, clicks it, and waits until the stand-in game has played the
-// stage and the client has closed it.
-inline void playStage(MainWindowRig& rig, pb::PaneSlot panel, const char* goName, int stage)
+// stage and the client has closed it. The game's restart label is the client's (once the stage
+// was restarted, the second restart closes the game).
+inline void playStage(MainWindowRig& rig, pb::PaneSlot panel, const char* goName, int stage,
+                      const char* restartLabel = "Restart forbidden")
 {
     SCOPED_TRACE("stage " + std::to_string(stage));
     ASSERT_NO_FATAL_FAILURE(startStage(rig, panel, goName, stage));
@@ -142,7 +145,7 @@ inline void playStage(MainWindowRig& rig, pb::PaneSlot panel, const char* goName
     ASSERT_TRUE(pb::testkit::spinUntil([&] { return !rig.gameRuns(); }, 20000))
         << "the game was not closed; it is at step " << rig.gameState()["step"];
     EXPECT_EQ(rig.gameState()["fault"], "");
-    EXPECT_EQ(rig.gameState()["restartlabel"], "Restart forbidden");
+    EXPECT_EQ(rig.gameState()["restartlabel"], restartLabel);
 }
 
 // Waits until the rally is over: checked, closed, reset.
@@ -153,6 +156,111 @@ inline void waitForRallyClosed(MainWindowRig& rig)
     ASSERT_TRUE(pb::testkit::spinUntil(
         [&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
 }
+
+// The requests of a stage played to its finish: its start, two splits, the finish; then the
+// server is asked whether it holds every time, after stage 1 and after the last stage only.
+inline std::vector<ExpectedRequest> playedStage(const char* startPage, bool checked = true)
+{
+    std::vector<ExpectedRequest> requests{
+        {startPage, "POST", pb::Report::StageStart},
+        {"post_split.asp", "GET", pb::Report::Split},
+        {"post_split.asp", "GET", pb::Report::Split},
+        {"post_end.asp", "GET", pb::Report::Finish},
+    };
+    if (checked) {
+        requests.push_back({"post_session.asp", "GET", pb::Report::SessionCheck});
+    }
+    return requests;
+}
+
+inline std::vector<ExpectedRequest> entryRequests()
+{
+    return {
+        {"date_heure.asp", "GET", pb::Report::ServerClock},
+        {"official_session_active.asp", "GET", pb::Report::OfficialList},
+        {"test_car_choice.asp", "GET", pb::Report::CarClassQuery},
+        {"installation.asp", "GET", pb::Report::OfficialInstall},
+    };
+}
+
+// The end of the rally: every time posted, the close.
+inline std::vector<ExpectedRequest> closeRequests()
+{
+    return {{"post_all_times.asp", "GET", std::nullopt}, {"post_close.asp", "POST", pb::Report::FullClose}};
+}
+
+inline std::vector<ExpectedRequest> joined(std::initializer_list<std::vector<ExpectedRequest>> parts)
+{
+    std::vector<ExpectedRequest> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// A row of the times list: its stage, time and status.
+inline void expectRow(const pb::TimesRow& row, int stage, const QString& time, const QString& status)
+{
+    SCOPED_TRACE("row of stage " + std::to_string(stage));
+    EXPECT_EQ(row[pb::TimesColumn::StageNumber], QString::number(stage));
+    EXPECT_EQ(row[pb::TimesColumn::Time], time);
+    EXPECT_EQ(row[pb::TimesColumn::Status], status);
+}
+
+// A row of a stage booked without being driven: its status, and a forfeit time in place of one.
+inline void expectBookedRow(const pb::TimesRow& row, int stage, const QString& status)
+{
+    SCOPED_TRACE("row of stage " + std::to_string(stage));
+    EXPECT_EQ(row[pb::TimesColumn::StageNumber], QString::number(stage));
+    EXPECT_EQ(row[pb::TimesColumn::Status], status);
+    EXPECT_NE(row[pb::TimesColumn::Time], "");
+}
+
+// An official rally through the main window: the display started (the test skipped without
+// one), then enter() logs in to championships and enters the rally with class 2.
+class OfficialRallyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!rig.startDisplay()) {
+            GTEST_SKIP() << "needs Xvfb";
+        }
+    }
+
+    void enter(const QString& serverScenario, const QString& stageScenario)
+    {
+        ASSERT_TRUE(rig.setUp(serverScenario));
+        rig.setStageScenario(stageScenario);
+        ASSERT_NO_FATAL_FAILURE(rig.login(2));
+        afterLogin = rig.server.requests().size();
+        ASSERT_NO_FATAL_FAILURE(enterOfficialRally(rig, 2));
+    }
+
+    pb::RallyFlow& flow() { return rig.root->rally()->flow(); }
+    pb::MainWindow& window() { return rig.window(); }
+    QPushButton* panelButton(const char* name)
+    {
+        return rig.button(pb::PaneSlot::ChampionshipControls, QString::fromLatin1(name));
+    }
+
+    void waitForGo(int stage) { e2e::waitForGo(rig, pb::PaneSlot::ChampionshipControls, "cmdGo", stage); }
+    void start(int stage) { startStage(rig, pb::PaneSlot::ChampionshipControls, "cmdGo", stage); }
+    void play(int stage, const char* restartLabel = "Restart forbidden")
+    {
+        playStage(rig, pb::PaneSlot::ChampionshipControls, "cmdGo", stage, restartLabel);
+    }
+
+    // The server's log from the entry on: no request marked, the expected ones in order.
+    void expectLog(const std::vector<ExpectedRequest>& expected)
+    {
+        EXPECT_EQ(rig.server.mismatches(), std::vector<std::string>{});
+        expectRequests(rig.server.requests(), afterLogin, expected);
+    }
+
+    MainWindowRig rig;
+    std::size_t afterLogin = 0;
+};
 
 // The stand-in server of these tests: strict about the keys, its clock now, account 4711 ("driver").
 // Each stage 1 starts soon after the server, so that its start window opens while the test runs;
