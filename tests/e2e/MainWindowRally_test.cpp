@@ -18,6 +18,19 @@ using e2e::MainWindowRig;
 using e2e::playStage;
 using testkit::spinUntil;
 
+// A session imposes no pack: the driver's own choice, then the session panel's entry button and
+// the list window.
+void enterPublicSession(MainWindowRig& rig, const QString& password)
+{
+    RallyFlow& flow = rig.root->rally()->flow();
+    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
+    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
+    e2e::ModalAnswerer answers(entryAnswers(password, 0));
+    ASSERT_TRUE(MainWindowRig::click(rig.button(PaneSlot::PublicControls, QStringLiteral("cmdPublic"))));
+    ASSERT_TRUE(spinUntil([&] { return flow.state().rally.RallyInProgress; }, 10000)) << rig.promptTexts();
+    EXPECT_EQ(answers.answered, 1) << "the list";
+}
+
 const char* const kOfficialScenario = R"([rally Spring_Rally]
 carchoice = 1
 next = {clock+25}
@@ -118,16 +131,7 @@ TEST(MainWindowRally, APublicSessionIsEnteredWithItsPasswordAndItsTwoStagesPlaye
     const std::size_t afterLogin = rig.server.requests().size();
     RallyFlow& flow = rig.root->rally()->flow();
 
-    // A session imposes no pack: the driver's own choice.
-    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
-    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
-    {
-        e2e::ModalAnswerer answers(entryAnswers(QStringLiteral("pw"), 0));
-        ASSERT_TRUE(MainWindowRig::click(rig.button(PaneSlot::PublicControls, QStringLiteral("cmdPublic"))));
-        ASSERT_TRUE(spinUntil([&] { return flow.state().rally.RallyInProgress; }, 10000))
-            << rig.promptTexts();
-        EXPECT_EQ(answers.answered, 1) << "the list";
-    }
+    ASSERT_NO_FATAL_FAILURE(enterPublicSession(rig, QStringLiteral("pw")));
     EXPECT_EQ(flow.state().rally.PagePrefix, "public_");
     rig.screenshot(QStringLiteral("public-session-entered"));
 
@@ -155,6 +159,53 @@ TEST(MainWindowRally, APublicSessionIsEnteredWithItsPasswordAndItsTwoStagesPlaye
     EXPECT_EQ(e2e::loggedKeys(log[afterLogin + 2]),
               (QStringList{"rallye=Evening_Run", "nbr_es=2", "pseudo=driver", "numero=4711"}))
         << ::testing::PrintToString(pages);
+}
+
+// A public session whose first start went by before the driver entered it: stage 1 is passed over
+// at once, and stage 2 is played.
+const char* const kLateSessionScenario = R"([session Late_Run]
+password =
+label = late
+carchange = 1
+stage = 2§0§0§0§{clock-90}§0§§0§0
+stage = 2§1§0§1§{clock+25}§0§§0§0
+)";
+
+TEST(MainWindowRally, APublicSessionPassesOverAStageWhoseStartWentBy)
+{
+    MainWindowRig rig;
+    if (!rig.startDisplay()) {
+        GTEST_SKIP() << "needs Xvfb";
+    }
+    ASSERT_TRUE(rig.setUp(QString::fromUtf8(kServerHead) + QString::fromUtf8(kLateSessionScenario)));
+    rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
+    rig.login(1);
+    const std::size_t afterLogin = rig.server.requests().size();
+    RallyFlow& flow = rig.root->rally()->flow();
+
+    ASSERT_NO_FATAL_FAILURE(enterPublicSession(rig, {}));
+    ASSERT_TRUE(spinUntil([&] { return flow.state().rally.CurrentStage == 2; }, 10000))
+        << "stage 1 was not passed over";
+    playStage(rig, PaneSlot::PublicControls, "cmdGoP", 2);
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
+
+    const auto rows = rig.timesList();
+    ASSERT_EQ(rows.size(), 1u) << "a stage passed over is no run";
+    e2e::expectRow(rows[0], 2, QStringLiteral("02:05.42"), QStringLiteral("Finished"));
+
+    EXPECT_EQ(rig.server.mismatches(), std::vector<std::string>{});
+    // Nothing for the stage passed over; stage 2 starts as a later stage.
+    expectRequests(rig.server.requests(), afterLogin,
+                   {
+                       {"date_heure.asp", "GET", Report::ServerClock},
+                       {"public_session_active.asp", "GET", Report::PublicList},
+                       {"public_installation.asp", "GET", Report::PublicInstall},
+                       {"public_post_another.asp", "POST", Report::StageStart},
+                       {"public_post_split.asp", "GET", Report::Split},
+                       {"public_post_split.asp", "GET", Report::Split},
+                       {"public_post_end.asp", "GET", Report::Finish},
+                       {"public_post_all_times.asp", "GET", std::nullopt},
+                   });
 }
 
 } // namespace
