@@ -6,138 +6,30 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <optional>
-
-#include <QComboBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QRadioButton>
-
-#include "e2e/support/MainWindowRig.h"
-#include "e2e/support/StandinRun.h"
-#include "prep/ui/ChoicePanelView.h"
-#include "rally/RallyFlow.h"
-#include "rally/RallyState.h"
-#include "rally/ReportOutbox.h"
-#include "rally/RunReports.h"
-#include "rally/StageLoader.h"
-#include "rally/ui/CarClassDialog.h"
-#include "rally/ui/EventListWindow.h"
+#include "e2e/support/MainWindowRallySteps.h"
 
 namespace {
 
 using namespace pb;
+using e2e::entryAnswers;
+using e2e::expectRequests;
+using e2e::kServerHead;
 using e2e::MainWindowRig;
+using e2e::playStage;
 using testkit::spinUntil;
 
-// Clicks once the answerer's turn is over: what the click opens modally is answered in turn.
-void later(QPushButton* button)
+// A session imposes no pack: the driver's own choice, then the session panel's entry button and
+// the list window.
+void enterPublicSession(MainWindowRig& rig, const QString& password)
 {
-    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
-}
-
-// The list window: the first entry entered once the list is there, with the session's password;
-// the car-class dialog: the given class.
-std::function<bool(QWidget&)> entryAnswers(const QString& password, int carClass)
-{
-    return [password, carClass](QWidget& modal) {
-        if (auto* list = qobject_cast<EventListWindow*>(&modal)) {
-            if (list->list()->count() == 0 || !list->enterButton()->isEnabled()) {
-                return false;
-            }
-            list->list()->setCurrentRow(0);
-            if (list->passwordBox() != nullptr) {
-                list->passwordBox()->setText(password);
-            }
-            later(list->enterButton());
-            return true;
-        }
-        if (auto* dialog = qobject_cast<CarClassDialog*>(&modal)) {
-            if (QRadioButton* option = dialog->option(carClass)) {
-                option->click();
-            }
-            later(dialog->continueButton());
-            return true;
-        }
-        return false;
-    };
-}
-
-struct ExpectedRequest
-{
-    const char* page;
-    const char* method;
-    std::optional<Report> report; // whose keys the request carries, in order
-};
-
-// The log from `first` on against the expected requests: pages, methods, keys in order.
-void expectRequests(const std::vector<::standin::LoggedRequest>& log, std::size_t first,
-                    const std::vector<ExpectedRequest>& expected)
-{
-    std::vector<std::string> pages;
-    for (std::size_t i = first; i < log.size(); ++i) {
-        pages.push_back(log[i].method + " " + log[i].page);
-    }
-    ASSERT_EQ(pages.size(), expected.size()) << ::testing::PrintToString(pages);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const ::standin::LoggedRequest& request = log[first + i];
-        SCOPED_TRACE(std::to_string(i) + " " + expected[i].page);
-        EXPECT_EQ(request.page, expected[i].page);
-        EXPECT_EQ(request.method, expected[i].method);
-        if (expected[i].report) {
-            QStringList names;
-            for (const ReportKey key : reportSpec(*expected[i].report).keys) {
-                names << reportKeyName(key);
-            }
-            EXPECT_EQ(e2e::loggedKeyNames(request), names);
-        }
-    }
-}
-
-// Waits for GO of the session panel, clicks it, and waits until the stand-in game has played the
-// stage and the client has closed it.
-void playStage(MainWindowRig& rig, PaneSlot panel, const char* goName, int stage)
-{
-    SCOPED_TRACE("stage " + std::to_string(stage));
-    QPushButton* go = rig.button(panel, QString::fromLatin1(goName));
-    ASSERT_NE(go, nullptr);
     RallyFlow& flow = rig.root->rally()->flow();
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            return flow.state().rally.CurrentStage == stage && !flow.loader().isLoading() && go->isEnabled();
-        },
-        60000))
-        << "GO is not offered: " << go->text().toStdString() << ", stage " << flow.state().rally.CurrentStage
-        << (flow.loader().isLoading() ? " loading" : "") << "; " << rig.promptTexts() << "; "
-        << rig.requestPages();
-    QFile::remove(rig.statePath());
-    ASSERT_TRUE(MainWindowRig::click(go));
-    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["finish"] == "1"; }, 30000))
-        << "the game is at step " << rig.gameState()["step"] << ", menu A " << rig.gameState()["menuA"]
-        << "; " << rig.promptTexts();
-    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000))
-        << "the game was not closed; it is at step " << rig.gameState()["step"];
-    EXPECT_EQ(rig.gameState()["fault"], "");
-    EXPECT_EQ(rig.gameState()["restartlabel"], "Restart forbidden");
+    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
+    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
+    e2e::ModalAnswerer answers(entryAnswers(password, 0));
+    ASSERT_TRUE(MainWindowRig::click(rig.button(PaneSlot::PublicControls, QStringLiteral("cmdPublic"))));
+    ASSERT_TRUE(spinUntil([&] { return flow.state().rally.RallyInProgress; }, 10000)) << rig.promptTexts();
+    EXPECT_EQ(answers.answered, 1) << "the list";
 }
-
-// The stand-in server of these tests: strict about the keys, its clock now, account 4711 ("driver").
-// Each stage 1 starts soon after the server, so that its start window opens while the test runs;
-// the later stages may be started as soon as the one before is done.
-const char* const kServerHead = R"([server]
-open-login = yes
-strict = yes
-clock = now
-
-[files]
-update.txt = 0.6|Pitboard2010 0.6|{base}download.html
-
-[account 4711]
-pseudo = driver
-mdp = secret
-
-)";
 
 const char* const kOfficialScenario = R"([rally Spring_Rally]
 carchoice = 1
@@ -159,24 +51,14 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
     RallyFlow& flow = rig.root->rally()->flow();
 
     // The entry: the clock, the list, the class, the installation.
-    {
-        e2e::ModalAnswerer answers(entryAnswers({}, 2));
-        ASSERT_TRUE(MainWindowRig::click(
-            rig.button(PaneSlot::ChampionshipControls, QStringLiteral("cmdChampionship"))));
-        ASSERT_TRUE(spinUntil([&] { return flow.state().rally.RallyInProgress; }, 10000))
-            << rig.promptTexts();
-        EXPECT_EQ(answers.answered, 2) << "the list and the class";
-    }
+    ASSERT_NO_FATAL_FAILURE(e2e::enterOfficialRally(rig, 2));
     EXPECT_EQ(flow.state().rally.SentCarChoice, 2);
     rig.screenshot(QStringLiteral("official-rally-entered"));
 
     playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 1);
     rig.screenshot(QStringLiteral("official-rally-stage-1-done"));
     playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 2);
-    // The end of the rally: checked, closed, reset.
-    ASSERT_TRUE(spinUntil([&] { return !flow.state().rally.RallyInProgress; }, 30000));
-    ASSERT_TRUE(
-        spinUntil([&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
     rig.screenshot(QStringLiteral("official-rally-closed"));
 
     // Both runs in the times list with the driven times.
@@ -249,24 +131,13 @@ TEST(MainWindowRally, APublicSessionIsEnteredWithItsPasswordAndItsTwoStagesPlaye
     const std::size_t afterLogin = rig.server.requests().size();
     RallyFlow& flow = rig.root->rally()->flow();
 
-    // A session imposes no pack: the driver's own choice.
-    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
-    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
-    {
-        e2e::ModalAnswerer answers(entryAnswers(QStringLiteral("pw"), 0));
-        ASSERT_TRUE(MainWindowRig::click(rig.button(PaneSlot::PublicControls, QStringLiteral("cmdPublic"))));
-        ASSERT_TRUE(spinUntil([&] { return flow.state().rally.RallyInProgress; }, 10000))
-            << rig.promptTexts();
-        EXPECT_EQ(answers.answered, 1) << "the list";
-    }
+    ASSERT_NO_FATAL_FAILURE(enterPublicSession(rig, QStringLiteral("pw")));
     EXPECT_EQ(flow.state().rally.PagePrefix, "public_");
     rig.screenshot(QStringLiteral("public-session-entered"));
 
     playStage(rig, PaneSlot::PublicControls, "cmdGoP", 1);
     playStage(rig, PaneSlot::PublicControls, "cmdGoP", 2);
-    ASSERT_TRUE(spinUntil([&] { return !flow.state().rally.RallyInProgress; }, 30000));
-    ASSERT_TRUE(
-        spinUntil([&] { return flow.reports().isIdle() && flow.state().rally.RallyId.isEmpty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
     rig.screenshot(QStringLiteral("public-session-closed"));
 
     const auto rows = rig.timesList();
@@ -288,6 +159,53 @@ TEST(MainWindowRally, APublicSessionIsEnteredWithItsPasswordAndItsTwoStagesPlaye
     EXPECT_EQ(e2e::loggedKeys(log[afterLogin + 2]),
               (QStringList{"rallye=Evening_Run", "nbr_es=2", "pseudo=driver", "numero=4711"}))
         << ::testing::PrintToString(pages);
+}
+
+// A public session whose first start went by before the driver entered it: stage 1 is passed over
+// at once, and stage 2 is played.
+const char* const kLateSessionScenario = R"([session Late_Run]
+password =
+label = late
+carchange = 1
+stage = 2§0§0§0§{clock-90}§0§§0§0
+stage = 2§1§0§1§{clock+25}§0§§0§0
+)";
+
+TEST(MainWindowRally, APublicSessionPassesOverAStageWhoseStartWentBy)
+{
+    MainWindowRig rig;
+    if (!rig.startDisplay()) {
+        GTEST_SKIP() << "needs Xvfb";
+    }
+    ASSERT_TRUE(rig.setUp(QString::fromUtf8(kServerHead) + QString::fromUtf8(kLateSessionScenario)));
+    rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
+    rig.login(1);
+    const std::size_t afterLogin = rig.server.requests().size();
+    RallyFlow& flow = rig.root->rally()->flow();
+
+    ASSERT_NO_FATAL_FAILURE(enterPublicSession(rig, {}));
+    ASSERT_TRUE(spinUntil([&] { return flow.state().rally.CurrentStage == 2; }, 10000))
+        << "stage 1 was not passed over";
+    playStage(rig, PaneSlot::PublicControls, "cmdGoP", 2);
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
+
+    const auto rows = rig.timesList();
+    ASSERT_EQ(rows.size(), 1u) << "a stage passed over is no run";
+    e2e::expectRow(rows[0], 2, QStringLiteral("02:05.42"), QStringLiteral("Finished"));
+
+    EXPECT_EQ(rig.server.mismatches(), std::vector<std::string>{});
+    // Nothing for the stage passed over; stage 2 starts as a later stage.
+    expectRequests(rig.server.requests(), afterLogin,
+                   {
+                       {"date_heure.asp", "GET", Report::ServerClock},
+                       {"public_session_active.asp", "GET", Report::PublicList},
+                       {"public_installation.asp", "GET", Report::PublicInstall},
+                       {"public_post_another.asp", "POST", Report::StageStart},
+                       {"public_post_split.asp", "GET", Report::Split},
+                       {"public_post_split.asp", "GET", Report::Split},
+                       {"public_post_end.asp", "GET", Report::Finish},
+                       {"public_post_all_times.asp", "GET", std::nullopt},
+                   });
 }
 
 } // namespace
