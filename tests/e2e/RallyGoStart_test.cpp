@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ProfileSettings.h"
+#include "app/RallyStartHost.h"
+#include "app/RallyStateAccess.h"
 #include "core/GameMemory.h"
 #include "core/HttpForm.h"
 #include "core/InstallErrors.h"
@@ -28,50 +31,6 @@ namespace {
 
 using namespace pb;
 
-// StageStartHost over the rally flow: the state read through state(), the run handed over
-// whole with RallyFlow::beginRun.
-class RallyStartHost final : public StageStartHost
-{
-public:
-    RallyStartHost(RallyFlow& flow, GameMemory& memory) : m_flow(flow), m_memory(memory) {}
-
-    bool rallyInProgress() const override { return rally().RallyInProgress; }
-    bool officialRally() const override { return rally().isOfficial(); }
-    bool runPending() const override { return m_flow.state().run.RunPending; }
-    int currentStage() const override { return rally().RallyInProgress ? rally().CurrentStage : 0; }
-    QString rallyId() const override { return rally().RallyId; }
-    QString liveSessionCaption() const override { return rally().Session.Name; }
-    bool btbStart() const override { return m_flow.state().run.BtbStart; }
-    bool isGameWindowPresent() override { return m_memory.IsGameWindowPresent(); }
-    void CloseGameProcess() override { m_flow.services().CloseGameProcess(); }
-    void setCountdownTimerEnabled(bool enabled) override { m_flow.countdownTimer().setEnabled(enabled); }
-    void beginRun(const StartedRun& run) override
-    {
-        RunStart start;
-        start.identity = run.identity;
-        start.row = run.row;
-        start.packageStart = run.packageStart();
-        start.btbStart = run.btbStart();
-        start.btbFixedChoice = run.btbFixedChoice;
-        m_flow.beginRun(start);
-    }
-    void beginSimplePlay() override { m_flow.beginSimplePlay(); }
-    void appendInfoReport(const QString& item) override { m_flow.mutableState().rally.InfoReport += item; }
-    void leaveSession() override { m_flow.mutableState().rally.SessionOpenFlag = false; }
-    void abandonRun() override
-    {
-        m_flow.mutableState().run.RunPending = false;
-        m_flow.mutableState().run.SkipInGame = false;
-    }
-    void EndSession(bool paneFlag) override { m_flow.services().EndSession(paneFlag); }
-
-private:
-    const InstalledRally& rally() const { return m_flow.state().rally; }
-
-    RallyFlow& m_flow;
-    GameMemory& m_memory;
-};
-
 const char* const kRallyScenario = R"([rally Spring_Rally]
 stage = 1§0§1§0§01/05/2024 12:10:00§0§0§Legends§2§901§0
 )";
@@ -95,7 +54,9 @@ TEST(RallyGoStart, GoPostsTheStagesStartReportWithItsKeysInOrder)
     flow.loader().LoadRallyStage();
     ASSERT_TRUE(testkit::spinUntil([&] { return !flow.loader().isLoading(); }, 5000));
 
-    RallyStartHost host(flow, live.memory);
+    RallyStateAccess access(flow.mutableState());
+    ProfileSettings settings;
+    RallyStartHost host(flow, access, live.memory, panel.state, settings);
     QStringList log;
     testkit::FakeStartWindow window(log);
     window.values.GamePath = panel.game.path();

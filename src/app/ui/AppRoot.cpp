@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QProcess>
 
 #include "app/MainChoicePanelHost.h"
 #include "app/ShutDown.h"
@@ -377,10 +376,8 @@ std::optional<WindowPlacement> AppRoot::windowPlacement() const
 
 void AppRoot::quitProgram(bool restart)
 {
-    if (!m_main) {
-        leaveWithoutMainWindow(restart);
-        return;
-    }
+    // Only the main window's File menu asks for it.
+    Q_ASSERT(m_main);
     MainScreen& m = *m_main;
     const ProfileSettings& settings = m_startup.settings;
     RallyFlow& flow = m.rally->flow();
@@ -409,20 +406,6 @@ void AppRoot::quitProgram(bool restart)
                        m_platform.store, window, exit},
                       setup);
     (void)shutDown.QuitProgram(restart);
-}
-
-void AppRoot::leaveWithoutMainWindow(bool restart)
-{
-    const Status saved = SaveSettings(m_platform.store, m_startup.settings, std::nullopt);
-    if (!saved.ok()) {
-        m_platform.prompter.tell(saved.message(), {}, PromptIcon::Critical);
-    }
-    m_platform.instance.release();
-    if (restart) {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("/restart")},
-                                m_startup.settings.GamePath);
-    }
-    QCoreApplication::exit(0);
 }
 
 } // namespace pb

@@ -79,8 +79,6 @@ private:
     // File > Exit and File > Index: the shut-down, which may leave an open rally, clean the game
     // folder and put its set-up back.
     void quitProgram(bool restart);
-    // Before the main window (a broken start-up): the settings saved, the program ended.
-    void leaveWithoutMainWindow(bool restart);
     // The main window's place and state in twips, as the settings keep it; nothing without it.
     std::optional<WindowPlacement> windowPlacement() const;
     DialogServices dialogServices();
