@@ -1,6 +1,6 @@
 #include "FixedPages.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include <windows.h>
 
@@ -8,9 +8,19 @@ namespace pb::standin {
 
 namespace {
 
-// Windows reserves address space in units of 64 KiB: ranges of the game that share a unit share
-// its reservation, and every call that changes pages stays inside one unit.
-constexpr GameAddress kAllocationUnit = 0x10000;
+// Wine puts a process's own heaps and locale tables first in its low memory, so the game's
+// addresses are taken by the time main runs; only the program's image comes before them. The
+// stand-in's image therefore holds the game's address space itself: the image is based low and
+// not moved (CMakeLists.txt), and this zero-filled block in it reaches past the game's last
+// address. The pages of the game's ranges are pages of this block.
+constexpr std::size_t kGameSpaceBytes = kHeapEnd;
+[[gnu::used]] alignas(0x1000) char g_gameSpace[kGameSpaceBytes];
+
+bool insideGameSpace(GameAddress begin, GameAddress end)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(g_gameSpace);
+    return begin >= first && end <= first + kGameSpaceBytes;
+}
 
 DWORD protectionOf(PageKind kind)
 {
@@ -25,74 +35,40 @@ DWORD protectionOf(PageKind kind)
     return PAGE_READWRITE;
 }
 
+bool protectAs(GameAddress begin, GameAddress end, DWORD protection)
+{
+    DWORD previous = 0;
+    return ::VirtualProtect(hostPointer(begin), end - begin, protection, &previous) != 0;
+}
+
 std::string systemError()
 {
     return "error " + std::to_string(::GetLastError());
 }
 
-// Calls action(begin, end) for the part of [begin, end) inside each allocation unit; stops at the
-// first that fails.
-template <typename Action> bool forEachUnitPart(GameAddress begin, GameAddress end, Action action)
-{
-    for (GameAddress part = begin; part < end;) {
-        const GameAddress unitEnd = (part & ~(kAllocationUnit - 1)) + kAllocationUnit;
-        const GameAddress partEnd = std::min(end, unitEnd);
-        if (!action(part, partEnd)) {
-            return false;
-        }
-        part = partEnd;
-    }
-    return true;
-}
-
-bool commit(GameAddress begin, GameAddress end)
-{
-    return forEachUnitPart(begin, end, [](GameAddress from, GameAddress to) {
-        return ::VirtualAlloc(hostPointer(from), to - from, MEM_COMMIT, PAGE_READWRITE) == hostPointer(from);
-    });
-}
-
 } // namespace
 
-FixedPages::~FixedPages()
-{
-    for (const auto& [unit, end] : m_held) {
-        ::VirtualFree(hostPointer(unit), 0, MEM_RELEASE);
-    }
-}
+FixedPages::~FixedPages() = default; // the image goes with the process
 
 std::optional<std::string> FixedPages::map(GameAddress begin, GameAddress end, std::string_view what)
 {
-    const auto failure = [&](const std::string& why) {
-        return "cannot map " + hexAddress(begin) + "-" + hexAddress(end) + " (" + std::string(what) + "): " + why;
-    };
-    for (GameAddress unit = begin & ~(kAllocationUnit - 1); unit < end; unit += kAllocationUnit) {
-        const bool held = std::any_of(m_held.begin(), m_held.end(), [&](const auto& r) { return r.first == unit; });
-        if (held) {
-            continue;
-        }
-        if (::VirtualAlloc(hostPointer(unit), kAllocationUnit, MEM_RESERVE, PAGE_NOACCESS) != hostPointer(unit)) {
-            return failure("the range collides with memory the process holds (" + systemError() + ")");
-        }
-        m_held.emplace_back(unit, unit + kAllocationUnit);
+    if (!insideGameSpace(begin, end)) {
+        return "cannot map " + hexAddress(begin) + "-" + hexAddress(end) + " (" + std::string(what) +
+               "): the range collides with the program's own image (it was moved or has grown)";
     }
-    if (!commit(begin, end)) {
-        return failure(systemError());
-    }
+    m_held.emplace_back(begin, end);
     return std::nullopt;
 }
 
 bool FixedPages::protect(GameAddress begin, GameAddress end, PageKind kind)
 {
-    return forEachUnitPart(begin, end, [kind](GameAddress from, GameAddress to) {
-        DWORD previous = 0;
-        return ::VirtualProtect(hostPointer(from), to - from, protectionOf(kind), &previous) != 0;
-    });
+    return protectAs(begin, end, protectionOf(kind));
 }
 
+// An image's pages cannot be given back; a page taken away is one without access rights.
 std::optional<std::string> FixedPages::drop(GameAddress page)
 {
-    if (::VirtualFree(hostPointer(page), kPage, MEM_DECOMMIT) == 0) {
+    if (!protectAs(page, page + kPage, PAGE_NOACCESS)) {
         return "cannot unmap " + hexAddress(page) + ": " + systemError();
     }
     return std::nullopt;
@@ -100,9 +76,10 @@ std::optional<std::string> FixedPages::drop(GameAddress page)
 
 std::optional<std::string> FixedPages::restore(GameAddress page)
 {
-    if (!commit(page, page + kPage)) {
+    if (!protectAs(page, page + kPage, PAGE_READWRITE)) {
         return "cannot map " + hexAddress(page) + " again: " + systemError();
     }
+    std::memset(hostPointer(page), 0, kPage);
     return std::nullopt;
 }
 

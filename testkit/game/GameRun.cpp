@@ -52,7 +52,8 @@ std::optional<int> loadScenario(const std::string& path, Scenario& scenario)
     std::ostringstream text;
     text << file.rdbuf();
     if (auto error = parseScenario(text.str(), scenario)) {
-        std::fprintf(stderr, "standin-game: %s line %d: %s\n", path.c_str(), error->line, error->message.c_str());
+        std::fprintf(stderr, "standin-game: %s line %d: %s\n", path.c_str(), error->line,
+                     error->message.c_str());
         return kExitUsage;
     }
     return std::nullopt;
@@ -123,7 +124,8 @@ int runGame(const RunOptions& options, unsigned long processId, const std::funct
     std::unique_ptr<GameWindow> window;
     if (options.withWindow) {
         std::string error;
-        window = GameWindow::open(options.wineExe.empty() ? kWindowClass : wineWindowClass(options.wineExe), error);
+        window = GameWindow::open(options.wineExe.empty() ? kWindowClass : wineWindowClass(options.wineExe),
+                                  error);
         if (!window) {
             std::fprintf(stderr, "standin-game: %s\n", error.c_str());
             return kExitSetup;

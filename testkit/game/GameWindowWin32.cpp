@@ -1,6 +1,7 @@
 #include "GameWindow.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include <windows.h>
@@ -51,7 +52,8 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 } // namespace
 
 struct GameWindow::Impl : WindowState
-{};
+{
+};
 
 GameWindow::GameWindow(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
@@ -65,26 +67,31 @@ GameWindow::~GameWindow()
 
 std::unique_ptr<GameWindow> GameWindow::open(const std::string& className, std::string& error)
 {
+    // The names are ASCII; the window is a Unicode one, as its procedure expects.
+    const std::wstring wideClass(className.begin(), className.end());
+    const std::string title = kWindowTitle;
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSA windowClass{};
+    WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = windowProcedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = className.c_str();
-    if (::RegisterClassA(&windowClass) == 0) {
+    windowClass.lpszClassName = wideClass.c_str();
+    if (::RegisterClassW(&windowClass) == 0) {
         error = "cannot register the window class (error " + std::to_string(::GetLastError()) + ")";
         return nullptr;
     }
     std::unique_ptr<GameWindow> window(new GameWindow(std::make_unique<Impl>()));
-    const HWND handle = ::CreateWindowExA(0, className.c_str(), kWindowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                          0, 640, 480, nullptr, nullptr, instance, nullptr);
+    const HWND handle = ::CreateWindowExW(
+        0, wideClass.c_str(), std::wstring(title.begin(), title.end()).c_str(),
+        WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, instance, nullptr);
     if (handle == nullptr) {
         error = "cannot create the game window (error " + std::to_string(::GetLastError()) + ")";
         return nullptr;
     }
     window->m_impl->window = handle;
-    ::SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<WindowState*>(window->m_impl.get())));
+    ::SetWindowLongPtrW(handle, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(static_cast<WindowState*>(window->m_impl.get())));
     // A game in full screen takes the keyboard as soon as it shows.
     window->focus();
     return window;

@@ -60,10 +60,10 @@ template <typename T> std::string optionalText(const std::optional<T>& value)
 } // namespace
 
 StandinGame::StandinGame(GameImage& image, Scenario scenario, std::string statePath, unsigned long processId)
-    : m_image(image), m_scenario(std::move(scenario)), m_statePath(std::move(statePath)), m_processId(processId),
-      m_guards{{"restartlabel", kRestartLabelBuffer + kRestartLabelBytes},
-                                                  {"starttext", kStartTextBuffer + kStartTextBytes},
-                                                  {"message", kMessageBuffer + kMessageBufferBytes}}
+    : m_image(image), m_scenario(std::move(scenario)), m_statePath(std::move(statePath)),
+      m_processId(processId), m_guards{{"restartlabel", kRestartLabelBuffer + kRestartLabelBytes},
+                                       {"starttext", kStartTextBuffer + kStartTextBytes},
+                                       {"message", kMessageBuffer + kMessageBufferBytes}}
 {}
 
 void StandinGame::log(double now, const std::string& line) const

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
         return *code;
     }
     if (!options.wineExe.empty()) {
-        std::fputs("standin-game: --wine plays a game under Wine on Linux; this is the Windows game\n", stderr);
+        std::fputs("standin-game: --wine plays a game under Wine on Linux; this is the Windows game\n",
+                   stderr);
         return kExitUsage;
     }
     // Windows ends the game through its window (WM_CLOSE) or TerminateProcess: no signals.
