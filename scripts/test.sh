@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite:
 #   0. the formatting of every C++ file against .clang-format,
-#   1. the Win32 backend cross-compiled with mingw-w64 (compile check),
+#   1. the Win32 backends cross-compiled with mingw-w64 and their tests run under Wine,
 #   2. the decoders' fuzz targets, each for a short bounded time,
 #   3. the suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   4. the suite in the normal build (its CTest summary closes the run).
@@ -23,10 +23,8 @@ echo "== Formatting"
 scripts/check-format.sh
 
 if [ -z "${PB_SKIP_WIN32:-}" ]; then
-    echo "== Win32 backend (mingw-w64 compile check)"
-    cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-        -DPB_PLATFORM_ONLY=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build-win32 -j "$jobs"
+    echo "== Win32 backends (mingw-w64, run under Wine)"
+    scripts/test-win32.sh
 fi
 
 if [ -z "${PB_SKIP_FUZZ:-}" ]; then
