@@ -35,9 +35,9 @@ public:
     std::optional<std::string> restore(GameAddress page);
 
 private:
-    // What this system has to give back at the end: the mapped ranges (POSIX) or the reserved
-    // allocation units (Windows).
-    std::vector<std::pair<GameAddress, GameAddress>> m_held;
+    // The mapped ranges, given back at the end (POSIX; on Windows they are part of the program's
+    // image, which goes with the process).
+    std::vector<std::pair<GameAddress, GameAddress>> m_mapped;
 };
 
 std::string hexAddress(GameAddress address);

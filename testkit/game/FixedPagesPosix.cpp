@@ -43,7 +43,7 @@ std::optional<std::string> mapExactly(GameAddress begin, GameAddress end)
 
 FixedPages::~FixedPages()
 {
-    for (const auto& [begin, end] : m_held) {
+    for (const auto& [begin, end] : m_mapped) {
         // Pages dropped for a fault are already gone; munmap of a hole is harmless.
         munmap(hostPointer(begin), end - begin);
     }
@@ -55,7 +55,7 @@ std::optional<std::string> FixedPages::map(GameAddress begin, GameAddress end, s
         return "cannot map " + hexAddress(begin) + "-" + hexAddress(end) + " (" + std::string(what) +
                "): " + *error;
     }
-    m_held.emplace_back(begin, end);
+    m_mapped.emplace_back(begin, end);
     return std::nullopt;
 }
 

@@ -56,7 +56,6 @@ std::optional<std::string> FixedPages::map(GameAddress begin, GameAddress end, s
         return "cannot map " + hexAddress(begin) + "-" + hexAddress(end) + " (" + std::string(what) +
                "): the range collides with the program's own image (it was moved or has grown)";
     }
-    m_held.emplace_back(begin, end);
     return std::nullopt;
 }
 

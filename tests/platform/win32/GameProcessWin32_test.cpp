@@ -55,7 +55,8 @@ class GameProcessWin32Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_run.windowUp()) << "the stand-in game's window did not come up (" << standinGamePath() << ")";
+        ASSERT_TRUE(m_run.windowUp())
+            << "the stand-in game's window did not come up (" << standinGamePath() << ")";
         m_game->attachGameWindow();
         ASSERT_EQ(m_game->gameProcessId(), m_run.process().id());
     }
@@ -75,7 +76,8 @@ TEST_F(GameProcessWin32Test, TheWindowIsFoundByTitleAndClassUntilTheGameClosesIt
     EXPECT_EQ(m_run.close(), std::optional<DWORD>(game::kExitEnded));
     EXPECT_FALSE(m_game->isGameWindowPresent());
     EXPECT_EQ(findWindowProcessIdByTitle(GameWindowTitle), std::nullopt);
-    EXPECT_EQ(m_game->gameProcessId(), m_run.process().id()) << "the attached game is kept until the next attach";
+    EXPECT_EQ(m_game->gameProcessId(), m_run.process().id())
+        << "the attached game is kept until the next attach";
 }
 
 TEST_F(GameProcessWin32Test, ReadsTheGameAddressesTheMapUses)
@@ -114,7 +116,8 @@ TEST_F(GameProcessWin32Test, ReadsTheGameAddressesTheMapUses)
         }
         m_game->release();
     }
-    EXPECT_EQ(readBytes(*m_game, game::kTextHook, 7), (std::vector<std::uint8_t>{0x8B, 0xBC, 0x24, 0xB8, 1, 0, 0}));
+    EXPECT_EQ(readBytes(*m_game, game::kTextHook, 7),
+              (std::vector<std::uint8_t>{0x8B, 0xBC, 0x24, 0xB8, 1, 0, 0}));
 }
 
 TEST_F(GameProcessWin32Test, WritesLandInDataCodeAndConstantPagesAndCodeStaysExecutable)
@@ -213,8 +216,9 @@ public:
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"Pitboard2010 test window";
         ::RegisterClassW(&windowClass);
-        m_window = ::CreateWindowExW(0, windowClass.lpszClassName, L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                     0, 0, 320, 240, nullptr, nullptr, windowClass.hInstance, nullptr);
+        m_window = ::CreateWindowExW(0, windowClass.lpszClassName, L"Another program",
+                                     WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
+                                     windowClass.hInstance, nullptr);
     }
     ~OtherWindow() { ::DestroyWindow(m_window); }
     HWND handle() const { return m_window; }
@@ -238,7 +242,8 @@ template <typename Condition> bool pumpUntil(Condition condition)
 TEST_F(GameProcessWin32Test, KeysReachTheGameOnlyWhileItIsInFrontAndAKeyThatCannotGoIsReported)
 {
     const auto currentMenuA = [this] { return readWord(*m_game, game::kListA + game::kOffListCurrent); };
-    ASSERT_TRUE(pumpUntil([this] { return m_game->isGameForeground(); })) << "the game did not come to the front";
+    ASSERT_TRUE(pumpUntil([this] { return m_game->isGameForeground(); }))
+        << "the game did not come to the front";
 
     EXPECT_TRUE(m_game->pressKey(GameKey::Enter));
     EXPECT_TRUE(pumpUntil([&] { return currentMenuA() == game::entryAddressA(0); })) << "Enter: menu 82 -> 0";
@@ -257,7 +262,8 @@ TEST_F(GameProcessWin32Test, KeysReachTheGameOnlyWhileItIsInFrontAndAKeyThatCann
     ::SetForegroundWindow(m_run.window());
     ASSERT_TRUE(pumpUntil([this] { return m_game->isGameForeground(); }));
     EXPECT_TRUE(m_game->pressKey(GameKey::Enter));
-    EXPECT_TRUE(pumpUntil([&] { return currentMenuA() == game::entryAddressA(10); })) << "Enter: menu 0 -> 10";
+    EXPECT_TRUE(pumpUntil([&] { return currentMenuA() == game::entryAddressA(10); }))
+        << "Enter: menu 0 -> 10";
 }
 
 } // namespace

@@ -43,7 +43,10 @@ std::optional<std::wstring> registryText(HKEY root, const std::wstring& key, con
 class SettingsStoreWin32Test : public ::testing::Test
 {
 protected:
-    void TearDown() override { ::RegDeleteTreeW(HKEY_CURRENT_USER, (kSettingsRoot + widen(m_application)).c_str()); }
+    void TearDown() override
+    {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, (kSettingsRoot + widen(m_application)).c_str());
+    }
 
     std::wstring keyOf(const std::string& section) const
     {
@@ -64,7 +67,9 @@ TEST_F(SettingsStoreWin32Test, EveryValueTypeAndAwkwardNamesRoundTripWhereEarlie
         {"guest Settings", "FirstStart", "True"},
         {"guest Settings", "PlaySound", "255"},
         {"guest Settings", "mdp", std::string(700, 'Q') + "w+/="},
-        {"guest Settings", "SoundFile", "C:\\Jeux\\Sons\\entr\xc3\xa9" "e.wav"},
+        {"guest Settings", "SoundFile",
+         "C:\\Jeux\\Sons\\entr\xc3\xa9"
+         "e.wav"},
         {"LastProfil", "Profil", "Zo\xc3\xab & Co"},
     };
     settings.insert(settings.end(), fixtures::kAwkwardSettings.begin(), fixtures::kAwkwardSettings.end());
@@ -114,8 +119,8 @@ protected:
     void put(REGSAM view, const std::string& name, DWORD type, const void* data, DWORD bytes)
     {
         HKEY key = nullptr;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, widen(m_key).c_str(), 0, nullptr, 0, KEY_SET_VALUE | view,
-                                    nullptr, &key, nullptr),
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, widen(m_key).c_str(), 0, nullptr, 0,
+                                    KEY_SET_VALUE | view, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         EXPECT_EQ(::RegSetValueExW(key, widen(name).c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
                   ERROR_SUCCESS);
@@ -127,7 +132,8 @@ protected:
         put(view, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     }
 
-    const std::string m_key = "Software\\Pitboard2010 test " + std::to_string(::GetCurrentProcessId()) + " Packs";
+    const std::string m_key =
+        "Software\\Pitboard2010 test " + std::to_string(::GetCurrentProcessId()) + " Packs";
 };
 
 TEST_F(RegistryReaderWin32Test, ReadsTextValuesOfThe32BitViewOnly)

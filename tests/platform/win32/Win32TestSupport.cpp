@@ -87,8 +87,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& argume
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (::CreateProcessW(win32::widen(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                         nullptr, &startup, &info) == 0) {
+    if (::CreateProcessW(win32::widen(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                         nullptr, nullptr, &startup, &info) == 0) {
         return;
     }
     ::CloseHandle(info.hThread);
@@ -124,15 +124,16 @@ std::optional<DWORD> ChildProcess::waitForExit(DWORD milliseconds) const
 }
 
 StandinGameRun::StandinGameRun(const std::string& scenario, const std::string& program)
-    : m_process(program, "--timeout 60 --scenario \"" + m_folder.write("scenario.txt", scenario) + "\" --state \"" +
-                             m_folder.path() + "state.txt\"")
+    : m_process(program, "--timeout 60 --scenario \"" + m_folder.write("scenario.txt", scenario) +
+                             "\" --state \"" + m_folder.path() + "state.txt\"")
 {
     // The window of this very process: the game's title and class, as the client looks for them.
     waitUntil(
         [this] {
             const HWND window = ::FindWindowA(GameWindowClass, GameWindowTitle);
             DWORD owner = 0;
-            if (window != nullptr && ::GetWindowThreadProcessId(window, &owner) != 0 && owner == m_process.id()) {
+            if (window != nullptr && ::GetWindowThreadProcessId(window, &owner) != 0 &&
+                owner == m_process.id()) {
                 m_window = window;
             }
             return m_window != nullptr || !m_process.running();
