@@ -2,7 +2,8 @@
 # Sets up, builds and runs the whole test suite:
 #   setup      the packages (scripts/setup.sh),
 #   format     every C++ file against .clang-format,
-#   win32      the Win32 backend cross-compiled with mingw-w64,
+#   win32      the Win32 backends cross-compiled with mingw-w64 and their tests run under Wine
+#              (scripts/test-win32.sh),
 #   fuzz       the decoders' fuzz targets, each for a short bounded time (side by side),
 #   release    the normal build of what the tests do not stand in for: the program, its browser
 #              module, the stand-ins and the benchmarks (no tests: every test runs below),
@@ -54,9 +55,7 @@ end_phase
 
 if [ -z "${PB_SKIP_WIN32:-}" ]; then
     begin_phase "win32"
-    cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-        -DPB_PLATFORM_ONLY=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build-win32 -j "$jobs"
+    scripts/test-win32.sh
     end_phase
 fi
 

@@ -1,46 +1,15 @@
 #include "GameImage.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace pb::standin {
 
 namespace {
 
-constexpr GameAddress kPage = 0x1000;
-
 GameAddress pageOf(GameAddress address)
 {
     return address & ~(kPage - 1);
-}
-
-void* hostPointer(GameAddress address)
-{
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address));
-}
-
-std::string hexAddress(GameAddress address)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%X", address);
-    return buffer;
-}
-
-int protectionOf(PageKind kind)
-{
-    switch (kind) {
-    case PageKind::Code:
-        return PROT_READ | PROT_EXEC;
-    case PageKind::ReadOnly:
-        return PROT_READ;
-    case PageKind::Data:
-        break;
-    }
-    return PROT_READ | PROT_WRITE;
 }
 
 std::uint32_t floatBits(float value)
@@ -106,29 +75,19 @@ std::optional<std::vector<std::uint8_t>> bytesFromHex(std::string_view hex)
     return bytes;
 }
 
-GameImage::~GameImage()
+std::string hexAddress(GameAddress address)
 {
-    for (const Range& range : m_ranges) {
-        // Pages unmapped for a fault are already gone; munmap of a hole is harmless.
-        munmap(hostPointer(range.begin), range.end - range.begin);
-    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%X", address);
+    return buffer;
 }
 
 std::optional<std::string> GameImage::mapRange(GameAddress begin, GameAddress end, std::string_view what)
 {
-    void* wanted = hostPointer(begin);
-    void* got = mmap(wanted, end - begin, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    if (got == MAP_FAILED || got != wanted) {
-        const int error = errno;
-        if (got != MAP_FAILED) {
-            munmap(got, end - begin); // an old kernel took the flag as a hint only
-        }
-        return "cannot map " + hexAddress(begin) + "-" + hexAddress(end) + " (" + std::string(what) + "): " +
-               (got != MAP_FAILED || error == EEXIST ? "the range collides with an existing mapping"
-                                                     : std::string(std::strerror(error)));
+    if (auto error = m_pages.map(begin, end, what)) {
+        return error;
     }
-    m_ranges.push_back({begin, end, PROT_READ | PROT_WRITE});
+    m_ranges.push_back({begin, end, PageKind::Data});
     return std::nullopt;
 }
 
@@ -145,11 +104,11 @@ std::optional<std::string> GameImage::create()
     fill();
     // Code and constants lose their write right only now that they hold the game's bytes.
     for (std::size_t i = 0; i < std::size(kFixedRanges); ++i) {
-        const int protection = protectionOf(kFixedRanges[i].kind);
-        if (mprotect(hostPointer(m_ranges[i].begin), m_ranges[i].end - m_ranges[i].begin, protection) != 0) {
-            return "cannot protect " + hexAddress(m_ranges[i].begin) + ": " + std::strerror(errno);
+        const PageKind kind = kFixedRanges[i].kind;
+        if (!m_pages.protect(m_ranges[i].begin, m_ranges[i].end, kind)) {
+            return "cannot protect " + hexAddress(m_ranges[i].begin);
         }
-        m_ranges[i].protection = protection;
+        m_ranges[i].kind = kind;
     }
     return std::nullopt;
 }
@@ -317,8 +276,8 @@ bool GameImage::putBytes(GameAddress address, const std::vector<std::uint8_t>& b
     std::vector<const Range*> lifted;
     for (GameAddress page = pageOf(address); page < address + bytes.size(); page += kPage) {
         const Range* range = rangeOf(page);
-        if ((range->protection & PROT_WRITE) == 0) {
-            if (mprotect(hostPointer(page), kPage, PROT_READ | PROT_WRITE) != 0) {
+        if (range->kind != PageKind::Data) {
+            if (!m_pages.protect(page, page + kPage, PageKind::Data)) {
                 return false;
             }
             lifted.push_back(range);
@@ -330,7 +289,7 @@ bool GameImage::putBytes(GameAddress address, const std::vector<std::uint8_t>& b
     for (GameAddress page = pageOf(address); page < address + bytes.size(); page += kPage) {
         const Range* range = rangeOf(page);
         if (next < lifted.size() && lifted[next] == range) {
-            ok = mprotect(hostPointer(page), kPage, range->protection) == 0 && ok;
+            ok = m_pages.protect(page, page + kPage, range->kind) && ok;
             ++next;
         }
     }
@@ -446,8 +405,8 @@ std::optional<std::string> GameImage::unmapPage(GameAddress address)
     }
     const auto* bytes = static_cast<const std::uint8_t*>(hostPointer(page));
     std::vector<std::uint8_t> saved(bytes, bytes + kPage);
-    if (munmap(hostPointer(page), kPage) != 0) {
-        return "cannot unmap " + hexAddress(page) + ": " + std::strerror(errno);
+    if (auto error = m_pages.drop(page)) {
+        return error;
     }
     m_missingPages[page] = std::move(saved);
     return std::nullopt;
@@ -460,18 +419,13 @@ std::optional<std::string> GameImage::remapPage(GameAddress address)
     if (missing == m_missingPages.end()) {
         return std::nullopt; // already there: nothing to do
     }
-    void* got = mmap(hostPointer(page), kPage, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    if (got != hostPointer(page)) {
-        if (got != MAP_FAILED) {
-            munmap(got, kPage);
-        }
-        return "cannot map " + hexAddress(page) + " again: " + std::strerror(errno);
+    if (auto error = m_pages.restore(page)) {
+        return error;
     }
-    std::memcpy(got, missing->second.data(), kPage);
+    std::memcpy(hostPointer(page), missing->second.data(), kPage);
     const Range* range = rangeOf(page);
-    if (mprotect(got, kPage, range->protection) != 0) {
-        return "cannot protect " + hexAddress(page) + ": " + std::strerror(errno);
+    if (!m_pages.protect(page, page + kPage, range->kind)) {
+        return "cannot protect " + hexAddress(page);
     }
     m_missingPages.erase(missing);
     return std::nullopt;

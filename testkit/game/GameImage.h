@@ -2,8 +2,9 @@
 
 // The stand-in game's memory: every fixed range of the game mapped at its exact address, the
 // objects the fixed pointers lead to, and the game's own code bytes at the patch places. The
-// client reads and writes all of it from outside (through /proc/PID/mem); this class is the
-// game's own view, which fails softly where a page has been taken away on purpose.
+// client reads and writes all of it from outside (through /proc/PID/mem on Linux, the process
+// memory calls on Windows); this class is the game's own view, which fails softly where a page has
+// been taken away on purpose.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedPages.h"
 #include "GameLayout.h"
 
 namespace pb::standin {
@@ -22,7 +24,6 @@ public:
     GameImage() = default;
     GameImage(const GameImage&) = delete;
     GameImage& operator=(const GameImage&) = delete;
-    ~GameImage();
 
     // Maps every range and fills it; on failure, the reason (a range that collides is named).
     std::optional<std::string> create();
@@ -60,13 +61,14 @@ private:
     {
         GameAddress begin;
         GameAddress end;
-        int protection;
+        PageKind kind;
     };
 
     std::optional<std::string> mapRange(GameAddress begin, GameAddress end, std::string_view what);
     void fill();
     const Range* rangeOf(GameAddress address) const;
 
+    FixedPages m_pages; // given back after everything else
     std::vector<Range> m_ranges;
     std::map<GameAddress, std::vector<std::uint8_t>> m_missingPages;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// The stand-in game's X11 window: the title and class the client looks for, the owner's process
-// id in _NET_WM_PID, and the Enter and Up key presses it receives.
+// The stand-in game's window: the title and class the client looks for and the Enter and Up key
+// presses it receives. An X11 window (GameWindowX11.cpp) with the owner's process id in _NET_WM_PID,
+// or a Win32 window (GameWindowWin32.cpp).
 
 #include <memory>
 #include <optional>
@@ -25,15 +26,16 @@ enum class WindowEvent
 class GameWindow
 {
 public:
-    // Opens the window on $DISPLAY with the game's title and the given class (kWindowClass as the
-    // game sets it; under Wine the class is the executable's name); on failure, the reason.
+    // Opens the window (on X11, on $DISPLAY) with the game's title and the given class
+    // (kWindowClass as the game sets it; under Wine the class is the executable's name); on
+    // failure, the reason.
     static std::unique_ptr<GameWindow> open(const std::string& className, std::string& error);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // The connection's file descriptor, to wait on.
-    int fd() const;
+    // Waits until an event may have arrived, or the time is up; false when waiting failed.
+    bool waitForEvents(int milliseconds);
     unsigned long id() const;
     // Every event that arrived since the last call.
     std::vector<WindowEvent> poll();

@@ -1,14 +1,12 @@
 #include "StandinGame.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace pb::standin {
 
@@ -61,11 +59,11 @@ template <typename T> std::string optionalText(const std::optional<T>& value)
 
 } // namespace
 
-StandinGame::StandinGame(GameImage& image, Scenario scenario, std::string statePath)
-    : m_image(image), m_scenario(std::move(scenario)),
-      m_statePath(std::move(statePath)), m_guards{{"restartlabel", kRestartLabelBuffer + kRestartLabelBytes},
-                                                  {"starttext", kStartTextBuffer + kStartTextBytes},
-                                                  {"message", kMessageBuffer + kMessageBufferBytes}}
+StandinGame::StandinGame(GameImage& image, Scenario scenario, std::string statePath, unsigned long processId)
+    : m_image(image), m_scenario(std::move(scenario)), m_statePath(std::move(statePath)),
+      m_processId(processId), m_guards{{"restartlabel", kRestartLabelBuffer + kRestartLabelBytes},
+                                       {"starttext", kStartTextBuffer + kStartTextBytes},
+                                       {"message", kMessageBuffer + kMessageBufferBytes}}
 {}
 
 void StandinGame::log(double now, const std::string& line) const
@@ -370,7 +368,7 @@ std::string StandinGame::stateText(double now) const
 {
     std::ostringstream out;
     const GameAddress base = kGameBase;
-    out << "pid=" << getpid() << "\n";
+    out << "pid=" << m_processId << "\n";
     out << "window=" << m_windowId << "\n";
     out << "focus=" << (m_focused ? 1 : 0) << "\n";
     out << "step="
@@ -456,8 +454,14 @@ std::string StandinGame::carBlockChanges() const
         while (off < kCarBlockBytes && m_image.u8(kCarBlock + off) != carBlockPatternByte(off)) {
             ++off;
         }
-        changes += (changes.empty() ? "" : ",") + std::to_string(begin) + ":" +
-                   m_image.hex(kCarBlock + begin, off - begin);
+        // Appended piece by piece: GCC 12 (mingw-w64) misreads the one-expression form as an
+        // overlapping copy (-Wrestrict).
+        if (!changes.empty()) {
+            changes += ',';
+        }
+        changes += std::to_string(begin);
+        changes += ':';
+        changes += m_image.hex(kCarBlock + begin, off - begin);
     }
     return changes;
 }
@@ -481,9 +485,12 @@ void StandinGame::writeState(double now, bool force)
             return;
         }
     }
-    if (std::rename(temporary.c_str(), m_statePath.c_str()) != 0) {
+    // (std::filesystem replaces the old report on every system; std::rename does not on Windows.)
+    std::error_code error;
+    std::filesystem::rename(temporary, m_statePath, error);
+    if (error) {
         std::fprintf(stderr, "standin-game: cannot rename to %s: %s\n", m_statePath.c_str(),
-                     std::strerror(errno));
+                     error.message().c_str());
         return;
     }
     m_lastWritten = std::move(text);

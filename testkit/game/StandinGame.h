@@ -20,7 +20,7 @@ namespace pb::standin {
 class StandinGame
 {
 public:
-    StandinGame(GameImage& image, Scenario scenario, std::string statePath);
+    StandinGame(GameImage& image, Scenario scenario, std::string statePath, unsigned long processId);
 
     // One turn of the game at `now` (seconds since the start): the window's events, the steps
     // that are due, the texts shown. Returns an exit code once the game ends.
@@ -54,6 +54,7 @@ private:
     GameImage& m_image;
     Scenario m_scenario;
     std::string m_statePath;
+    unsigned long m_processId;
     std::string m_lastWritten;
     std::string m_failure;
 

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/AwkwardSettings.h"
+
 namespace {
 
 using pb::platform::createSettingsStore;
@@ -55,24 +57,7 @@ protected:
 
 TEST_F(SettingsStoreTest, NamesAndValuesWithSyntaxCharactersRoundTrip)
 {
-    struct Case
-    {
-        std::string section;
-        std::string key;
-        std::string value;
-    };
-    // Each name holds something a naive INI file would read as syntax.
-    const std::vector<Case> cases = {
-        {"guest Settings", "Numero", "123"},
-        {"[weird] Settings", "a]b[c", "[x]"},
-        {"ann/bob\\carl Settings", "key=with=equals", "value=with=equals"},
-        {"semi; colon # hash", ";key", "#value"},
-        {"percent %41 Settings", "%20", "100%"},
-        {"line\nbreak", "tab\tkey", "two\r\nlines"},
-        {"  blanks  ", "  key  ", "  value  "},
-        {"\xc3\xa9t\xc3\xa9 Settings", "cl\xc3\xa9", "\xc2\xa7 caf\xc3\xa9"},
-        {"guest Settings", "Empty", ""},
-    };
+    const auto& cases = pb::platform::fixtures::kAwkwardSettings;
     {
         auto store = createSettingsStore();
         for (const auto& c : cases) {

@@ -75,6 +75,11 @@ public:
 
     bool pressKey(GameKey key) override
     {
+        // A synthesised key goes to whichever window has the keyboard: it is sent only while the
+        // game is in front, and a key that cannot go to the game is reported as not sent.
+        if (!isGameForeground()) {
+            return false;
+        }
         const WORD code = key == GameKey::Enter ? VK_RETURN : VK_UP;
         INPUT inputs[2]{};
         inputs[0].type = INPUT_KEYBOARD;

@@ -1,8 +1,10 @@
 #include "GameWindow.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <X11/keysym.h>
@@ -102,9 +104,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& className, std::
     return window;
 }
 
-int GameWindow::fd() const
+bool GameWindow::waitForEvents(int milliseconds)
 {
-    return ConnectionNumber(m_impl->display);
+    pollfd wait{};
+    wait.fd = ConnectionNumber(m_impl->display);
+    wait.events = POLLIN;
+    return ::poll(&wait, 1, milliseconds) >= 0 || errno == EINTR;
 }
 
 unsigned long GameWindow::id() const
