@@ -79,7 +79,8 @@ protected:
 // Entering shows "Stop and Close Rally" and leaves the live selector empty and hidden; the
 // countdown offers GO and keeps both "Play alone" entries off; a start takes GO, Repair, Jump and
 // "Play alone" away, and "Send Stage Time" once the folder is prepared; a finish offers "Send Stage
-// Time" and "Save Official File" and fills the live selector; a load offers Repair before a stage
+// Time" and "Save Official File" and fills the live selector; the game's end-of-stage menu frees GO
+// as the game is closed, while the next stage loads; a load offers Repair before a stage
 // that is neither the last nor after a service park and takes "Post All Times" away; the end of an
 // official rally offers "Post All Times"; the reset hides "Stop and Close Rally", frees GO and
 // "Play alone", keeps the selector with every stage, takes Drivers away, and the archive built at
@@ -95,7 +96,7 @@ constexpr ControlMoment kControlTable[] = {
     {"GO pressed", "D D D E  D D  E - D D E  D D D"},
     {"stage under way", "D D D E  D D  E - D D E  D D D"},
     {"finish", "D D D E  D D  E E E E E  E E D"},
-    {"stage loading", "D D D E  D D  E E E E E  E E D"},
+    {"stage loading", "E D D E  D D  E E E E E  E E D"},
     {"between stages", "E E D E  D D  E E E E E  E E D"},
     {"next stage under way", "D D D E  D D  E E E E E  E D D"},
     {"service park", "E D D E  D D  E E E E E  E E D"},
@@ -113,8 +114,8 @@ TEST_F(MainWindowServicePark, TheDamageIsCarriedToTheNextStageAndClearedAtTheSer
         }
         FAIL() << "no row for " << moment;
     };
-    QPushButton* go = panelButton("cmdGo");
     ASSERT_NO_FATAL_FAILURE(enter("Autumn_Rally", 1));
+    QPushButton* go = panelButton("cmdGo");
     // Every control of the window in a rally leads somewhere.
     EXPECT_EQ(e2e::deadControls(window()), std::vector<std::string>{});
     // The countdown's first look at stage 1: it stands by, or its start window is already open.
@@ -137,9 +138,13 @@ TEST_F(MainWindowServicePark, TheDamageIsCarriedToTheNextStageAndClearedAtTheSer
     ASSERT_TRUE(spinUntil([&] { return flow().state().rally.CurrentStage == 2; }, 30000))
         << rig.promptTexts();
     expectControls("finish");
-    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000));
-    ASSERT_TRUE(flow().loader().isLoading()) << "stage 1's check holds the load a second";
+    // Once the client has seen the game go, the server's check of stage 1 holds the load a second.
+    GameMemory& game = rig.root->rally()->memory();
+    ASSERT_TRUE(
+        spinUntil([&] { return !game.IsGameWindowPresent() || !flow().loader().isLoading(); }, 20000));
+    ASSERT_TRUE(flow().loader().isLoading());
     expectControls("stage loading");
+    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000));
     EXPECT_TRUE(carriesDamage(rig)) << rig.gameState()["carblock"];
 
     // Stage 2 starts from the car as stage 1 left it; the game itself damages nothing this time.
