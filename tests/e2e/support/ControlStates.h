@@ -21,10 +21,9 @@ namespace e2e {
 // Results and Drivers; the menu entries "Save Official File", "Send Stage Time" and
 // "Post All Times".
 inline constexpr const char* kRallyControls[] = {
-    "cmdGo",          "cmdRepair",        "cmdJump",        "cmdCloseSession",
-    "Simple_play(0)", "Simple_play(1)",   "cmdLiveIndex",   "cmbES",
-    "cmdLiveGo",      "cmbLiveResults",   "cmdOnlineDrivers", "SaveOfficialFile",
-    "PostTime",       "PostAllTimes",
+    "cmdGo",        "cmdRepair",    "cmdJump",   "cmdCloseSession", "Simple_play(0)",   "Simple_play(1)",
+    "cmdLiveIndex", "cmbES",        "cmdLiveGo", "cmbLiveResults",  "cmdOnlineDrivers", "SaveOfficialFile",
+    "PostTime",     "PostAllTimes",
 };
 
 // One letter per control of kRallyControls (blanks are only for the eye): E enabled and shown,
@@ -73,7 +72,8 @@ inline void expectRallyControls(pb::MainWindow& window, const char* moment, cons
     std::string differences;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i] != wanted[i]) {
-            differences += std::string(" ") + kRallyControls[i] + " " + shown[i] + " (expected " + wanted[i] + ")";
+            differences +=
+                std::string(" ") + kRallyControls[i] + " " + shown[i] + " (expected " + wanted[i] + ")";
         }
     }
     EXPECT_EQ(differences, "") << "at the moment \"" << moment << "\"";
