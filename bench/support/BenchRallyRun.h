@@ -38,6 +38,7 @@ inline bool beginRallyRun(BenchRallyFlow& client, ::standin::StandinServerProces
     (void)rally.setStageCount(stages);
     rally.CurrentStage = 1;
     rally.RallyInProgress = true;
+    client.flow.beginStart({});
     client.flow.beginRun(pb::RunStart{});
     client.flow.timingLoop().start();
     return true;

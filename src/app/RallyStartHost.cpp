@@ -60,6 +60,11 @@ void RallyStartHost::setCountdownTimerEnabled(bool enabled)
     m_flow.countdownTimer().setEnabled(enabled);
 }
 
+void RallyStartHost::beginStart(StartKind kind)
+{
+    m_flow.beginStart({.packageStart = isPackageStart(kind), .btbStart = isBtbStart(kind)});
+}
+
 void RallyStartHost::beginRun(const StartedRun& run)
 {
     if (run.kind == StartKind::FreePlayGo && !run.cumulativeDamage) {
@@ -68,8 +73,6 @@ void RallyStartHost::beginRun(const StartedRun& run)
     RunStart start;
     start.identity = run.identity;
     start.row = run.row;
-    start.packageStart = run.packageStart();
-    start.btbStart = run.btbStart();
     start.btbFixedChoice = run.btbFixedChoice;
     start.game = {.track = m_choice.StageID,
                   .weather = m_choice.WeatherCode,

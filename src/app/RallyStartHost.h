@@ -33,6 +33,7 @@ public:
     bool isGameWindowPresent() override;
     void CloseGameProcess() override;
     void setCountdownTimerEnabled(bool enabled) override;
+    void beginStart(StartKind kind) override;
     void beginRun(const StartedRun& run) override;
     void beginSimplePlay() override;
     void appendInfoReport(const QString& item) override;

@@ -9,7 +9,6 @@ namespace pb {
 namespace {
 
 const QString kStandby = QStringLiteral("Standby");
-const QString kNoCountdown = QStringLiteral("- -:- -");
 
 } // namespace
 
@@ -87,7 +86,7 @@ void resetSessionPanels(SessionPanelControls& panels)
         button->setEnabled(false);
     }
     for (PanelControl* label : {&panels.lblRebours, &panels.lblReboursPublic}) {
-        label->setText(kNoCountdown);
+        label->setText(QString::fromLatin1(kNoCountdown));
         label->setBackground(0);
     }
     panels.lblLiveRallye.setText(QStringLiteral("-"));

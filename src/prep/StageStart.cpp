@@ -178,19 +178,19 @@ void StageStart::StartStage(StartKind kind, const QString& testTrack)
         DisableToolIcons(c);
     }
     LockStageChoices(c);
+    host.beginStart(kind);
     host.CloseGameProcess();
     window.showBaseCaption();
     window.focusTimesList();
     setStartButtonsEnabled(m_context.starts, false);
-    host.setCountdownTimerEnabled(false);
     window.stopPageLoads();
 
     const StartSettings settings = window.settings();
     if (!m_context.prepareFolder(std::chrono::seconds(settings.LoadingMode), SavePlacement::No)) {
         return;
     }
-    // The run is handed over once the folder is prepared: a preparation that fails reports no
-    // start, and a BTB stage's preparation may still have fixed its choices.
+    // The rest of the run is handed over once the folder is prepared: a preparation that fails
+    // reports no start, and a BTB stage's preparation may still have fixed its choices.
     const int stage = rally ? host.currentStage() : 0;
     const QDateTime now = m_context.services.now ? m_context.services.now() : QDateTime::currentDateTime();
     StartedRun run;

@@ -21,6 +21,17 @@ enum class StartKind
     TestTrack,  // cmdBTB: a BTB test track from the RXTarvo list
 };
 
+// The package start and the test tracks drive the game's menus their own way; a test track also
+// takes the BTB graphics set and shows "RBR RX" in its times row.
+constexpr bool isPackageStart(StartKind kind)
+{
+    return kind == StartKind::PackageGo || kind == StartKind::TestTrack;
+}
+constexpr bool isBtbStart(StartKind kind)
+{
+    return kind == StartKind::TestTrack;
+}
+
 // The run a GO start hands the rally flow once the game folder is prepared: who drives what where
 // (for the personal records), its row of the times table as the start fills it, and how it
 // started.
@@ -31,9 +42,6 @@ struct StartedRun
     TimesRow row;
     bool btbFixedChoice = false;  // the preparation of a BTB stage fixed light, mod and weather
     bool cumulativeDamage = true; // FreePlayGo only: off forgets the car damage carried over
-
-    bool packageStart() const { return kind == StartKind::PackageGo || kind == StartKind::TestTrack; }
-    bool btbStart() const { return kind == StartKind::TestTrack; }
 };
 
 // What the starts need of the rally flow and its state (subsystem 4). The main window's wiring
@@ -63,15 +71,21 @@ public:
     // The one-second countdown timer; every start switches it off.
     virtual void setCountdownTimerEnabled(bool enabled) = 0;
 
-    // A GO start once the game folder is prepared: the run is set up whole from what the start
-    // hands over (RunPending set, SkipInGame cleared, the start flags of its kind), its row is added
-    // to the times table and selected, and in an open rally the stage's GO start report is posted
-    // (first_start.asp for stage 1, post_another.asp later, with the version key); the rally side
-    // also disables the stage's itinerary button and the PostTime entry. The report's answer is
-    // not read; a failed post changes nothing here.
+    // A GO start before the old game is closed and the folder prepared: the run is set up whole
+    // for its kind (RunPending set, SkipInGame cleared, the start flags of its kind, which the
+    // preparation reads), the countdown stops with both its labels at "- -:- -", and the repair
+    // and jump buttons go off: a stage under way can be neither given up nor jumped over. A game
+    // window still up is known as the old game's until it has gone.
+    virtual void beginStart(StartKind kind) = 0;
+    // The same start once the game folder is prepared: the run takes what the start hands over,
+    // its row is added to the times table and selected, and in an open rally the stage's GO start
+    // report is posted (first_start.asp for stage 1, post_another.asp later, with the version
+    // key); the rally side also disables the stage's itinerary button and the PostTime entry. The
+    // report's answer is not read; a failed post changes nothing here.
     virtual void beginRun(const StartedRun& run) = 0;
     // A play-alone start, before the folder is prepared: the run is reset whole with RunPending
-    // and SkipInGame set, so the watchers leave that game alone.
+    // and SkipInGame set, so the watchers leave that game alone. An open session stays as it is
+    // (only a failed preparation ends it).
     virtual void beginSimplePlay() = 0;
     // Appends an anomaly item to the official rally's report (sent with the close report).
     virtual void appendInfoReport(const QString& item) = 0;

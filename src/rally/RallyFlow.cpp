@@ -48,7 +48,7 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
     m_countdown = std::make_unique<StartCountdown>(
         m_state, deps.config, *m_outbox, *m_progression,
         CountdownTargets{deps.memory, deps.choices, deps.stages, deps.start, deps.display, *m_itinerary,
-                         deps.times, deps.sound, deps.clock, deps.parts, *m_timer});
+                         deps.times, deps.sound, deps.clock, deps.parts, *m_timer, *m_loader});
     m_timer->setTick([this] { m_countdown->TimeTimer_Timer(); });
     m_supervision = std::make_unique<StageEndSupervision>(
         m_state, deps.config,
@@ -79,25 +79,35 @@ void RallyFlow::startTimers()
     m_timer->setEnabled(true);
 }
 
+void RallyFlow::beginStart(const RunKind& kind)
+{
+    m_timer->setEnabled(false);
+    CurrentRun& run = m_state.run;
+    run = CurrentRun{};
+    run.RunPending = true;
+    run.OldGameLingers = m_deps.memory.IsGameWindowPresent();
+    run.PackageStart = kind.packageStart;
+    run.BtbStart = kind.btbStart;
+    m_state.rally.StartWindowOpened = true;
+    m_deps.display.showCountdown(QString::fromLatin1(kNoCountdown), 0);
+    m_deps.parts.serviceParks.setRepairEnabled(false);
+    m_deps.parts.serviceParks.setJumpEnabled(false);
+}
+
 void RallyFlow::beginRun(const RunStart& start)
 {
     m_timer->setEnabled(false);
     InstalledRally& rally = m_state.rally;
     CurrentRun& run = m_state.run;
-    run = CurrentRun{};
-    run.RunPending = true;
-    run.OldGameLingers = m_deps.memory.IsGameWindowPresent();
-    run.PackageStart = start.packageStart;
-    run.BtbStart = start.btbStart;
     run.BtbFixedChoice = start.btbFixedChoice;
     run.Game = start.game;
     run.TyreIndex = start.tyreIndex;
     run.Record = start.identity;
     run.Row = m_deps.times.addRow(start.row);
-    rally.StartWindowOpened = true;
     if (rally.RallyInProgress && rally.inItinerary(rally.CurrentStage)) {
         // The records of a past stage are looked up with the tyre it was driven on.
         rally.Session.StageTyre[static_cast<std::size_t>(rally.CurrentStage)] = start.identity.RunTyre;
+        m_itinerary->disableStageButton(rally.CurrentStage);
     }
     if (rally.RallyInProgress) {
         const ChoiceValues choice = currentChoiceValues(m_deps.choices, m_deps.stages);
@@ -113,19 +123,14 @@ void RallyFlow::beginRun(const RunStart& start)
 void RallyFlow::beginSimplePlay()
 {
     m_timer->setEnabled(false);
-    const auto idle = [this] {
-        CurrentRun& run = m_state.run;
-        run = CurrentRun{};
-        run.SkipInGame = true;
-        run.RunPending = true;
-        m_state.rally.StartWindowOpened = true;
-        m_state.rally.Retired = false;
-        m_state.rally.StageJumped = false;
-        m_state.damage.DamageSaved = false;
-    };
-    // At once, so that the watchers leave the new game alone, and again after the reset.
-    idle();
-    m_services->EndSession(false, [idle](const Status&) { idle(); });
+    CurrentRun& run = m_state.run;
+    run = CurrentRun{};
+    run.SkipInGame = true;
+    run.RunPending = true;
+    m_state.rally.StartWindowOpened = true;
+    m_state.rally.Retired = false;
+    m_state.rally.StageJumped = false;
+    m_state.damage.DamageSaved = false;
 }
 
 } // namespace pb

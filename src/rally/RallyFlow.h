@@ -70,13 +70,18 @@ struct RallyFlowDeps
     const int& pauseMode; // the setting "PauseMode"
 };
 
-// How a run starts, as the start routine hands it over.
+// Which start a run comes from, as the start routine says before the folder is prepared.
+struct RunKind
+{
+    bool packageStart = false; // the package start or a test track: the menus are driven their way
+    bool btbStart = false;     // a BTB test track
+};
+
+// How a run starts, as the start routine hands it over once the folder is prepared.
 struct RunStart
 {
     RunRecord identity; // who drives what where
     TimesRow row;       // the run's row of the times table, as the start fills it
-    bool packageStart = false;
-    bool btbStart = false;
     bool btbFixedChoice = false;
     // The choice as the game receives it (StageID, WeatherCode, CarSlot, DamageIndex and the
     // profile's Transmission) and the tyre list position (TyreIndex).
@@ -101,13 +106,19 @@ public:
     // What the flow was built with, for the Parts built beside it.
     const RallyFlowDeps& deps() const { return m_deps; }
 
-    // The start of a run (GO): the run is set up whole, its row is added to the times table
-    // and, in an open rally, the start is reported (first_start.asp or post_another.asp). The
-    // countdown stops until the run is over. Call it before the old game is closed: a game
-    // window that is still up is then known as the old game's and left alone until it has gone.
+    // The start of a run (GO), before the game folder is prepared: the run is set up whole for
+    // its kind with RunPending set, the countdown stops until the run is over and its labels
+    // show "- -:- -", and the repair and jump buttons go off, so that the stage under way is
+    // neither given up nor jumped over. Call it before the old game is closed: a game window
+    // that is still up is then known as the old game's and left alone until it has gone.
+    void beginStart(const RunKind& kind);
+    // The same run once the folder is prepared: it takes the choice and the identity, its row is
+    // added to the times table and, in an open rally, the stage's itinerary button goes off and
+    // the start is reported (first_start.asp or post_another.asp).
     void beginRun(const RunStart& start);
-    // A simple-play start: the open session (if any) is ended and the watchers stay idle while
-    // that game runs.
+    // A simple-play start, before the folder is prepared: the run is reset whole with RunPending
+    // set, so that no second start begins meanwhile, and the watchers stay idle while that game
+    // runs. The session is left as it is: only a failed preparation ends it.
     void beginSimplePlay();
 
     // Starts the timers of the main window's load: the run watcher, the menu driver, the

@@ -24,6 +24,9 @@ public:
     virtual void setHourButtonEnabled(bool enabled) = 0;
 };
 
+// What the countdown labels show while no countdown runs.
+inline constexpr char kNoCountdown[] = "- -:- -";
+
 // The clock, the two countdown labels and the window title.
 class CountdownDisplay
 {

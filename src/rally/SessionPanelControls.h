@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prep/PanelControl.h"
+#include "rally/RallyWindow.h"
 
 namespace pb {
 
@@ -13,7 +14,7 @@ struct SessionPanelControls
     SessionPanelControls()
     {
         for (PanelControl* label : {&lblRebours, &lblReboursPublic}) {
-            label->setText(QStringLiteral("- -:- -"));
+            label->setText(QString::fromLatin1(kNoCountdown));
         }
         for (PanelControl* label :
              {&lblLiveRallye, &lblLiveNumero, &lblLiveSurface, &lblLiveMeteo, &lblLiveLight, &lblLiveHeure}) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <QScopeGuard>
+
 #include "core/HttpTransfer.h"
 #include "core/Messages.h"
 #include "core/Prompter.h"
@@ -108,7 +110,9 @@ void StageLoader::afterFirstStageCheck(bool mayGoOn)
 
 void StageLoader::prepare()
 {
-    m_loading = false;
+    // The load lasts until the driver panel's refresh at its end, which gives the countdown back
+    // the stage now loaded.
+    const auto loaded = qScopeGuard([this] { m_loading = false; });
     InstalledRally& rally = m_state.rally;
     CurrentRun& run = m_state.run;
     const int stage = rally.CurrentStage;

@@ -56,6 +56,8 @@ public:
     StageLoader& operator=(const StageLoader&) = delete;
 
     void LoadRallyStage();
+    // From the request to the driver panel's refresh that ends the load: the panel still shows
+    // the stage before, so the countdown leaves the start alone meanwhile.
     bool isLoading() const { return m_loading; }
 
     // A stage button: the stage's information box.

@@ -13,6 +13,7 @@
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
 #include "rally/RunContext.h"
+#include "rally/StageLoader.h"
 #include "rally/StageProgression.h"
 #include "rally/WallClock.h"
 #include "results/TimesTable.h"
@@ -44,8 +45,12 @@ void StartCountdown::TimeTimer_Timer()
     const QDateTime now = m_t.clock.now();
     m_t.display.showClock(FormatDateTimeText(now));
 
+    const bool rallyStage = rally.RallyInProgress && rally.inItinerary(rally.CurrentStage);
+    if (rallyStage && m_t.loader.isLoading()) {
+        return; // GO, the start window and a missed start wait for the stage's own choices
+    }
     std::optional<qint64> seconds;
-    if (rally.RallyInProgress && rally.inItinerary(rally.CurrentStage)) {
+    if (rallyStage) {
         const auto countdown = ShowCountdown(
             rally.Session.StartTime[static_cast<std::size_t>(rally.CurrentStage)], now, m_config.GmtOffset);
         if (countdown) {
@@ -56,7 +61,7 @@ void StartCountdown::TimeTimer_Timer()
             seconds = countdown->seconds;
         }
     }
-    if (rally.RallyInProgress && rally.inItinerary(rally.CurrentStage)) {
+    if (rallyStage) {
         rallyTick(seconds);
     } else {
         idleTick();

@@ -14,6 +14,12 @@
 
 namespace pb::testkit {
 
+inline QLatin1String kindName(StartKind kind)
+{
+    static const char* const kinds[] = {"RallyGo", "FreePlayGo", "PackageGo", "TestTrack"};
+    return QLatin1String(kinds[static_cast<int>(kind)]);
+}
+
 // The rally side of the starts: a rally state set by the test, and every call recorded in order
 // (one line each, such as "beginRun FreePlayGo", "leaveSession") into a log that the
 // window and the preparation may share, so a test sees the whole order.
@@ -36,16 +42,20 @@ public:
     {
         calls << QStringLiteral("countdown %1").arg(enabled ? "on" : "off");
     }
+    void beginStart(StartKind kind) override
+    {
+        calls << QStringLiteral("beginStart %1").arg(kindName(kind));
+        pending = true;
+        btb = isBtbStart(kind);
+        begun = kind;
+    }
     void beginRun(const StartedRun& run) override
     {
-        static const char* const kinds[] = {"RallyGo", "FreePlayGo", "PackageGo", "TestTrack"};
         calls << QStringLiteral("beginRun %1%2%3")
-                     .arg(QLatin1String(kinds[static_cast<int>(run.kind)]))
+                     .arg(kindName(run.kind))
                      .arg(run.cumulativeDamage ? "" : " fresh car")
                      .arg(run.btbFixedChoice ? " fixed choice" : "");
         started = run;
-        pending = true;
-        btb = run.btbStart();
     }
     void beginSimplePlay() override
     {
@@ -76,6 +86,7 @@ public:
     QString liveCaption;
 
     QStringList& calls;
+    std::optional<StartKind> begun;
     std::optional<StartedRun> started;
     QString infoReport;
 };

@@ -123,6 +123,7 @@ TEST(InGameControlTest, TheClientDrivesTheGameThroughTwoStagesAndCarriesTheDamag
                       .damage = 3,
                       .transmission = 1};
         start.tyreIndex = 2;
+        flow.beginStart({});
         flow.beginRun(start);
         QFile file(dir.filePath(name + ".txt"));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

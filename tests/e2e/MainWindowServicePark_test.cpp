@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include <QTimer>
+
+#include "e2e/support/ControlStates.h"
+#include "e2e/support/DeadControls.h"
 #include "e2e/support/MainWindowRallySteps.h"
 
 namespace {
@@ -67,29 +73,101 @@ protected:
     }
 };
 
+// The controls a driver reaches at each moment of this rally, as the Parts enable, disable, show
+// and hide them, in the order of e2e::kRallyControls:
+//   GO Repair Jump Close | Play alone 0 1 | Index selector ok Results Drivers | Save Post PostAll
+// Entering shows "Stop and Close Rally" and leaves the live selector empty and hidden; the
+// countdown offers GO and keeps both "Play alone" entries off; a start takes GO, Repair, Jump and
+// "Play alone" away, and "Send Stage Time" once the folder is prepared; a finish offers "Send Stage
+// Time" and "Save Official File" and fills the live selector; the game's end-of-stage menu frees GO
+// as the game is closed, while the next stage loads; a load offers Repair before a stage
+// that is neither the last nor after a service park and takes "Post All Times" away; the end of an
+// official rally offers "Post All Times"; the reset hides "Stop and Close Rally", frees GO and
+// "Play alone", keeps the selector with every stage, takes Drivers away, and the archive built at
+// the close takes "Save Official File" away.
+struct ControlMoment
+{
+    const char* moment;
+    const char* states;
+};
+constexpr ControlMoment kControlTable[] = {
+    {"rally entered", "D D D E  D D  E - D D E  D D D"},
+    {"countdown", "E D D E  D D  E - D D E  D D D"},
+    {"GO pressed", "D D D E  D D  E - D D E  D D D"},
+    {"stage under way", "D D D E  D D  E - D D E  D D D"},
+    {"finish", "D D D E  D D  E E E E E  E E D"},
+    {"stage loading", "E D D E  D D  E E E E E  E E D"},
+    {"between stages", "E E D E  D D  E E E E E  E E D"},
+    {"next stage under way", "D D D E  D D  E E E E E  E D D"},
+    {"service park", "E D D E  D D  E E E E E  E E D"},
+    {"after the close", "E D D -  E E  E E E E D  D E E"},
+};
+
 TEST_F(MainWindowServicePark, TheDamageIsCarriedToTheNextStageAndClearedAtTheServicePark)
 {
+    const auto expectControls = [this](const char* moment) {
+        for (const ControlMoment& row : kControlTable) {
+            if (std::string_view(row.moment) == moment) {
+                e2e::expectRallyControls(window(), moment, row.states);
+                return;
+            }
+        }
+        FAIL() << "no row for " << moment;
+    };
     ASSERT_NO_FATAL_FAILURE(enter("Autumn_Rally", 1));
+    QPushButton* go = panelButton("cmdGo");
+    // Every control of the window in a rally leads somewhere.
+    EXPECT_EQ(e2e::deadControls(window()), std::vector<std::string>{});
+    // The countdown's first look at stage 1: it stands by, or its start window is already open.
+    ASSERT_TRUE(spinUntil([&] { return !flow().loader().isLoading() && go->text() != "GO"; }, 10000));
+    expectControls(go->text() == "Standby" ? "rally entered" : "countdown");
 
-    ASSERT_NO_FATAL_FAILURE(play(1));
+    // Stage 1: GO, under way, the finish, the next stage's load.
+    ASSERT_NO_FATAL_FAILURE(waitForGo(1));
+    expectControls("countdown");
+    QFile::remove(rig.statePath());
+    bool sawStart = false;
+    QTimer::singleShot(0, [&] {
+        sawStart = true; // inside the start, while the folder is prepared
+        expectControls("GO pressed");
+    });
+    ASSERT_TRUE(MainWindowRig::click(go));
+    EXPECT_TRUE(sawStart);
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["splits"] == "1"; }, 30000)) << rig.promptTexts();
+    expectControls("stage under way");
+    ASSERT_TRUE(spinUntil([&] { return flow().state().rally.CurrentStage == 2; }, 30000))
+        << rig.promptTexts();
+    expectControls("finish");
+    // Once the client has seen the game go, the server's check of stage 1 holds the load a second.
+    GameMemory& game = rig.root->rally()->memory();
+    ASSERT_TRUE(
+        spinUntil([&] { return !game.IsGameWindowPresent() || !flow().loader().isLoading(); }, 20000));
+    ASSERT_TRUE(flow().loader().isLoading());
+    expectControls("stage loading");
+    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000));
     EXPECT_TRUE(carriesDamage(rig)) << rig.gameState()["carblock"];
 
     // Stage 2 starts from the car as stage 1 left it; the game itself damages nothing this time.
+    // While it is driven it can be neither given up nor jumped over.
     rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
     ASSERT_NO_FATAL_FAILURE(waitForGo(2));
-    EXPECT_TRUE(panelButton("cmdRepair")->isEnabled()) << "a repair is offered before a stage with damage";
-    ASSERT_NO_FATAL_FAILURE(play(2));
+    expectControls("between stages");
+    ASSERT_NO_FATAL_FAILURE(start(2));
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["splits"] == "1"; }, 30000)) << rig.promptTexts();
+    expectControls("next stage under way");
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["finish"] == "1"; }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000));
     EXPECT_TRUE(carriesDamage(rig)) << "the damage of stage 1 is not in the car of stage 2: "
                                     << rig.gameState()["carblock"];
 
     // Stage 3 follows the service park: a sound car, and nothing to repair.
     ASSERT_NO_FATAL_FAILURE(waitForGo(3));
-    EXPECT_FALSE(panelButton("cmdRepair")->isEnabled());
-    EXPECT_FALSE(panelButton("cmdJump")->isEnabled());
+    expectControls("service park");
     ASSERT_NO_FATAL_FAILURE(play(3));
     EXPECT_FALSE(carriesDamage(rig)) << "the service park did not repair the car: "
                                      << rig.gameState()["carblock"];
     ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
+    expectControls("after the close");
 
     const auto rows = rig.timesList();
     ASSERT_EQ(rows.size(), 3u);

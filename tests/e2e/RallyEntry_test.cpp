@@ -141,6 +141,7 @@ TEST(RallyEntryEndToEnd, AnOfficialRallyIsEnteredRunAndClosedThenAPublicSessionE
         SCOPED_TRACE(stage);
         RunStart start;
         start.row[TimesColumn::Name] = "4711 - driver";
+        flow.beginStart({});
         flow.beginRun(start);
         pb::standin::StandinProcess game;
         ASSERT_TRUE(game.start(kGameProgram.toStdString(), {"--scenario", scenario.fileName().toStdString()},

@@ -66,6 +66,7 @@ TEST(RallyStageTest, TheStandInsStageIsReportedToTheStandInServer)
     // GO: the run begins, then the game starts.
     RunStart start;
     start.row[TimesColumn::Name] = "4711 - driver";
+    flow.beginStart({});
     flow.beginRun(start);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -25,8 +25,8 @@ TEST(StageStart, FreePlayGoPreparesRecordsAndStartsTheGameInOrder)
     rig.c().cmbWeather.setCurrentIndex(7); // Cloudy 'Dry': recorded as weather 0
     rig.start.cmdLocal_Click();
 
-    EXPECT_EQ(rig.log, QStringList({"CloseGameProcess", "showBaseCaption", "focusTimesList", "countdown off",
-                                    "stopPageLoads", "PrepareStageFiles", "saveSettings",
+    EXPECT_EQ(rig.log, QStringList({"beginStart FreePlayGo", "CloseGameProcess", "showBaseCaption",
+                                    "focusTimesList", "stopPageLoads", "PrepareStageFiles", "saveSettings",
                                     "beginRun FreePlayGo fresh car", "leaveSession", "hideLivePanes"}));
     // The game is opened through the runner, with the game folder as working folder.
     ASSERT_EQ(rig.runner.starts().size(), 1u);
@@ -93,7 +93,7 @@ TEST(StageStart, RallyGoReportsTheStartOfItsStageAndKeepsTheSession)
         rig.start.cmdGo_Click();
         // The rally side posts the stage's start report as it takes the run over.
         EXPECT_EQ(rig.log,
-                  QStringList({"CloseGameProcess", "showBaseCaption", "focusTimesList", "countdown off",
+                  QStringList({"beginStart RallyGo", "CloseGameProcess", "showBaseCaption", "focusTimesList",
                                "stopPageLoads", "PrepareStageFiles", "saveSettings", "beginRun RallyGo"}));
         EXPECT_EQ(rig.host.started->identity.RunSession, "Rallye des Tests");
         EXPECT_EQ(rig.host.started->row[TimesColumn::StageNumber], QString::number(c.stage));
@@ -213,6 +213,44 @@ TEST(StageStart, RatioToolRunsWithAFullScreenGameOnly)
                              "[Settings]\r\nFullscreen=" + QByteArray(c.fullscreen) + "\r\n");
         rig.start.cmdLocal_Click();
         EXPECT_EQ(started(rig.runner), c.programs);
+    }
+}
+
+TEST(StageStart, EveryStartBeginsItsRunAndLocksTheStartsBeforeThePreparation)
+{
+    struct Case
+    {
+        const char* name;
+        void (StageStart::*click)();
+        StartKind kind;
+    };
+    const Case cases[] = {
+        {"GO", &StageStart::cmdGo_Click, StartKind::RallyGo},
+        {"GO of a public session", &StageStart::cmdGoP_Click, StartKind::RallyGo},
+        {"local GO", &StageStart::cmdLocal_Click, StartKind::FreePlayGo},
+        {"package start", &StageStart::cmdTarvo_Click, StartKind::PackageGo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartRig rig;
+        rig.chooseFreePlay();
+        rig.host.rally = c.kind == StartKind::RallyGo;
+        bool lockedWhilePreparing = false;
+        rig.preparer.during = [&] {
+            // What the preparation reads of the run (the BTB graphics set) is there already, and
+            // nothing can start a second run meanwhile.
+            EXPECT_EQ(rig.host.begun, std::optional<StartKind>(c.kind));
+            EXPECT_TRUE(rig.host.pending);
+            EXPECT_FALSE(rig.host.btb);
+            lockedWhilePreparing = true;
+            for (PanelControl* control : {&rig.starts.cmdGo, &rig.starts.cmdGoP, &rig.starts.cmdLocal,
+                                          &rig.starts.SimplePlay0, &rig.starts.SimplePlay1}) {
+                lockedWhilePreparing = lockedWhilePreparing && !control->isEnabled();
+            }
+        };
+        (rig.start.*c.click)();
+        EXPECT_TRUE(lockedWhilePreparing);
+        EXPECT_EQ(rig.log.first(), QStringLiteral("beginStart %1").arg(testkit::kindName(c.kind)));
     }
 }
 

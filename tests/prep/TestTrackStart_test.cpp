@@ -60,8 +60,12 @@ TEST(TestTrackStart, ListedTrackIsInstalledOnceAndRunOnTheFixedStage)
     EXPECT_EQ(rig.starts.lstBTB.currentIndex(), 0);
     EXPECT_TRUE(rig.c.cmdBTB.isEnabled());
     rig.c.cmbPack.setCurrentIndex(1);
+    // The preparation already knows the run as a test track: it takes the BTB graphics set.
+    std::optional<bool> btbWhilePreparing;
+    rig.preparer.during = [&] { btbWhilePreparing = rig.host.btbStart(); };
 
     rig.tracks.cmdBTB_Click();
+    EXPECT_EQ(btbWhilePreparing, std::optional<bool>(true));
     EXPECT_TRUE(rig.exists("RX_CONTENT/Forest Sprint/track.ini"));
     EXPECT_TRUE(rig.exists("Plugins/ZZZrbr_rx.dll"));
     EXPECT_FALSE(rig.exists("Plugins/rbr_rx.dll"));
@@ -71,7 +75,7 @@ TEST(TestTrackStart, ListedTrackIsInstalledOnceAndRunOnTheFixedStage)
     EXPECT_EQ(rig.c.cmbStage.currentIndex(), 0);
     EXPECT_EQ(rig.c.cmbMod.currentIndex(), 4);
     ASSERT_TRUE(rig.host.started.has_value());
-    EXPECT_TRUE(rig.host.started->packageStart());
+    EXPECT_EQ(rig.host.started->kind, StartKind::TestTrack);
     EXPECT_EQ(rig.host.started->row[TimesColumn::Pack], "RBR RX");
     EXPECT_EQ(rig.host.started->row[TimesColumn::Stage], "Forest Sprint");
     EXPECT_EQ(rig.gameRunner.starts().size(), 1u);

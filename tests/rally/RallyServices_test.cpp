@@ -74,6 +74,24 @@ TEST_F(RallyServicesTest, EndSessionGoesOnOnceTheGameHasGoneAndClearsTheRally)
     EXPECT_TRUE(rig.recorded.calls.contains("idle timer"));
 }
 
+TEST_F(RallyServicesTest, APlayAloneStartLeavesTheWindowToItsPreparation)
+{
+    game.setWindowPresent(false);
+    rig.panel.c.cmbNight.setCurrentIndex(1);
+    rig.flow.countdownTimer().setEnabled(true);
+    rig.window.calls.clear();
+
+    rig.flow.beginSimplePlay();
+    rig.scheduler.advance(1000); // the folder is being prepared
+    const CurrentRun& run = rig.flow.state().run;
+    EXPECT_TRUE(run.RunPending) << "a second start must not begin meanwhile";
+    EXPECT_TRUE(run.SkipInGame);
+    EXPECT_EQ(rig.panel.c.cmbNight.currentIndex(), 1) << "a night choice gives a night game";
+    EXPECT_FALSE(rig.flow.countdownTimer().isEnabled());
+    EXPECT_TRUE(rig.window.calls.isEmpty())
+        << "no session reset unlocks the panel or frees GO: " << rig.window.calls.join(", ").toStdString();
+}
+
 TEST_F(RallyServicesTest, EndSessionOutsideARallySendsNothing)
 {
     game.setWindowPresent(false);

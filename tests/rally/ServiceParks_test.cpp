@@ -108,6 +108,26 @@ TEST_F(ServiceParksTest, ARepairBooksTheStageAsADropoutAndLoadsTheNext)
     EXPECT_EQ(r.window.live.stage.left(5), "SS3  ") << "stage 3 was loaded";
 }
 
+TEST_F(ServiceParksTest, AStartTakesRepairAndJumpAwayAndItsStageButtonOnceItRuns)
+{
+    openAt(4, 2);
+    ASSERT_TRUE(r.flow.itinerary().stageButton(2).enabled);
+    r.flow.countdownTimer().setEnabled(true);
+    r.window.countdown = "GO  30'";
+
+    r.flow.beginStart({});
+    // A stage under way can be neither given up nor jumped over.
+    EXPECT_EQ(r.recorded.calls, (QStringList{"repair 0", "jump 0"}));
+    EXPECT_EQ(r.window.countdown, "- -:- -");
+    EXPECT_FALSE(r.flow.countdownTimer().isEnabled());
+    EXPECT_TRUE(r.flow.state().run.RunPending);
+    EXPECT_TRUE(r.flow.itinerary().stageButton(2).enabled) << "nothing of the stage before the preparation";
+
+    r.flow.beginRun({});
+    EXPECT_FALSE(r.flow.itinerary().stageButton(2).enabled);
+    EXPECT_TRUE(r.flow.itinerary().stageButton(3).enabled);
+}
+
 TEST_F(ServiceParksTest, ARepairAnsweredNoOrOverAStageThatMovedDoesNothing)
 {
     openAt(4, 2);

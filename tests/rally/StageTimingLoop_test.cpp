@@ -204,7 +204,7 @@ TEST_F(StageTimingLoopTest, TheLastStageEndsTheRallyAfterTheServerIsAsked)
     EXPECT_LT(calls.indexOf("sent post_end.asp"), calls.indexOf("confirm times"))
         << "the server is asked once it has the time";
     EXPECT_EQ(r.flow.state().rally.CurrentStage, 1) << "not moved past the last stage";
-    EXPECT_TRUE(r.flow.itinerary().stageButton(1).enabled);
+    EXPECT_FALSE(r.flow.itinerary().stageButton(1).enabled) << "its start took it away";
     // The session reset waits for the game, then sends the close reports.
     EXPECT_TRUE(r.flow.state().rally.RallyInProgress);
     r.game.setWindowPresent(false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "rally/support/RallyRig.h"
 
 namespace pb {
@@ -120,6 +122,38 @@ TEST_F(StartCountdownTest, TheStartWindowCountsDownAndAMissedStartIsBookedAt58Se
     EXPECT_EQ(r.panel.c.txtStage.text(), r.panel.c.cmbStage.itemText(1));
 }
 
+TEST_F(StartCountdownTest, WhileTheNextStageLoadsItsStartWaits)
+{
+    open(3);
+    // Stage 1 is over; stage 2's load waits a second for the server's check of stage 1, while the
+    // panel still shows stage 1's choices and stage 2's start window is open.
+    rally().StartWindowOpened = true;
+    rally().LastStageNo = 1;
+    rally().CurrentStage = 2;
+    r.flow.loader().LoadRallyStage();
+    r.scheduler.runDue();
+    ASSERT_TRUE(r.flow.loader().isLoading());
+    r.window.calls.clear();
+    at(20, 57);
+    for (int second = 0; second < 3; ++second) {
+        tick();
+        r.clock.advanceSeconds(1);
+    }
+    EXPECT_TRUE(r.window.calls.filter(QRegularExpression("^go ")).isEmpty())
+        << r.window.calls.join(", ").toStdString();
+    EXPECT_EQ(r.flow.state().run.StartWindowTicks, 0);
+    EXPECT_EQ(r.times.rowCount(), 0) << "no missed start booked";
+    EXPECT_TRUE(r.server.requests().empty());
+    EXPECT_EQ(rally().CurrentStage, 2);
+
+    // The load's end gives the countdown back its stage.
+    r.scheduler.advance(1000);
+    ASSERT_FALSE(r.flow.loader().isLoading());
+    tick();
+    EXPECT_EQ(r.window.goCaption, "GO  00'");
+    EXPECT_TRUE(r.window.goEnabled);
+}
+
 TEST_F(StartCountdownTest, AMissedLastStageEndsTheSession)
 {
     for (const QString& prefix : {QString(), QStringLiteral("public_")}) {
@@ -147,6 +181,10 @@ TEST_F(StartCountdownTest, APublicSessionEnteredLatePassesOverTheStagesThatStart
     tick();
     EXPECT_EQ(rally().CurrentStage, 2);
     EXPECT_EQ(r.flow.countdownTimer().intervalMs(), 50);
+    // Stage 2 is loaded once the server has been asked about stage 1; until then nothing moves.
+    tick();
+    EXPECT_EQ(rally().CurrentStage, 2);
+    r.scheduler.advance(1000);
     tick();
     EXPECT_EQ(rally().CurrentStage, 3);
     tick();
@@ -164,7 +202,7 @@ TEST_F(StartCountdownTest, APublicSessionEnteredLatePassesOverTheStagesThatStart
     late.clock.set(QDateTime(QDate(2024, 5, 1), QTime(13, 0), Qt::UTC));
     for (int i = 0; i < 3; ++i) {
         late.flow.countdown().TimeTimer_Timer();
-        late.scheduler.runDue();
+        late.scheduler.advance(1000);
     }
     EXPECT_FALSE(late.flow.state().rally.RallyInProgress);
     EXPECT_TRUE(late.server.requests().empty());

@@ -82,6 +82,9 @@ void MainWindowController::connectWindow()
             [this](const QPoint& at) { m_window.menus().popUp(QStringLiteral("Folder"), at); });
     connect(&m_window, &MainWindow::sendButtonClicked, this,
             [this](const QPoint& at) { m_window.menus().popUp(QStringLiteral("mnuLive"), at); });
+    // A click on the car picture puts it away.
+    connect(&m_window.choiceView(), &ChoicePanelView::pictureClicked, this,
+            [this] { m_controls.PicImage.setVisible(false); });
 }
 
 void MainWindowController::connectMenus()

@@ -10,6 +10,7 @@
 #include "core/ProgramLauncher.h"
 #include "prep/ArchivePasswords.h"
 #include "prep/RecordsPanelService.h"
+#include "prep/StartButtonControls.h"
 #include "prep/ui/BtbTrackListView.h"
 #include "prep/ui/ChoicePanelView.h"
 #include "prep/ui/FreePlayStartsView.h"
@@ -108,7 +109,12 @@ StartsWiring::StartsWiring(Deps deps)
     connectCommands();
 }
 
-StartsWiring::~StartsWiring() = default;
+StartsWiring::~StartsWiring()
+{
+    for (PanelControl* entry : {&m_deps.starts.SimplePlay0, &m_deps.starts.SimplePlay1}) {
+        entry->setChangeObserver({});
+    }
+}
 
 StartContext StartsWiring::context()
 {
@@ -145,8 +151,15 @@ void StartsWiring::connectCommands()
     connect(&choices, &ChoicePanelView::testTrackClicked, this, [this] { m_testTrack.cmdBTB_Click(); });
 
     MainMenus& menus = m_deps.window.menus();
-    menus.setCommand(QStringLiteral("Simple_play(0)"), [this] { m_playAlone.Simple_play_Click(0); });
-    menus.setCommand(QStringLiteral("Simple_play(1)"), [this] { m_playAlone.Simple_play_Click(1); });
+    for (const int index : {0, 1}) {
+        const QString name = QStringLiteral("Simple_play(%1)").arg(index);
+        PanelControl& entry = index == 0 ? m_deps.starts.SimplePlay0 : m_deps.starts.SimplePlay1;
+        menus.setCommand(name, [this, index] { m_playAlone.Simple_play_Click(index); });
+        // The starts and the countdown switch the entries; the menu shows it.
+        const auto show = [&menus, name, &entry] { menus.setEnabled(name, entry.isEnabled()); };
+        entry.setChangeObserver(show);
+        show();
+    }
     menus.setCommand(QStringLiteral("RBRWrong"), [this] { m_tools.cmdRBRWrong_Click(); });
     menus.setCommand(QStringLiteral("PaceNotes"), [this] { m_tools.PaceNotes_Click(); });
     menus.setCommand(QStringLiteral("SetupManager"), [this] { m_tools.SetupManager_Click(); });

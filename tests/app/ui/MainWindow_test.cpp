@@ -415,6 +415,18 @@ TEST_F(MainWindowFixture, MenuEntriesWithoutACommandStayDisabledAndTheCloseBoxIs
     EXPECT_EQ(quits, (std::vector<bool>{false, true}));
 }
 
+TEST_F(MainWindowFixture, AClickOnTheCarPictureHidesIt)
+{
+    load(ConnectionMode::PlayAlone, false);
+    auto* picture = window->choiceView().findChild<QLabel*>(QStringLiteral("PicImage"));
+    ASSERT_NE(picture, nullptr);
+    controls.PicImage.setVisible(true);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &release);
+    EXPECT_FALSE(controls.PicImage.isVisible());
+}
+
 TEST_F(MainWindowFixture, FoldersOpenDirectlyAndCamHackGoesThroughTheLauncher)
 {
     QDir(game.path()).mkpath(QStringLiteral("Replays"));

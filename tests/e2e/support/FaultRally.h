@@ -87,6 +87,7 @@ public:
         if (start.row[pb::TimesColumn::Name].isEmpty()) {
             start.row[pb::TimesColumn::Name] = QStringLiteral("4711 - driver");
         }
+        flow().beginStart({});
         flow().beginRun(start);
         QFile file(dir.filePath(name + QStringLiteral(".txt")));
         if (!file.open(QIODevice::WriteOnly) || file.write(scenario.toUtf8()) < 0) {

@@ -153,6 +153,7 @@ struct RallyRig
         start.identity.RunDriver = QStringLiteral("4711 - driver");
         start.row[TimesColumn::Name] = QStringLiteral("4711 - driver");
         start.row[TimesColumn::StageNumber] = QString::number(flow.state().rally.CurrentStage);
+        flow.beginStart({});
         flow.beginRun(start);
     }
 
