@@ -15,20 +15,25 @@ namespace pb {
 
 void ChronosRunRecords::SaveRunToChronos(RunRecord& run)
 {
-    const Result<bool> saved =
+    const Result<ChronosSave> saved =
         pb::SaveRunToChronos(m_database, run, m_settings.UseChronoManager == 1, QDateTime::currentDateTime());
     if (!saved.ok()) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&prompter = m_prompter, message = saved.status().message()] {
-                prompter.tell(message, {}, PromptIcon::Exclamation);
-            },
-            Qt::QueuedConnection);
+        tellLater(saved.status().message(), PromptIcon::Exclamation);
         return;
     }
-    if (*saved && m_refreshPanel) {
+    if (saved->madeRecordsFile) {
+        tellLater(recordsFileNotice(), PromptIcon::Information);
+    }
+    if (saved->completed && m_refreshPanel) {
         m_refreshPanel();
     }
+}
+
+void ChronosRunRecords::tellLater(const QString& message, PromptIcon icon)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&prompter = m_prompter, message, icon] { prompter.tell(message, {}, icon); }, Qt::QueuedConnection);
 }
 
 void BestSplitComparison::ShowSplitVsBest(const QString& timeText, const QString& field)

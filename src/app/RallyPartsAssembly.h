@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/Prompter.h"
 #include "rally/RallyParts.h"
 #include "results/SplitComparison.h"
 
@@ -26,10 +27,13 @@ public:
           m_refreshPanel(std::move(refreshPanel))
     {}
 
-    // A save that fails is told from the event loop: the save runs inside the timing loop's tick.
+    // A save that fails, or that made the records file, is told from the event loop: the save
+    // runs inside the timing loop's tick.
     void SaveRunToChronos(RunRecord& run) override;
 
 private:
+    void tellLater(const QString& message, PromptIcon icon);
+
     RecordsDatabase& m_database;
     const ProfileSettings& m_settings;
     Prompter& m_prompter;

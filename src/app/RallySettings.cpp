@@ -5,13 +5,6 @@
 
 namespace pb {
 
-int gmtOffsetHours(const QString& setting)
-{
-    bool ok = false;
-    const int hours = setting.trimmed().toInt(&ok);
-    return ok && hours >= -12 && hours <= 12 ? hours : 1;
-}
-
 RallyConfig rallyConfigFor(const ConnectionState& connection, const ProfileSettings& settings,
                            const QString& programVersion, const QString& configVersion,
                            const QString& baseCaption)
@@ -36,7 +29,7 @@ RallyConfig rallyConfigFor(const ConnectionState& connection, const ProfileSetti
     c.CompareDriverNumber = settings.CompareDriverNumber;
     c.PlaySound = settings.PlaySound;
     c.SoundFile = settings.SoundFile;
-    c.GmtOffset = gmtOffsetHours(settings.GmtOffset);
+    c.GmtOffset = settings.GmtOffset;
     return c;
 }
 

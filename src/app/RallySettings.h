@@ -14,7 +14,4 @@ RallyConfig rallyConfigFor(const ConnectionState& connection, const ProfileSetti
                            const QString& programVersion, const QString& configVersion,
                            const QString& baseCaption);
 
-// The time zone setting ("+1", "-5") in whole hours; the default zone +1 for a text that is none.
-int gmtOffsetHours(const QString& setting);
-
 } // namespace pb

@@ -1,6 +1,7 @@
 #include "core/TimeText.h"
 
 #include <cmath>
+#include <limits>
 
 #include <QRegularExpression>
 
@@ -67,8 +68,9 @@ QString FormatStageTime(float seconds)
 namespace {
 
 // One field of a time text: blanks dropped, then the longest leading decimal number (sign,
-// digits, point, digits); no number is 0; a fraction rounds half to even.
-int readTimeField(QStringView field)
+// digits, point, digits); no number is 0; a fraction rounds half to even. The value is whole but
+// may lie far beyond any count (a long run of minute digits).
+double readTimeField(QStringView field)
 {
     QString text;
     for (const QChar c : field) {
@@ -81,8 +83,7 @@ int readTimeField(QStringView field)
     if (!match.hasMatch()) {
         return 0;
     }
-    const double value = match.captured(0).toDouble();
-    return static_cast<int>(std::nearbyint(value)); // the default rounding: half to even
+    return std::nearbyint(match.captured(0).toDouble()); // the default rounding: half to even
 }
 
 } // namespace
@@ -96,8 +97,16 @@ int txttocc(const QString& text)
         minutes = QStringView(text).left(colon);
         rest = QStringView(text).mid(colon + 1);
     }
-    return readTimeField(minutes) * 6000 + readTimeField(rest.mid(0, 2)) * 100 +
-           readTimeField(rest.mid(3, 2));
+    // Only the minutes can be long; the seconds and hundredths are two characters at most, so
+    // the sum is exact wherever it fits a count.
+    const double count =
+        readTimeField(minutes) * 6000 + readTimeField(rest.mid(0, 2)) * 100 + readTimeField(rest.mid(3, 2));
+    // A count that does not fit is no time, never a wrapped one that would pass for a best.
+    if (!std::isfinite(count) || count < std::numeric_limits<int>::min() ||
+        count > std::numeric_limits<int>::max()) {
+        return 0;
+    }
+    return static_cast<int>(count);
 }
 
 QString cctotxt(int hundredths)
@@ -171,6 +180,16 @@ std::optional<QString> FormatDateTimeText(const QString& text)
         return std::nullopt;
     }
     return FormatDateTimeText(*value);
+}
+
+std::optional<int> gmtOffsetHours(const QString& zone)
+{
+    bool ok = false;
+    const int hours = zone.trimmed().toInt(&ok);
+    if (!ok || hours < -12 || hours > 12) {
+        return std::nullopt;
+    }
+    return hours;
 }
 
 std::optional<Countdown> ShowCountdown(const QString& startTimeText, const QDateTime& localNow, int gmtOffset)

@@ -27,7 +27,8 @@ QString singleText(float value);
 // looked at. Each field is read as a number with its blanks ignored ("1:" is 1, "--" is 0, a
 // missing field 0; a fraction rounds to the nearest whole, a half to the even one). So "00:00.00",
 // "--:--.--" and "" all give 0, no time. A text longer than eight characters (100 minutes or
-// more) takes its minutes from everything before its colon and the rest from after it.
+// more) takes its minutes from everything before its colon and the rest from after it; a count
+// that would not fit an int is 0, no time.
 int txttocc(const QString& text);
 
 // A count of hundredths as a time text mm:ss.cc: each field two digits at least, minutes of 100
@@ -45,6 +46,10 @@ QString FormatDateTimeText(const QDateTime& value);
 QString FormatDateTimeText(const QDate& value);
 // The same for a text read with parseDateTimeText; nothing when it cannot be read.
 std::optional<QString> FormatDateTimeText(const QString& text);
+
+// The driver's time zone setting in whole hours: "+1" is 1, "-5" is -5, "0" is 0. Nothing for a
+// text that is no whole number from -12 to 12.
+std::optional<int> gmtOffsetHours(const QString& zone);
 
 // What the start countdown shows.
 struct Countdown

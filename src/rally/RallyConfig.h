@@ -26,11 +26,11 @@ struct RallyConfig
     int OptionOnlineTimes = 0; // what the in-game comparison shows, 0..5
     float OnlineDelay = 5.0f;  // seconds an in-game message shows, 2..15
     int CompareDriverNumber = 0;
-    int PlaySound = 1;     // 1: the start sound plays
-    QString SoundFile;     // "" for the built-in sound
-    int GmtOffset = 1;     // the driver's time zone in whole hours
-    int ProfileBypass = 0; // 1: the menu driver picks the game profile by itself
-    int ProfileSlot = 0;   // the game profile 0..9 it picks
+    int PlaySound = 1;                        // 1: the start sound plays
+    QString SoundFile;                        // "" for the built-in sound
+    QString GmtOffset = QStringLiteral("+1"); // the driver's time zone as stored ("+1", "-5", "0")
+    int ProfileBypass = 0;                    // 1: the menu driver picks the game profile by itself
+    int ProfileSlot = 0;                      // the game profile 0..9 it picks
 };
 
 } // namespace pb

@@ -45,10 +45,12 @@ void RallyEntry::afterClockRefused(EventKind road)
     if (answer != PromptAnswer::Yes) {
         return;
     }
-    m_d.clock.cmdHour_Click();
-    if (!m_d.clock.clockCheckFailed()) {
-        openList(road);
-    }
+    // The entry goes on once the clock has been set, which the system may take its time for.
+    m_d.clock.cmdHour_Click([this, road] {
+        if (!m_d.clock.clockCheckFailed()) {
+            openList(road);
+        }
+    });
 }
 
 void RallyEntry::openList(EventKind road)

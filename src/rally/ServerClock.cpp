@@ -1,6 +1,7 @@
 #include "rally/ServerClock.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "core/Messages.h"
 #include "core/Prompter.h"
@@ -27,11 +28,6 @@ QDateTime wallTime(const QDateTime& value)
     return QDateTime(value.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC);
 }
 
-QString zoneText(int gmtOffset)
-{
-    return gmtOffset < 0 ? QString::number(gmtOffset) : QStringLiteral("+%1").arg(gmtOffset);
-}
-
 } // namespace
 
 ServerClock::ServerClock(ServerClockDeps deps) : m_d(deps) {}
@@ -53,32 +49,54 @@ QString ServerClock::askServer()
 
 std::optional<qint64> ServerClock::clockOffset()
 {
+    const std::optional<int> zone = gmtOffsetHours(m_d.config.GmtOffset);
+    if (!zone) {
+        return std::nullopt;
+    }
+    return offsetIn(*zone);
+}
+
+std::optional<qint64> ServerClock::offsetIn(int gmtOffset)
+{
     const std::optional<QDateTime> server = parseDateTimeText(askServer());
     if (!server) {
         return std::nullopt;
     }
-    return localTimeOf(*server, m_d.config.GmtOffset).secsTo(wallTime(m_d.clock.now()));
+    return localTimeOf(*server, gmtOffset).secsTo(wallTime(m_d.clock.now()));
 }
 
-void ServerClock::cmdHour_Click()
+int ServerClock::zoneHours() const
 {
+    return gmtOffsetHours(m_d.config.GmtOffset).value_or(0);
+}
+
+void ServerClock::cmdHour_Click(std::function<void()> finished)
+{
+    if (m_adjusting) {
+        if (finished) {
+            finished();
+        }
+        return;
+    }
+    m_adjusting = true;
+    m_finished = std::move(finished);
     m_d.start.setHourButtonEnabled(false);
     const QString answer = askServer();
     const std::optional<QDateTime> shown = parseDateTimeText(answer);
     if (!shown) {
         m_d.prompter.tell(text("M21", "Impossible to reach server !"), QStringLiteral("Network error"),
                           PromptIcon::Information);
-        m_d.start.setHourButtonEnabled(true);
+        finish();
         return;
     }
     const qint64 shownAtMs = m_d.waiter.nowMs();
-    const QString question =
-        text("M5", "Server date and hour : ") + answer + QStringLiteral(" [GMT +1]\r\n\r\n") +
-        text("M6", "To spend your computer with the original date and hour : ") + QStringLiteral("\r\n") +
-        FormatDateTimeText(localTimeOf(*shown, m_d.config.GmtOffset)) + QStringLiteral(" [GMT ") +
-        zoneText(m_d.config.GmtOffset) + QStringLiteral("] ? ");
+    const QString question = text("M5", "Server date and hour : ") + answer +
+                             QStringLiteral(" [GMT +1]\r\n\r\n") +
+                             text("M6", "To spend your computer with the original date and hour : ") +
+                             QStringLiteral("\r\n") + FormatDateTimeText(localTimeOf(*shown, zoneHours())) +
+                             QStringLiteral(" [GMT ") + m_d.config.GmtOffset + QStringLiteral("] ? ");
     if (m_d.prompter.ask(question, {}, PromptButtons::YesNo, PromptIcon::Information) != PromptAnswer::Yes) {
-        m_d.start.setHourButtonEnabled(true);
+        finish();
         return;
     }
     adjust(*shown, shownAtMs);
@@ -98,12 +116,22 @@ void ServerClock::adjust(const QDateTime& confirmed, qint64 confirmedAtMs)
         failed(QStringLiteral("The server's time changed meanwhile."));
         return;
     }
-    const Status set = m_d.setter.setLocalTime(localTimeOf(*fresh, m_d.config.GmtOffset));
+    m_d.setter.setLocalTime(localTimeOf(*fresh, zoneHours()),
+                            [this, alive = std::weak_ptr<const bool>(m_alive)](const Status& set) {
+                                if (!alive.expired()) {
+                                    afterSet(set);
+                                }
+                            });
+}
+
+void ServerClock::afterSet(const Status& set)
+{
     if (!set) {
         failed(set.message());
         return;
     }
-    const std::optional<qint64> offset = clockOffset();
+    // Checked in the zone the clock was set in.
+    const std::optional<qint64> offset = offsetIn(zoneHours());
     if (!offset) {
         failed(QStringLiteral("The server did not answer after the change."));
         return;
@@ -114,7 +142,7 @@ void ServerClock::adjust(const QDateTime& confirmed, qint64 confirmedAtMs)
     }
     m_d.prompter.tell(text("M7", "Date and Hour updated !"), {}, PromptIcon::Information);
     m_checkFailed = false;
-    m_d.start.setHourButtonEnabled(true);
+    finish();
 }
 
 void ServerClock::failed(const QString& reason)
@@ -126,7 +154,16 @@ void ServerClock::failed(const QString& reason)
     }
     m_d.prompter.tell(message, {}, PromptIcon::Critical);
     m_checkFailed = true;
+    finish();
+}
+
+void ServerClock::finish()
+{
     m_d.start.setHourButtonEnabled(true);
+    m_adjusting = false;
+    if (const std::function<void()> finished = std::exchange(m_finished, {})) {
+        finished();
+    }
 }
 
 } // namespace pb

@@ -51,8 +51,10 @@ void StartCountdown::TimeTimer_Timer()
     }
     std::optional<qint64> seconds;
     if (rallyStage) {
-        const auto countdown = ShowCountdown(
-            rally.Session.StartTime[static_cast<std::size_t>(rally.CurrentStage)], now, m_config.GmtOffset);
+        // A zone that is no number counts as zone 0.
+        const auto countdown =
+            ShowCountdown(rally.Session.StartTime[static_cast<std::size_t>(rally.CurrentStage)], now,
+                          gmtOffsetHours(m_config.GmtOffset).value_or(0));
         if (countdown) {
             m_countdownText = countdown->text;
             m_t.display.showCountdown(countdown->text, static_cast<quint32>(countdown->red) << 16 |

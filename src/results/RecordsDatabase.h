@@ -92,14 +92,22 @@ struct RunSave
     QString saveTime; // the save's date and time as the user's locale writes it
 };
 
+// What a save did besides storing the run.
+struct SavedRun
+{
+    // The file the records are kept in was made for this save, beside the installation's older
+    // records file, whose records it does not hold.
+    bool madeRecordsFile = false;
+};
+
 // The personal records database. Every operation opens the file for itself and releases it at
-// its end; none of them ever creates the file: a missing file is no database.
+// its end. A game folder without a records file has no database: nothing makes one there.
 class RecordsDatabase
 {
 public:
     virtual ~RecordsDatabase() = default;
 
-    // Whether the database file is there.
+    // Whether the game folder has its records file.
     virtual bool exists() const = 0;
 
     // The stage row of the key; nothing when the stage has no table or no such row. Fails only
@@ -113,7 +121,7 @@ public:
     // Stores the run: the stage row's best runs, ideal sectors and counter, and the mileage row.
     // A statement that fails is skipped and the rest goes on. Fails, having stored nothing, when
     // the database cannot be opened.
-    virtual Status saveRun(const RunSave& run) = 0;
+    virtual Result<SavedRun> saveRun(const RunSave& run) = 0;
 };
 
 } // namespace pb

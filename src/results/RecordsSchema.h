@@ -14,9 +14,9 @@ inline constexpr int kRecordsSchemaVersion = 1;
 // The schema script's statements, in order, without comments.
 QStringList recordsSchemaStatements();
 
-// Makes an empty records database at the path from the schema script. Refuses an existing file:
-// the program itself never makes one (a save or a read without the file does nothing), so this is
-// for installing and for fixtures only.
+// Makes an empty records database at the path from the schema script. Refuses an existing file.
+// The program makes one only beside an installation's records file that SQLite cannot open (a
+// save or a read without any records file does nothing); the rest is installing and fixtures.
 Status createRecordsDatabase(const QString& path);
 
 // The schema version a database file says it has (0 for one made without the script).

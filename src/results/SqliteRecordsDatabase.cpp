@@ -10,6 +10,8 @@
 #include "core/GamePath.h"
 #include "core/TimeText.h"
 #include "results/DecimalText.h"
+#include "results/RecordsFile.h"
+#include "results/RecordsSchema.h"
 #include "results/SqliteConnection.h"
 
 namespace pb {
@@ -393,6 +395,16 @@ QString SqliteRecordsDatabase::pathIn(const QString& gamePath)
     return gameFile(gamePath, QStringLiteral("Chronos\\Chronos.mdb"));
 }
 
+QString SqliteRecordsDatabase::databasePath() const
+{
+    return isAccessDatabase(m_path) ? recordsFileBeside(m_path) : m_path;
+}
+
+bool SqliteRecordsDatabase::yetToBeMade(const QString& database) const
+{
+    return database != m_path && !QFileInfo::exists(database);
+}
+
 bool SqliteRecordsDatabase::exists() const
 {
     return QFileInfo(m_path).isFile();
@@ -400,7 +412,11 @@ bool SqliteRecordsDatabase::exists() const
 
 Result<std::optional<StoredRow>> SqliteRecordsDatabase::stageRow(const RecordsKey& key)
 {
-    SqliteConnection connection(m_path, SqliteConnection::Mode::Read);
+    const QString database = databasePath();
+    if (yetToBeMade(database)) {
+        return std::optional<StoredRow>(); // no save has made it yet
+    }
+    SqliteConnection connection(database, SqliteConnection::Mode::Read);
     if (!connection.isOpen()) {
         return connection.failure();
     }
@@ -409,7 +425,11 @@ Result<std::optional<StoredRow>> SqliteRecordsDatabase::stageRow(const RecordsKe
 
 Result<std::vector<MileageRow>> SqliteRecordsDatabase::mileageRows(const MileageQuery& query)
 {
-    SqliteConnection connection(m_path, SqliteConnection::Mode::Read);
+    const QString database = databasePath();
+    if (yetToBeMade(database)) {
+        return std::vector<MileageRow>(); // no save has made it yet
+    }
+    SqliteConnection connection(database, SqliteConnection::Mode::Read);
     if (!connection.isOpen()) {
         return connection.failure();
     }
@@ -436,12 +456,20 @@ Result<std::vector<MileageRow>> SqliteRecordsDatabase::mileageRows(const Mileage
     return rows;
 }
 
-Status SqliteRecordsDatabase::saveRun(const RunSave& run)
+Result<SavedRun> SqliteRecordsDatabase::saveRun(const RunSave& run)
 {
     if (!exists()) {
         return Status::failure(QStringLiteral("No records database at %1").arg(m_path));
     }
-    SqliteConnection connection(m_path, SqliteConnection::Mode::Write);
+    const QString database = databasePath();
+    SavedRun saved;
+    if (yetToBeMade(database)) {
+        if (const Status made = createRecordsDatabase(database); !made) {
+            return made;
+        }
+        saved.madeRecordsFile = true;
+    }
+    SqliteConnection connection(database, SqliteConnection::Mode::Write);
     if (!connection.isOpen()) {
         return connection.failure();
     }
@@ -452,9 +480,9 @@ Status SqliteRecordsDatabase::saveRun(const RunSave& run)
     if (inTransaction && !db.commit()) {
         const QString error = db.lastError().text();
         db.rollback();
-        return Status::failure(QStringLiteral("Cannot store the run in %1: %2").arg(m_path, error));
+        return Status::failure(QStringLiteral("Cannot store the run in %1: %2").arg(database, error));
     }
-    return Status::success();
+    return saved;
 }
 
 } // namespace pb

@@ -33,10 +33,13 @@ public:
         }
         return mileage;
     }
-    Status saveRun(const RunSave& run) override
+    Result<SavedRun> saveRun(const RunSave& run) override
     {
         m_saves.push_back(run);
-        return openable ? Status::success() : Status::failure(QStringLiteral("cannot open"));
+        if (!openable) {
+            return Status::failure(QStringLiteral("cannot open"));
+        }
+        return SavedRun{};
     }
 
     const std::vector<RecordsKey>& keys() const { return m_keys; }

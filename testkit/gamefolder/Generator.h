@@ -20,11 +20,12 @@ struct GeneratorOptions
     QString btbPassword = QStringLiteral("test-btb-pw");
     int padMb = 0;
     std::uint32_t seed = 2010;
-    bool recordsDb = true;    // the installation ships the records database
-    bool win64Prefix = false; // system.reg of a 64-bit prefix: the pack keys below Wow6432Node
-    bool used = false;        // what a player's folder gathers with use (UsedFolder.cpp)
-    QString computerName;     // names the crash dumps of a used folder
-    QString archiver;         // empty: 7zz, 7za or 7z from PATH
+    bool recordsDb = true;        // the installation ships the records database
+    bool accessRecordsDb = false; // ... in the older Access format the client cannot open
+    bool win64Prefix = false;     // system.reg of a 64-bit prefix: the pack keys below Wow6432Node
+    bool used = false;            // what a player's folder gathers with use (UsedFolder.cpp)
+    QString computerName;         // names the crash dumps of a used folder
+    QString archiver;             // empty: 7zz, 7za or 7z from PATH
 };
 
 // Files of one archive or folder: backslash paths relative to its root, and their bytes.

@@ -78,6 +78,10 @@ int main(int argc, char* argv[])
         QStringLiteral("Write the personal records database Chronos\\Chronos.mdb (the default)."));
     const QCommandLineOption noRecords(QStringLiteral("no-records-db"),
                                        QStringLiteral("Leave the personal records database out."));
+    const QCommandLineOption accessRecords(
+        QStringLiteral("access-records-db"),
+        QStringLiteral(
+            "Write Chronos\\Chronos.mdb as an older installation ships it: an Access (Jet) file."));
     const QCommandLineOption wineArch(
         QStringLiteral("wine-arch"),
         QStringLiteral(
@@ -99,8 +103,8 @@ int main(int argc, char* argv[])
         QStringLiteral("store-passwords"),
         QStringLiteral("Also store the archive passwords (container, package, BTB, official archive) in the "
                        "client's settings (the demo; the settings folder follows PB_CONFIG_DIR)."));
-    parser.addOptions({out, passwordsIn, pad, seed, records, noRecords, wineArch, used, computer, archiver,
-                       storePasswords});
+    parser.addOptions({out, passwordsIn, pad, seed, records, noRecords, accessRecords, wineArch, used,
+                       computer, archiver, storePasswords});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "standin-gamefolder: %s\n", qPrintable(parser.errorText()));
         return 2;
@@ -112,6 +116,7 @@ int main(int argc, char* argv[])
     standin::GeneratorOptions options;
     options.outDir = parser.value(out);
     options.recordsDb = !parser.isSet(noRecords);
+    options.accessRecordsDb = parser.isSet(accessRecords);
     options.win64Prefix = parser.value(wineArch) == QLatin1String("win64");
     options.used = parser.isSet(used);
     options.computerName = parser.isSet(computer)

@@ -39,6 +39,28 @@ TEST(TimeCount, TextsAndCountsOfTheRecordsAndComparisons)
     }
 }
 
+TEST(TimeCount, MinutesThatDoNotFitACountAreNoTime)
+{
+    const struct
+    {
+        const char* text;
+        int count;
+    } cases[] = {
+        {"16666666598:24.00", 0},       // would wrap to 00:24.00, a best nothing beats
+        {"357913:56.47", 2147483647},   // the largest count there is
+        {"357913:56.48", 0},            // one hundredth more
+        {"-357913:56.48", -2147472352}, // a sign is still read
+        {"-357914:00.00", 0},           // below the smallest count
+        {"99999999999999999999999999:00.00", 0},
+        {"16666666598.5:00.00", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(txttocc(QString::fromLatin1(c.text)), c.count) << c.text;
+    }
+    // Digits beyond what a double holds at all.
+    EXPECT_EQ(txttocc(QString(400, QLatin1Char('9')) + QStringLiteral(":00.00")), 0);
+}
+
 TEST(TimeCount, EveryTimeSurvivesARoundTrip)
 {
     for (int count = 1; count <= 599999; ++count) {

@@ -89,6 +89,29 @@ TEST(DateTimeText, ReadsAndWritesDayMonthYearWhateverTheLocale)
     }
 }
 
+TEST(GmtOffsetHours, ReadsTheZoneSettingAsWholeHours)
+{
+    const struct
+    {
+        const char* zone;
+        std::optional<int> hours;
+    } cases[] = {
+        {"+1", 1},
+        {"-5", -5},
+        {"0", 0},
+        {" +3 ", 3},
+        {"12", 12},
+        {"-12", -12},
+        {"13", std::nullopt},
+        {"GMT", std::nullopt},
+        {"", std::nullopt},
+        {"1.5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gmtOffsetHours(QString::fromLatin1(c.zone)), c.hours) << c.zone;
+    }
+}
+
 TEST(ShowCountdown, CountsOnTheServerClockWithSignAndColour)
 {
     const QString start = QStringLiteral("05/03/2010 20:00:00");

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 
 #include "e2e/support/MainWindowRig.h"
@@ -19,6 +20,34 @@ namespace {
 using namespace pb;
 using e2e::MainWindowRig;
 using testkit::spinUntil;
+
+// WRC2008's Alder R4 WRC chosen and GO pressed on the free-play panel: the game is started, driven
+// to the stage, plays it and is closed in its end menu.
+void playAFreeStage(MainWindowRig& rig)
+{
+    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
+    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
+    QPushButton* go = rig.button(PaneSlot::FreePlayStarts, QStringLiteral("cmdLocal"));
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return go->isEnabled(); }, 5000));
+    rig.screenshot(QStringLiteral("free-play-before-go"));
+    ASSERT_TRUE(MainWindowRig::click(go));
+    EXPECT_EQ(rig.promptTexts(), "");
+
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["menuA"] == "12"; }, 20000))
+        << "the client did not drive the menus: menu A " << rig.gameState()["menuA"] << "; "
+        << rig.promptTexts();
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["finish"] == "1"; }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000))
+        << "the game was not closed; it is at step " << rig.gameState()["step"];
+}
+
+// The records panel's label of the practice best's time.
+QLabel* practiceTime(MainWindow& window)
+{
+    QWidget* records = window.pane(PaneSlot::RecordsPanel);
+    return records != nullptr ? records->findChild<QLabel*>(QStringLiteral("LblFTreco")) : nullptr;
+}
 
 TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWithoutAServer)
 {
@@ -31,22 +60,8 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
     rig.login(0);
     MainWindow& window = rig.window();
 
-    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
-    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
-    QPushButton* go = rig.button(PaneSlot::FreePlayStarts, QStringLiteral("cmdLocal"));
-    ASSERT_NE(go, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return go->isEnabled(); }, 5000));
-    rig.screenshot(QStringLiteral("free-play-before-go"));
-    ASSERT_TRUE(MainWindowRig::click(go));
-    EXPECT_EQ(rig.promptTexts(), "");
-
     // The game started through the launcher, driven to the stage, played, closed in its end menu.
-    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["menuA"] == "12"; }, 20000))
-        << "the client did not drive the menus: menu A " << rig.gameState()["menuA"] << "; "
-        << rig.promptTexts();
-    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["finish"] == "1"; }, 20000));
-    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000))
-        << "the game was not closed; it is at step " << rig.gameState()["step"];
+    ASSERT_NO_FATAL_FAILURE(playAFreeStage(rig));
     auto shown = rig.gameState();
     EXPECT_EQ(shown["fault"], "");
     EXPECT_EQ(shown["menuB"], "17") << "closed in the end-of-stage menu";
@@ -70,8 +85,7 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
 
     // The records panel shows the run as the practice best of this car on this stage.
     QWidget* records = window.pane(PaneSlot::RecordsPanel);
-    ASSERT_NE(records, nullptr);
-    QLabel* practice = records->findChild<QLabel*>(QStringLiteral("LblFTreco"));
+    QLabel* practice = practiceTime(window);
     ASSERT_NE(practice, nullptr);
     EXPECT_TRUE(spinUntil([&] { return practice->text() == "02:05.42"; }, 5000))
         << practice->text().toStdString();
@@ -82,6 +96,39 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
     EXPECT_TRUE(rig.server.requests().empty()) << "free play reports to no server";
     ASSERT_NE(rig.clockSetter, nullptr);
     EXPECT_TRUE(rig.clockSetter->set.empty());
+}
+
+// An installation whose records file is still the older Access (Jet) file: the run is kept in
+// Chronos.sqlite beside it and shows in the panel, the old file is not touched, and the driver is
+// told once.
+TEST(MainWindowFreePlay, AnAccessRecordsFileIsLeftAsItIsAndTheRunIsKeptBesideIt)
+{
+    MainWindowRig rig;
+    if (!rig.startDisplay()) {
+        GTEST_SKIP() << "needs Xvfb";
+    }
+    ASSERT_TRUE(
+        rig.setUp(QStringLiteral("[server]\nopen-login = yes\n"), {QStringLiteral("--access-records-db")}));
+    rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
+    const QString installed = rig.gamePath() + QStringLiteral("/Chronos/Chronos.mdb");
+    QFile file(installed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    ASSERT_TRUE(original.startsWith(QByteArray("\x00\x01\x00\x00Standard Jet DB", 19)));
+    rig.login(0);
+
+    ASSERT_NO_FATAL_FAILURE(playAFreeStage(rig));
+    QLabel* practice = practiceTime(rig.window());
+    ASSERT_NE(practice, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return practice->text() == "02:05.42"; }, 5000))
+        << practice->text().toStdString();
+    EXPECT_TRUE(QFile::exists(rig.gamePath() + QStringLiteral("/Chronos/Chronos.sqlite")));
+    ASSERT_TRUE(spinUntil([&] { return !rig.prompter.prompts().empty(); }, 5000));
+    ASSERT_EQ(rig.prompter.prompts().size(), 1u) << rig.promptTexts();
+    EXPECT_TRUE(rig.prompter.prompts()[0].text.contains(QStringLiteral("not carried over")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), original) << "the installation's file is unchanged, byte for byte";
 }
 
 } // namespace

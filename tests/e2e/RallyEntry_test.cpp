@@ -93,7 +93,7 @@ TEST(RallyEntryEndToEnd, AnOfficialRallyIsEnteredRunAndClosedThenAPublicSessionE
     config.UploadUrl = server.uploadUrl();
     config.Password = "secret";
     // The driver's zone is this machine's, so that the server's clock (GMT+1) agrees with it.
-    config.GmtOffset = QDateTime::currentDateTime().offsetFromUtc() / 3600;
+    config.GmtOffset = QString::number(QDateTime::currentDateTime().offsetFromUtc() / 3600);
     QtHttpTransfer listTransfer(live.waiter);
     QtHttpTransfer resendTransfer(live.waiter);
     QtHttpTransfer manualTransfer(live.waiter);

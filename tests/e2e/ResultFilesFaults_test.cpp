@@ -54,7 +54,7 @@ protected:
         recorded.onSave = [this, &recorded] {
             RunRecord run = recorded.saved.back();
             recordsSaved =
-                SaveRunToChronos(*database, run, true, QDateTime::currentDateTime()).valueOr(false);
+                SaveRunToChronos(*database, run, true, QDateTime::currentDateTime()).valueOr({}).completed;
             if (whileSaving) {
                 whileSaving();
             }

@@ -136,8 +136,9 @@ TEST(RallyEntryTest, ARefusedClockResetsTheSessionAndOffersTheAdjustment)
         EXPECT_TRUE(r.session.idle().isRunning()) << "the reset restarted the idle timer";
         EXPECT_EQ(r.panel.prompter.prompts()[0].icon, PromptIcon::Critical);
     }
-    {
-        SCOPED_TRACE("Yes and the adjustment succeeds: the list opens in the same click");
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "Yes and the system answers late: the list opens once it has"
+                          : "Yes and the adjustment succeeds: the list opens in the same click");
         SessionRig r;
         // The PC is 40 s ahead until the clock is set from the server's second answer.
         r.server.duringRequest([&](const testkit::FakeHttpTransfer::Request&) {
@@ -146,9 +147,14 @@ TEST(RallyEntryTest, ARefusedClockResetsTheSessionAndOffersTheAdjustment)
         });
         r.lists.answer("official_session_active.asp", "");
         listWindow(r, false);
+        r.setter.slow = late;
         r.panel.prompter.answerNext(PromptAnswer::Yes); // M2
         r.panel.prompter.answerNext(PromptAnswer::Yes); // the server's time
         click(r, EventKind::Official);
+        if (late) {
+            EXPECT_FALSE(r.entryWindow.calls.contains("list official")) << "not before the answer";
+            r.setter.answerHeld();
+        }
         EXPECT_EQ(r.setter.set.size(), 1u);
         EXPECT_EQ(r.panel.prompter.prompts().back().text, "Date and Hour updated !");
         EXPECT_FALSE(r.session.clock().clockCheckFailed());

@@ -51,23 +51,28 @@ TEST(ServerClockTest, TheOffsetCountsTheDriversZone)
     struct Case
     {
         const char* answer;
-        int gmt;
+        const char* gmt;
         std::optional<qint64> offset;
     };
     const Case cases[] = {
-        {"01/05/2024 12:00:00", 1, 0},
-        {"01/05/2024 12:00:00", 3, -7200}, // the driver's local time is two hours ahead of the server's
-        {"01/05/2024 12:00:00", -5, 21600},
-        {"01/05/2024 11:59:49", 1, 11}, // the PC 11 s ahead
-        {"1/5/2024 11:59:49", 1, 11},   // day first, whatever the locale
-        {"2024-05-01 12:00:30", 1, -30},
-        {"", 1, std::nullopt},      // no answer
-        {"later", 1, std::nullopt}, // no date
+        {"01/05/2024 12:00:00", "+1", 0},
+        {"01/05/2024 12:00:00", "+3", -7200}, // the driver's local time is two hours ahead of the server's
+        {"01/05/2024 12:00:00", "-5", 21600},
+        {"01/05/2024 12:00:00", "0", 3600},
+        {"01/05/2024 11:59:49", "+1", 11}, // the PC 11 s ahead
+        {"1/5/2024 11:59:49", "+1", 11},   // day first, whatever the locale
+        {"2024-05-01 12:00:30", "+1", -30},
+        {"", "+1", std::nullopt},      // no answer
+        {"later", "+1", std::nullopt}, // no date
+        // A zone that is no number gives no offset, which every tolerance accepts (it used to be
+        // taken as +1, which could refuse this PC, an hour off zone 0).
+        {"01/05/2024 11:00:00", "GMT", std::nullopt},
+        {"01/05/2024 11:00:00", "", std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(std::string(c.answer) + " in zone " + c.gmt);
         ClockRig rig;
-        rig.config.GmtOffset = c.gmt;
+        rig.config.GmtOffset = QString::fromLatin1(c.gmt);
         rig.answers = {c.answer, c.answer};
         EXPECT_EQ(rig.serverClock.clockOffset(), c.offset);
         EXPECT_EQ(rig.serverClock.GetClockOffset(), c.offset.value_or(0));
@@ -184,21 +189,86 @@ TEST(ServerClockTest, TheClockButtonAsksThenSetsAndSaysWhatCameOfIt)
 
 TEST(ServerClockTest, TheQuestionShowsBothTimesAndTheClockIsSetToTheLocalTime)
 {
-    ClockRig rig;
-    rig.config.GmtOffset = 3;
-    rig.answers = {"01/05/2024 11:59:00", "01/05/2024 11:59:02", "01/05/2024 11:59:02"};
-    rig.serverClock.setClockCheckFailed(true);
-    rig.serverClock.cmdHour_Click();
-    ASSERT_EQ(rig.prompter.prompts().size(), 2u);
-    EXPECT_EQ(
-        rig.prompter.prompts()[0].text,
-        "Server date and hour : 01/05/2024 11:59:00 [GMT +1]\r\n\r\nTo spend your computer with the original "
-        "date and hour : \r\n01/05/2024 13:59:00 [GMT +3] ? ");
-    EXPECT_EQ(rig.prompter.prompts()[0].buttons, PromptButtons::YesNo);
-    ASSERT_EQ(rig.setter.set.size(), 1u);
-    EXPECT_EQ(rig.setter.set[0].toString("dd/MM/yyyy HH:mm:ss"), "01/05/2024 13:59:02");
-    EXPECT_FALSE(rig.serverClock.clockCheckFailed());
-    EXPECT_EQ(rig.server.requests()[0].url, "http://server.test/date_heure.asp");
+    struct Case
+    {
+        const char* zone;
+        const char* local; // the server's 11:59:00 in the driver's zone
+        const char* set;   // the second answer's 11:59:02 in it
+    };
+    const Case cases[] = {
+        {"+3", "13:59:00", "13:59:02"},
+        {"0", "10:59:00", "10:59:02"},   // the zone as stored, not "+0"
+        {"-05", "05:59:00", "05:59:02"}, // as stored, even a text the settings dialog does not write
+        {"UTC", "10:59:00", "10:59:02"}, // no number: zone 0, as the countdown reads it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ClockRig rig;
+        rig.config.GmtOffset = QString::fromLatin1(c.zone);
+        rig.answers = {"01/05/2024 11:59:00", "01/05/2024 11:59:02", "01/05/2024 11:59:02"};
+        rig.serverClock.setClockCheckFailed(true);
+        rig.serverClock.cmdHour_Click();
+        ASSERT_EQ(rig.prompter.prompts().size(), 2u);
+        EXPECT_EQ(rig.prompter.prompts()[0].text,
+                  QStringLiteral("Server date and hour : 01/05/2024 11:59:00 [GMT +1]\r\n\r\nTo spend your "
+                                 "computer with the original date and hour : \r\n01/05/2024 %1 [GMT %2] ? ")
+                      .arg(QString::fromLatin1(c.local), QString::fromLatin1(c.zone)));
+        EXPECT_EQ(rig.prompter.prompts()[0].buttons, PromptButtons::YesNo);
+        ASSERT_EQ(rig.setter.set.size(), 1u);
+        EXPECT_EQ(rig.setter.set[0].toString("dd/MM/yyyy HH:mm:ss"), QStringLiteral("01/05/2024 ") + c.set);
+        EXPECT_EQ(rig.prompter.prompts()[1].text, "Date and Hour updated !")
+            << "checked in the zone it was set in";
+        EXPECT_FALSE(rig.serverClock.clockCheckFailed());
+        EXPECT_EQ(rig.server.requests()[0].url, "http://server.test/date_heure.asp");
+    }
+}
+
+TEST(ServerClockTest, ASlowSystemKeepsTheButtonDisabledUntilItAnswers)
+{
+    for (const QString& refusal : {QString(), QStringLiteral("Not authorized")}) {
+        SCOPED_TRACE(refusal.toStdString());
+        ClockRig rig;
+        rig.answers = {"01/05/2024 11:59:00", "01/05/2024 11:59:02", "01/05/2024 11:59:02"};
+        rig.setter.slow = true;
+        rig.setter.refusal = refusal;
+        rig.serverClock.setClockCheckFailed(true);
+        int finished = 0;
+        rig.serverClock.cmdHour_Click([&finished] { ++finished; });
+
+        // Back to the event loop with the system's answer still due.
+        ASSERT_TRUE(rig.setter.answerDue());
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(rig.window.calls, QStringList{"hour 0"});
+        EXPECT_EQ(rig.prompter.prompts().size(), 1u) << "only the question so far";
+        EXPECT_TRUE(rig.serverClock.clockCheckFailed());
+        // The entry asks again meanwhile: nothing happens, it hears at once.
+        int again = 0;
+        rig.serverClock.cmdHour_Click([&again] { ++again; });
+        EXPECT_EQ(again, 1);
+        EXPECT_EQ(rig.server.requests().size(), 2u);
+
+        rig.setter.answerHeld();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(rig.window.calls.last(), "hour 1");
+        EXPECT_EQ(rig.serverClock.clockCheckFailed(), !refusal.isEmpty());
+        ASSERT_EQ(rig.prompter.prompts().size(), 2u);
+        EXPECT_EQ(rig.prompter.prompts()[1].text.startsWith("Date and Hour updated !"), refusal.isEmpty());
+    }
+}
+
+TEST(ServerClockTest, AnAnswerAfterTheClockHasGoneIsDropped)
+{
+    auto rig = std::make_unique<ClockRig>();
+    testkit::FakeSystemClockSetter slowSetter;
+    slowSetter.slow = true;
+    auto clock = std::make_unique<ServerClock>(ServerClockDeps{rig->server, rig->config, rig->clock,
+                                                               slowSetter, rig->prompter, rig->messages,
+                                                               rig->window, rig->waiter});
+    rig->answers = {"01/05/2024 11:59:00", "01/05/2024 11:59:02"};
+    clock->cmdHour_Click();
+    clock.reset();
+    slowSetter.answerHeld();
+    EXPECT_EQ(rig->prompter.prompts().size(), 1u);
 }
 
 } // namespace

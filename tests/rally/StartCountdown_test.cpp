@@ -65,6 +65,15 @@ TEST_F(StartCountdownTest, BeforeTheStartStageOneStandsByAndLaterStagesMayGo)
     EXPECT_TRUE(r.window.clock.isEmpty());
 }
 
+TEST_F(StartCountdownTest, AZoneThatIsNoNumberCountsAsZoneZero)
+{
+    r.config.GmtOffset = QStringLiteral("GMT");
+    open(3);
+    r.clock.set(QDateTime(QDate(2024, 5, 1), QTime(11, 9, 0), Qt::UTC)); // 12:09 on the server
+    tick();
+    EXPECT_EQ(r.window.countdown, "-00:01:00");
+}
+
 TEST_F(StartCountdownTest, TheStartWindowCountsDownAndAMissedStartIsBookedAt58Seconds)
 {
     open(3);

@@ -133,24 +133,24 @@ TEST_F(RecordsDatabaseTest, NothingIsStoredWhenSwitchedOffAtTheGamesStartOrWitho
 {
     const QDateTime now(QDate(2010, 8, 5), QTime(21, 0));
     RunRecord run = runOf({}, {}, {}, 89);
-    EXPECT_FALSE(SaveRunToChronos(db(), run, true, now).valueOr(true));
+    EXPECT_FALSE(SaveRunToChronos(db(), run, true, now).valueOr({true}).completed);
     EXPECT_EQ(run.RunProgress, 89);
 
     run = runOf("01:00.00", "02:00.00", "03:00.00", 97);
-    EXPECT_FALSE(SaveRunToChronos(db(), run, false, now).valueOr(true));
+    EXPECT_FALSE(SaveRunToChronos(db(), run, false, now).valueOr({true}).completed);
     EXPECT_EQ(run.RunProgress, 97);
     EXPECT_TRUE(mileage().isEmpty());
 
     // At 89 percent with split 1 the run counts.
     run = runOf("01:00.00", {}, {}, 89);
-    EXPECT_TRUE(SaveRunToChronos(db(), run, true, now).valueOr(false));
+    EXPECT_TRUE(SaveRunToChronos(db(), run, true, now).valueOr({}).completed);
     EXPECT_EQ(run.RunProgress, 0);
     EXPECT_EQ(mileage(), QStringList{"3_5=0.89"});
 
     // A finished run counts whole; without the file nothing is made.
     run = runOf("01:00.00", "02:00.00", "03:00.00", 97);
     ASSERT_TRUE(QFile::remove(path()));
-    EXPECT_FALSE(SaveRunToChronos(db(), run, true, now).valueOr(true));
+    EXPECT_FALSE(SaveRunToChronos(db(), run, true, now).valueOr({true}).completed);
     EXPECT_FALSE(QFile::exists(path()));
     EXPECT_EQ(run.RunProgress, 97);
 
@@ -160,7 +160,7 @@ TEST_F(RecordsDatabaseTest, NothingIsStoredWhenSwitchedOffAtTheGamesStartOrWitho
     junk.write("not a database");
     junk.close();
     // It is told: the run's time is not in the records.
-    const Result<bool> broken = SaveRunToChronos(db(), run, true, now);
+    const Result<ChronosSave> broken = SaveRunToChronos(db(), run, true, now);
     EXPECT_FALSE(broken.ok());
     EXPECT_TRUE(broken.status().message().contains(QStringLiteral("could not be stored")))
         << broken.status().message().toStdString();

@@ -57,6 +57,17 @@ PageWindow* openContractualTimesWindow(const BrowserPaneFactory& makePane, const
     return window;
 }
 
+void showOrRaise(QPointer<PageWindow>& window, const std::function<PageWindow*()>& open)
+{
+    if (window.isNull()) {
+        window = open();
+        return;
+    }
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
 AboutWindow::AboutWindow(ShellOpener& shell, const QString& webSite, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_shell(shell), m_webSite(webSite)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "app/ui/BrowserPane.h"
@@ -34,6 +36,10 @@ PageWindow* openHelpWindow(const BrowserPaneFactory& makePane, const QString& se
                            const QString& fixedServer);
 // "Contractual Times" on the live server's page.
 PageWindow* openContractualTimesWindow(const BrowserPaneFactory& makePane, const QString& serverBaseUrl);
+
+// One window of a kind: the one still open is raised (its page as the driver left it); otherwise
+// `open` makes a new one, which `window` then follows until it is closed.
+void showOrRaise(QPointer<PageWindow>& window, const std::function<PageWindow*()>& open);
 
 // The About box: a picture, a white line and two links to the association's sites. A click
 // anywhere, a key, or another window becoming active closes it; a link opens its site (http and

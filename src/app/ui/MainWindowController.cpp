@@ -355,13 +355,17 @@ void MainWindowController::Chat_Click()
 
 void MainWindowController::OnlineHelp_Click()
 {
-    openHelpWindow(m_services.makeBrowser, m_services.connection.ServerBaseUrl,
-                   m_services.addresses.fixedServer);
+    showOrRaise(m_help, [this] {
+        return openHelpWindow(m_services.makeBrowser, m_services.connection.ServerBaseUrl,
+                              m_services.addresses.fixedServer);
+    });
 }
 
 void MainWindowController::ContractualTimes_Click()
 {
-    openContractualTimesWindow(m_services.makeBrowser, m_services.connection.ServerBaseUrl);
+    showOrRaise(m_contractualTimes, [this] {
+        return openContractualTimesWindow(m_services.makeBrowser, m_services.connection.ServerBaseUrl);
+    });
 }
 
 void MainWindowController::About_Click()

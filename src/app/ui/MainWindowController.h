@@ -10,6 +10,7 @@
 #include "app/MainLayout.h"
 #include "app/ui/BrowserPane.h"
 #include "app/ui/DialogServices.h"
+#include "app/ui/HelpWindows.h"
 #include "app/ui/NewsWindow.h"
 
 namespace pb {
@@ -114,6 +115,8 @@ private:
     bool m_dragging = false;
     int m_dragTop = 0;
     QPointer<NewsWindow> m_news;
+    QPointer<PageWindow> m_help;
+    QPointer<PageWindow> m_contractualTimes;
 };
 
 } // namespace pb

@@ -191,9 +191,9 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
         std::function<void()> clicked;
     };
     const Start startButtons[] = {
-        {"cmdTarvo", "GO package", &m_c.cmdTarvo, [this] { emit packageStartClicked(); }},
-        {"cmdRBRPlay(0)", "Play", &m_c.cmdRBRPlay0, [this] { emit playClicked(0); }},
-        {"cmdRBRPlay(1)", "Play night", &m_c.cmdRBRPlay1, [this] { emit playClicked(1); }},
+        {"cmdTarvo", "Start Eyoda7698", &m_c.cmdTarvo, [this] { emit packageStartClicked(); }},
+        {"cmdRBRPlay(0)", "Start Richard Burns Rally SSE", &m_c.cmdRBRPlay0, [this] { emit playClicked(0); }},
+        {"cmdRBRPlay(1)", "Start RBRdll", &m_c.cmdRBRPlay1, [this] { emit playClicked(1); }},
         {"cmdBTB", "BTB / RX", &m_c.cmdBTB, [this] { emit testTrackClicked(); }}};
     for (const Start& start : startButtons) {
         auto* button = new QPushButton(tr(start.text), this);

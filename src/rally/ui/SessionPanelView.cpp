@@ -60,15 +60,17 @@ SessionPanelView::SessionPanelView(Kind kind, SessionPanelControls& panel, Start
     addButton("cmdHour", QStringLiteral("Display server hour"), starts.cmdHour);
     if (official) {
         addButton("cmdChampionship", QStringLiteral("Open rally online"), panel.cmdChampionship);
-        addButton("cmdCloseSession", QStringLiteral("Leave the rally"), panel.cmdCloseSession);
+        addButton("cmdCloseSession", QStringLiteral("Stop and Close Rally in progress"),
+                  panel.cmdCloseSession);
         addButton("cmdRepair", QStringLiteral("Repair"), panel.cmdRepair);
-        addButton("cmdJump", QStringLiteral("Jump"), panel.cmdJump);
+        addButton("cmdJump", QStringLiteral("Jump to Assistance"), panel.cmdJump);
     } else {
         addButton("cmdPublic", QStringLiteral("Open session online"), panel.cmdPublic);
-        addButton("cmdClosePublic", QStringLiteral("Leave the session"), panel.cmdClosePublic);
+        addButton("cmdClosePublic", QStringLiteral("Stop and Close Session in progress"),
+                  panel.cmdClosePublic);
         addButton("cmdRepair_P", QStringLiteral("Repair"), panel.cmdRepair_P);
-        addButton("cmdJump_P", QStringLiteral("Jump"), panel.cmdJump_P);
-        addButton("cmdCreationOnline", QStringLiteral("Create a session"), panel.cmdCreationOnline);
+        addButton("cmdJump_P", QStringLiteral("Jump to Assistance"), panel.cmdJump_P);
+        addButton("cmdCreationOnline", QStringLiteral("Public Sessions"), panel.cmdCreationOnline);
     }
     addButton("cmdRefresh", QStringLiteral("Refresh Stage"), panel.cmdRefresh);
     m_grid->setRowStretch(m_grid->rowCount(), 1);

@@ -446,6 +446,40 @@ TEST_F(MainWindowFixture, FoldersOpenDirectlyAndCamHackGoesThroughTheLauncher)
     EXPECT_EQ(runner.starts()[0].workingDirectory, game.path());
 }
 
+TEST_F(MainWindowFixture, HelpAndContractualTimesOpenOneWindowEach)
+{
+    load(ConnectionMode::Championship, true);
+    const auto openWindows = [](const char* name) {
+        std::vector<PageWindow*> open;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* page = qobject_cast<PageWindow*>(widget);
+            if (page != nullptr && page->objectName() == QLatin1String(name) && page->isVisible()) {
+                open.push_back(page);
+            }
+        }
+        return open;
+    };
+    for (const char* entry : {"OnlineHelp", "ContractualTimes"}) {
+        SCOPED_TRACE(entry);
+        const char* name = QLatin1String(entry) == QLatin1String("OnlineHelp") ? "AideFrm" : "Cont_Times";
+        QAction* command = window->menus().action(QString::fromLatin1(entry));
+        command->trigger();
+        command->trigger();
+        std::vector<PageWindow*> open = openWindows(name);
+        ASSERT_EQ(open.size(), 1u) << "the second click raises the first window";
+        EXPECT_EQ(static_cast<FakeBrowserPane&>(open[0]->pane()).navigations().size(), 1u)
+            << "and leaves its page as it was";
+
+        // Once closed, the next click opens it anew.
+        open[0]->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(openWindows(name).empty());
+        command->trigger();
+        command->trigger();
+        EXPECT_EQ(openWindows(name).size(), 1u);
+    }
+}
+
 TEST_F(MainWindowFixture, LiveBrowserAndSplitterFollowTheSessionFlags)
 {
     load(ConnectionMode::Championship, true);

@@ -123,9 +123,9 @@ public:
         endGame();
     }
 
-    // The game folder generated, the server started on its scenario, the settings of account
-    // 4711 ("driver") written as the program keeps them.
-    ::testing::AssertionResult setUp(const QString& serverScenario)
+    // The game folder generated (with the generator's options given), the server started on its
+    // scenario, the settings of account 4711 ("driver") written as the program keeps them.
+    ::testing::AssertionResult setUp(const QString& serverScenario, const QStringList& folderOptions = {})
     {
         if (!dir.isValid()) {
             return ::testing::AssertionFailure() << "no temporary folder";
@@ -133,8 +133,9 @@ public:
         QProcess generator;
         generator.setProcessChannelMode(QProcess::MergedChannels);
         generator.start(QStringLiteral(PB_BINARY_DIR "/testkit/gamefolder/standin-gamefolder"),
-                        {QStringLiteral("--out"), dir.filePath(QStringLiteral("folder")),
-                         QStringLiteral("--passwords-stdin")});
+                        QStringList{QStringLiteral("--out"), dir.filePath(QStringLiteral("folder")),
+                                    QStringLiteral("--passwords-stdin")} +
+                            folderOptions);
         generator.write(QStringLiteral("container=%1\ninner=%2\n").arg(kContainerPw, kInnerPw).toUtf8());
         generator.closeWriteChannel();
         if (!generator.waitForFinished(120000) || generator.exitCode() != 0) {

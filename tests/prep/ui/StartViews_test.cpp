@@ -36,6 +36,26 @@ TEST(BtbTrackListView, FollowsTheListModelAndAsksForStarts)
     EXPECT_EQ(list->count(), 0);
 }
 
+TEST(ChoicePanelView, StartButtonsCarryTheirDesignCaptions)
+{
+    PanelRig rig;
+    const ChoicePanelView view(rig.c);
+    const struct
+    {
+        const char* button;
+        const char* caption;
+    } cases[] = {
+        {"cmdTarvo", "Start Eyoda7698"},
+        {"cmdRBRPlay(0)", "Start Richard Burns Rally SSE"},
+        {"cmdRBRPlay(1)", "Start RBRdll"},
+    };
+    for (const auto& c : cases) {
+        const auto* button = view.findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        EXPECT_EQ(button->text(), QString::fromLatin1(c.caption));
+    }
+}
+
 TEST(ChoicePanelView, StartButtonsFollowTheirStateAndAskForTheirStarts)
 {
     PanelRig rig;

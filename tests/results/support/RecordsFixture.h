@@ -70,7 +70,7 @@ protected:
               const QLocale& locale = QLocale(QLocale::French, QLocale::France))
     {
         const QDateTime when(QDate(2010, 8, 5), QTime(21, minute, 33));
-        return SaveRunToChronos(*m_db, run, true, when, locale).valueOr(false);
+        return SaveRunToChronos(*m_db, run, true, when, locale).valueOr({}).completed;
     }
 
     // The stage row of the fixture's configuration (or of another key).

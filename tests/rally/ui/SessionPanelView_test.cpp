@@ -1,0 +1,48 @@
+#include "rally/ui/SessionPanelView.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "prep/StartButtonControls.h"
+#include "rally/SessionPanelControls.h"
+
+namespace pb {
+namespace {
+
+// The buttons' design captions, which stand wherever no language file replaces them.
+TEST(SessionPanelViewTest, TheButtonsCarryTheirDesignCaptions)
+{
+    const struct
+    {
+        SessionPanelView::Kind kind;
+        const char* button;
+        const char* caption;
+    } cases[] = {
+        {SessionPanelView::Kind::Championship, "cmdGo", "GO"},
+        {SessionPanelView::Kind::Championship, "cmdHour", "Display server hour"},
+        {SessionPanelView::Kind::Championship, "cmdChampionship", "Open rally online"},
+        {SessionPanelView::Kind::Championship, "cmdCloseSession", "Stop and Close Rally in progress"},
+        {SessionPanelView::Kind::Championship, "cmdRepair", "Repair"},
+        {SessionPanelView::Kind::Championship, "cmdJump", "Jump to Assistance"},
+        {SessionPanelView::Kind::Championship, "cmdRefresh", "Refresh Stage"},
+        {SessionPanelView::Kind::Public, "cmdGoP", "GO"},
+        {SessionPanelView::Kind::Public, "cmdPublic", "Open session online"},
+        {SessionPanelView::Kind::Public, "cmdClosePublic", "Stop and Close Session in progress"},
+        {SessionPanelView::Kind::Public, "cmdRepair_P", "Repair"},
+        {SessionPanelView::Kind::Public, "cmdJump_P", "Jump to Assistance"},
+        {SessionPanelView::Kind::Public, "cmdCreationOnline", "Public Sessions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        SessionPanelControls panel;
+        StartButtonControls starts;
+        const SessionPanelView view(c.kind, panel, starts);
+        const auto* button = view.findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromLatin1(c.caption));
+    }
+}
+
+} // namespace
+} // namespace pb
