@@ -1,5 +1,6 @@
 #include "rally/ui/ItineraryView.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -42,11 +43,17 @@ void ItineraryView::createWidgets()
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LstLive"));
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(2);
+    buttons->setSpacing(1);
+    // As narrow as the widest number, in bold, allows: all fifteen fit above the list.
+    QFont bold = font();
+    bold.setBold(true);
+    const int buttonWidth = QFontMetrics(bold).horizontalAdvance(QString::number(MaxStages)) +
+                            style()->pixelMetric(QStyle::PM_ButtonMargin) +
+                            2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     for (int stage = 1; stage <= MaxStages; ++stage) {
         auto* button = new QPushButton(QString::number(stage), this);
         button->setObjectName(QStringLiteral("cmdEs(%1)").arg(stage));
-        button->setFixedWidth(28);
+        button->setFixedWidth(buttonWidth);
         buttons->addWidget(button);
         m_buttons[static_cast<std::size_t>(stage)] = button;
     }
