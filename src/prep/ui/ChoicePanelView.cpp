@@ -147,7 +147,9 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
     QSizePolicy keepPlace = picture->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     picture->setSizePolicy(keepPlace);
-    side->addWidget(picture);
+    // In the middle of the column: wholly under a session panel in the online modes, as it is
+    // designed, rather than half covered.
+    side->addWidget(picture, 0, Qt::AlignHCenter);
     auto showPicture = [this, picture] {
         const QPixmap pixmap(m_c.PicImage.text());
         picture->setPixmap(pixmap);

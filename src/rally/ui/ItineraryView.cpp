@@ -42,6 +42,11 @@ void ItineraryView::createWidgets()
 {
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LstLive"));
+    // A stage's line is long (name, length, surface, weather, light): it wraps rather than hides
+    // its end past the list's right edge.
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(1);
     // As narrow as the widest number, in bold, allows: all fifteen fit above the list.
