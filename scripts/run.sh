@@ -167,17 +167,42 @@ if [ -n "${DISPLAY:-}" ]; then
     exit
 fi
 
-# A display of our own: Xvfb picks a free number and writes it once it is ready.
+# Without a display the demo shows what it promises, or says which promise it could not keep and
+# ends with a failure.
+fail() {
+    echo "run.sh: $*" >&2
+    exit 1
+}
+screenshot() { # screenshot FILE [WINDOW]
+    rm -f "$1"
+    import -window "${2:-root}" "$1" 2>/dev/null || true
+    [ -s "$1" ] || fail "the screenshot $1 could not be written"
+    echo "Screenshot saved to $root/$1"
+}
+login_mode=${PB_DEMO_LOGIN:-championship}
+case "$login_mode" in
+    alone) mode_tabs="Tab" ;;
+    public) mode_tabs="Tab Tab" ;;
+    championship) mode_tabs="Tab Tab Tab" ;;
+    0) mode_tabs="" ;;
+    *) fail "PB_DEMO_LOGIN must be championship, public, alone or 0, not \"$login_mode\"" ;;
+esac
+if [ -n "$mode_tabs" ] && ! command -v xdotool >/dev/null; then
+    fail "the demo logs in with xdotool, which is not installed (scripts/setup.sh installs it)"
+fi
+
+# A display of our own, wide enough for the stand-in game's window (640x480) beside the main
+# window, on a white root so that the game's black window shows: Xvfb picks a free number and
+# writes it once it is ready.
 : >"$demo/xvfb.display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$demo/xvfb.display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -wr -nolisten tcp 3>"$demo/xvfb.display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do
     [ -s "$demo/xvfb.display" ] && break
     sleep 0.1
 done
 if [ ! -s "$demo/xvfb.display" ]; then
-    echo "Xvfb did not start" >&2
-    exit 1
+    fail "Xvfb did not start"
 fi
 export DISPLAY=":$(head -n 1 "$demo/xvfb.display")"
 build/src/pitboard2010 "$@" &
@@ -185,83 +210,106 @@ app=$!
 pids+=($app)
 started=$SECONDS
 
-# The login window comes first, its number box in focus; the demo driver logs in as a user would
-# from the keyboard: on to the password box, the password, on to the mode's button, press it.
-case "${PB_DEMO_LOGIN:-championship}" in
-    alone) mode_tabs="Tab" ;;
-    public) mode_tabs="Tab Tab" ;;
-    championship) mode_tabs="Tab Tab Tab" ;;
-    *) mode_tabs="" ;;
-esac
-if [ -n "$mode_tabs" ] && command -v xdotool >/dev/null; then
+# The screenshots asked for at given seconds, taken beside the demo's own steps.
+if [ -n "${PB_SCREENSHOTS:-}" ]; then
     (
-        for _ in $(seq 1 150); do
-            window=$(xdotool search --onlyvisible --name '^Index Pitboard2010' 2>/dev/null | head -n 1) || true
-            if [ -n "$window" ]; then
-                sleep 1
-                xdotool windowfocus --sync "$window" 2>/dev/null || true
-                xdotool key --delay 100 Tab Tab
-                xdotool type --delay 50 demo
-                import -window root build/screenshot-login.png &&
-                    echo "Screenshot saved to $root/build/screenshot-login.png"
-                xdotool key --delay 100 $mode_tabs space
-                exit 0
-            fi
-            sleep 0.2
+        for at in $(printf '%s\n' $PB_SCREENSHOTS | sort -n); do
+            while [ $((SECONDS - started)) -lt "$at" ]; do sleep 0.2; done
+            screenshot "build/screenshot-${at}s.png"
         done
     ) &
-    pids+=($!)
+    timed_shots=$!
+    pids+=($timed_shots)
+fi
+
+# The first visible window whose title matches, waited for at most the given seconds.
+find_window() { # find_window TITLE_REGEX SECONDS
+    local window=""
+    for _ in $(seq 1 $(($2 * 5))); do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.2
+    done
+    echo "$window"
+}
+
+# The login window comes first, its number box in focus; the demo driver logs in as a user would
+# from the keyboard: on to the password box, the password, on to the mode's button, press it.
+main=""
+if [ -n "$mode_tabs" ]; then
+    login=$(find_window '^Index Pitboard2010' 60)
+    [ -n "$login" ] || fail "the login window did not appear"
+    sleep 1
+    xdotool windowfocus --sync "$login" 2>/dev/null || true
+    xdotool key --delay 100 Tab Tab
+    xdotool type --delay 50 demo
+    screenshot build/screenshot-login.png
+    xdotool key --delay 100 $mode_tabs space
+    main=$(find_window '^Interface Pitboard2010' 60)
+    [ -n "$main" ] || fail "the login ($login_mode) did not reach the main window"
+    echo "Logged in ($login_mode): the main window is up"
 fi
 
 # The rally, clicked through where the main window puts its buttons (the demo's window stands at
 # the screen's top left): Championship, the list's OK, the confirmation's OK; GO once the stage's
-# start has come (the window's caption then counts up, "+00:00:05 - ...").
-if [ -n "${PB_DEMO_RALLY:-}" ] && [ "${PB_DEMO_LOGIN:-championship}" = championship ] &&
-    command -v xdotool >/dev/null; then
+# start has come (the window's caption then counts up, "+00:00:05 - ..."); the stage while the
+# stand-in game drives it, its window moved beside the main window; the rally's results once the
+# game has gone; then the live pane's Results and ok.
+if [ -n "${PB_DEMO_RALLY:-}" ]; then
+    [ "$login_mode" = championship ] || fail "PB_DEMO_RALLY=1 needs the championship login"
     PB_SCREENSHOT_AFTER=${PB_SCREENSHOT_AFTER:-240}
-    (
-        main=""
-        for _ in $(seq 1 300); do
-            main=$(xdotool search --onlyvisible --name '^Interface Pitboard2010' 2>/dev/null | head -n 1) || true
-            [ -n "$main" ] && break
-            sleep 0.2
-        done
-        [ -n "$main" ] || exit 0
-        sleep 3
-        click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep "$3"; }
-        click 495 87 5  # Championship: the clock check, then the list of official rallies
-        click 531 467 4 # the list's OK
-        click 704 504 6 # the confirmation's OK
-        import -window root build/screenshot-rally-entered.png &&
-            echo "Screenshot saved to $root/build/screenshot-rally-entered.png"
-        for _ in $(seq 1 1800); do
-            xdotool getwindowname "$main" 2>/dev/null | grep -q '^+' && break
-            sleep 0.2
-        done
-        click 494 39 30 # GO
-        import -window root build/screenshot-rally-stage.png &&
-            echo "Screenshot saved to $root/build/screenshot-rally-stage.png"
-        sleep 45
-        import -window root build/screenshot-rally-results.png &&
-            echo "Screenshot saved to $root/build/screenshot-rally-results.png"
-    ) &
-    pids+=($!)
+    state="$PB_STANDIN_STATE"
+    shown() { grep -qx "$1" "$state" 2>/dev/null; }
+    click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep "$3"; }
+    sleep 3
+    click 540 113 5 # Championship: the clock check, then the list of official rallies
+    click 525 461 4 # the list's OK
+    click 647 313 6 # the confirmation's OK
+    screenshot build/screenshot-rally-entered.png
+    for _ in $(seq 1 1800); do
+        xdotool getwindowname "$main" 2>/dev/null | grep -q '^+' && break
+        sleep 0.2
+    done
+    xdotool getwindowname "$main" 2>/dev/null | grep -q '^+' || fail "the first stage's start never came"
+    rm -f "$state"
+    click 540 38 1 # GO
+    game=$(find_window '^Richard Burns Rally - DirectX9$' 120)
+    [ -n "$game" ] || fail "GO did not start the stand-in game"
+    right=$(xdotool getwindowgeometry --shell "$main" | awk -F= '$1 == "X" { x = $2 } $1 == "WIDTH" { w = $2 } END { print x + w }')
+    xdotool windowmove "$game" $((right + 20)) 0
+    for _ in $(seq 1 600); do
+        shown 'splits=1' && break
+        sleep 0.2
+    done
+    shown 'splits=1' && ! shown 'finish=1' || fail "the stand-in game did not reach the stage's first split"
+    screenshot build/screenshot-rally-stage.png
+    for _ in $(seq 1 900); do
+        [ -z "$(xdotool search --name '^Richard Burns Rally - DirectX9$' 2>/dev/null)" ] && shown 'finish=1' && break
+        sleep 0.2
+    done
+    shown 'finish=1' || fail "the stand-in game did not finish the stage"
+    sleep 8 # the live page after the finish
+    screenshot build/screenshot-rally-results.png
+    click 359 426 4 # the live pane's Results
+    click 273 426 4 # and its ok
+    screenshot build/screenshot-rally-live.png
 fi
 
-last=${PB_SCREENSHOT_AFTER:-12}
-for at in $(printf '%s\n' ${PB_SCREENSHOTS:-} | sort -n); do
-    while [ $((SECONDS - started)) -lt "$at" ]; do sleep 0.2; done
-    import -window root "build/screenshot-${at}s.png" && echo "Screenshot saved to $root/build/screenshot-${at}s.png"
-    if [ "$at" -gt "$last" ]; then
-        last=$at
-    fi
-done
-while [ $((SECONDS - started)) -lt "$last" ]; do sleep 0.2; done
-import -window root build/screenshot.png && echo "Screenshot saved to $root/build/screenshot.png"
-if ! kill "$app" 2>/dev/null; then
-    status=0
-    wait "$app" || status=$?
-    echo "The program ended by itself before the last screenshot (exit status $status)" >&2
-    exit 1
+while [ $((SECONDS - started)) -lt "${PB_SCREENSHOT_AFTER:-12}" ]; do sleep 0.2; done
+kill -0 "$app" 2>/dev/null || fail "the program ended by itself before the last screenshot"
+screenshot build/screenshot.png
+if [ -n "${timed_shots:-}" ]; then
+    wait "$timed_shots" || fail "a screenshot of PB_SCREENSHOTS could not be written"
 fi
+if [ -n "${PB_DEMO_RALLY:-}" ]; then
+    for page in classement_live.asp live.asp; do
+        if grep -Eq "^Request [0-9]+ [A-Z]+ $page\$" "$demo/server-requests.log"; then
+            echo "The live pane asked the server for $page"
+        else
+            echo "The live pane did not ask the server for $page"
+        fi
+    done
+fi
+kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true

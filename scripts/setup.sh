@@ -11,7 +11,8 @@ packages=(
     g++-mingw-w64-x86-64 googletest
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    imagemagick qt6-qpa-plugins libqt6webenginecore6-bin fonts-dejavu-core
+    imagemagick qt6-qpa-plugins libqt6webenginecore6-bin fonts-dejavu-core fonts-liberation2
+    xdotool
 )
 
 # Installed without the packages they recommend: Wine runs the Win32 backends' tests only, and its

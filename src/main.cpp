@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "app/ui/AppRoot.h"
 #include "app/ui/LoadedBrowserPanes.h"
+#include "app/ui/ProgramFont.h"
 #include "app/ui/QtPrompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     // the program.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    pb::useProgramFont();
 
     // The command line is what is left after Qt has taken its own options.
     QStringList arguments;

@@ -34,7 +34,8 @@ MainLayoutState designLayout()
     s[Pane::RecordsPanel] = {{115, h - kBrowserBottomMargin - kRecordsReserve + kRecordsGap, w - 340,
                               kRecordsReserve - kRecordsGap},
                              true};
-    s[Pane::SplitterHandle] = {{115, kLiveBrowserTop - kHandleHeight, w - 340, kHandleHeight}, true};
+    // The handle belongs to the live browser: without it, it would only lie over the times list.
+    s[Pane::SplitterHandle] = {{115, kLiveBrowserTop - kHandleHeight, w - 340, kHandleHeight}, false};
     s[Pane::SplitterBar] = {s[Pane::SplitterHandle].rect, false};
     s[Pane::LiveBrowser] = {{115, kLiveBrowserTop, w - 340, 2000}, false};
     s[Pane::LiveTimesBar] = {{145, kLiveBrowserTop + 30, 9000, 450}, false};
@@ -122,6 +123,7 @@ MainLayoutState ArrangePanels(MainLayoutState s, const LayoutInput& input)
         TwipsRect& browser = s[Pane::LiveBrowser].rect;
         browser = {115, kLiveBrowserTop, w - 340, browser.height};
         s[Pane::LiveBrowser].visible = true;
+        s[Pane::SplitterHandle].visible = true;
         TwipsRect& handle = s[Pane::SplitterHandle].rect;
         handle.left = browser.left;
         handle.width = browser.width;
@@ -160,6 +162,7 @@ MainLayoutState ArrangePanels(MainLayoutState s, const LayoutInput& input)
         if (!input.rallyInProgress && !input.sessionOpen) {
             s[Pane::LiveTimesBar].visible = false;
             s[Pane::LiveBrowser].visible = false;
+            s[Pane::SplitterHandle].visible = false;
             s.saveLiveWindowEnabled = false;
         } else {
             placeLiveBrowser();

@@ -11,25 +11,12 @@
 namespace {
 
 using namespace pb;
-using e2e::entryAnswers;
+using e2e::enterPublicSession;
 using e2e::expectRequests;
 using e2e::kServerHead;
 using e2e::MainWindowRig;
 using e2e::playStage;
 using testkit::spinUntil;
-
-// A session imposes no pack: the driver's own choice, then the session panel's entry button and
-// the list window.
-void enterPublicSession(MainWindowRig& rig, const QString& password)
-{
-    RallyFlow& flow = rig.root->rally()->flow();
-    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
-    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
-    e2e::ModalAnswerer answers(entryAnswers(password, 0));
-    ASSERT_TRUE(MainWindowRig::click(rig.button(PaneSlot::PublicControls, QStringLiteral("cmdPublic"))));
-    ASSERT_TRUE(spinUntil([&] { return flow.state().rally.RallyInProgress; }, 10000)) << rig.promptTexts();
-    EXPECT_EQ(answers.answered, 1) << "the list";
-}
 
 const char* const kOfficialScenario = R"([rally Spring_Rally]
 carchoice = 1

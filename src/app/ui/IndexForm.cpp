@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,8 @@ IndexForm::IndexForm(LoginServices services, QWidget* parent)
     banner->setObjectName(QStringLiteral("PictureTop1"));
     banner->setAlignment(Qt::AlignCenter);
     QFont bannerFont = banner->font();
-    bannerFont.setPointSize(bannerFont.pointSize() + 8);
+    // Twice the window's own text, however that font was given (in points or in pixels).
+    bannerFont.setPixelSize(2 * QFontInfo(bannerFont).pixelSize());
     bannerFont.setBold(true);
     banner->setFont(bannerFont);
     banner->setStyleSheet(QStringLiteral("color: #f0f0f0; background: #181c1e; padding: 12px;"));

@@ -27,6 +27,9 @@
 namespace pb {
 namespace {
 
+constexpr int kPanelGap = 4;    // pixels between a session panel and the progress bar below it
+constexpr int kPanelInset = 45; // twips from a session panel's edge to its controls
+
 // The splitter handle: reports the mouse while a button holds it.
 class SplitterHandle final : public QFrame
 {
@@ -282,13 +285,20 @@ void MainWindow::applyLayout(const MainLayoutState& state)
     if (!isMaximized() && (width() < wanted.width() || height() < wanted.height())) {
         resize(std::max(width(), wanted.width()), std::max(height(), wanted.height()));
     }
+    const int panelHeight = sessionPanelHeight(state);
     for (std::size_t i = 0; i < kPaneCount; ++i) {
         const Pane pane = static_cast<Pane>(i);
         QWidget* widget = paneWidget(pane);
         if (widget == nullptr) {
             continue;
         }
-        widget->setGeometry(pane == Pane::FreePlayPanel ? freePlayGeometry() : toPixels(state[pane].rect));
+        QRect geometry = pane == Pane::FreePlayPanel ? freePlayGeometry() : toPixels(state[pane].rect);
+        if (pane == Pane::ChampionshipPanel || pane == Pane::PublicPanel) {
+            geometry.setHeight(panelHeight);
+        } else if (isInSessionPanel(pane)) {
+            geometry.setHeight(panelChildHeight(panelHeight));
+        }
+        widget->setGeometry(geometry);
         widget->setVisible(state[pane].visible);
     }
     slotHost(PaneSlot::StageBar)->setVisible(state[Pane::StageBar].visible);
@@ -297,20 +307,48 @@ void MainWindow::applyLayout(const MainLayoutState& state)
     for (const auto& [slot, browser] : {std::pair{PaneSlot::ChampionshipControls, Pane::ChampionshipBrowser},
                                         std::pair{PaneSlot::PublicControls, Pane::PublicBrowser}}) {
         const TwipsRect& b = state[browser].rect;
-        slotHost(slot)->setGeometry(toPixels({45, 45, b.left - 90, b.height}));
+        QRect controls = toPixels({45, 45, b.left - 90, 0});
+        controls.setHeight(panelChildHeight(panelHeight));
+        slotHost(slot)->setGeometry(controls);
     }
     // The rally's information box fills the browser's place left of the itinerary list, and shows
     // with the list.
     const TwipsRect& browser = state[Pane::ChampionshipBrowser].rect;
     const PaneState& itinerary = state[Pane::ChampionshipItinerary];
     QWidget* stageBox = slotHost(PaneSlot::ChampionshipStageBox);
-    stageBox->setGeometry(toPixels(
-        {browser.left, itinerary.rect.top, itinerary.rect.left - browser.left - 45, itinerary.rect.height}));
+    QRect box = toPixels({browser.left, itinerary.rect.top, itinerary.rect.left - browser.left - 45, 0});
+    box.setHeight(panelChildHeight(panelHeight));
+    stageBox->setGeometry(box);
     stageBox->setVisible(itinerary.visible);
     m_menus->setEnabled(QStringLiteral("SaveLiveWindow"), state.saveLiveWindowEnabled);
     m_menus->setMenuVisible(QStringLiteral("mnuLive"), state.liveMenuVisible);
     m_menus->setMenuVisible(QStringLiteral("mnuGame"), state.gameMenuVisible);
     slotHost(PaneSlot::LiveTimesBar)->raise();
+}
+
+bool MainWindow::isInSessionPanel(Pane pane)
+{
+    return pane == Pane::ChampionshipBrowser || pane == Pane::ChampionshipItinerary ||
+           pane == Pane::PublicBrowser || pane == Pane::PublicItinerary;
+}
+
+int MainWindow::sessionPanelHeight(const MainLayoutState& state) const
+{
+    // The session panels lie over the choice panel's picture and start buttons, which the online
+    // modes do not use, and end above its progress bar and tool buttons, which they do.
+    m_choiceView->layout()->activate();
+    const QWidget* progress = m_choiceView->findChild<QWidget*>(QStringLiteral("ProgressBar1"));
+    const QRect panel = toPixels(state[Pane::ChampionshipPanel].rect);
+    if (progress == nullptr) {
+        return panel.height();
+    }
+    const int free = progress->mapTo(m_surface, QPoint(0, 0)).y() - panel.top() - kPanelGap;
+    return std::max(0, free);
+}
+
+int MainWindow::panelChildHeight(int panelHeight) const
+{
+    return std::max(0, panelHeight - 2 * static_cast<int>(std::lround(kPanelInset / m_twipsPerPixel)));
 }
 
 QRect MainWindow::freePlayGeometry() const

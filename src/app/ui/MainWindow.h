@@ -108,6 +108,10 @@ private:
     QWidget* paneWidget(Pane pane) const;
     QRect toPixels(const TwipsRect& rect) const;
     QRect freePlayGeometry() const;
+    static bool isInSessionPanel(Pane pane);
+    // The session panels' height in pixels, and that of the controls inside them.
+    int sessionPanelHeight(const MainLayoutState& state) const;
+    int panelChildHeight(int panelHeight) const;
 
     ChoicePanelView* m_choiceView = nullptr;
     QWidget* m_surface = nullptr;

@@ -242,6 +242,7 @@ void MainWindowController::hideLivePanes()
 {
     m_layout[Pane::LiveTimesBar].visible = false;
     m_layout[Pane::LiveBrowser].visible = false;
+    m_layout[Pane::SplitterHandle].visible = false;
     m_layout.saveLiveWindowEnabled = false;
     ArrangePanels();
 }

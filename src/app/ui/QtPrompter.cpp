@@ -1,5 +1,6 @@
 #include "app/ui/QtPrompter.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace pb {
@@ -52,13 +53,38 @@ PromptAnswer escapeAnswer(PromptButtons buttons)
     }
 }
 
+// The window that asked: a modal window in front, else the active window, else the one main window
+// in view (a splash screen is none). A box parented to it opens over it, as the desktop expects,
+// rather than in the middle of the screen.
+QWidget* askingWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    QWidget* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() == Qt::SplashScreen ||
+            window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup) {
+            continue;
+        }
+        if (shown != nullptr) {
+            return nullptr; // more than one: none is known to have asked
+        }
+        shown = window;
+    }
+    return shown;
+}
+
 } // namespace
 
 PromptAnswer QtPrompter::ask(const QString& text, const QString& title, PromptButtons buttons,
                              PromptIcon icon)
 {
     QMessageBox box(boxIcon(icon), title.isEmpty() ? defaultPromptTitle() : title, text, boxButtons(buttons),
-                    m_parent.data());
+                    m_parent ? m_parent.data() : askingWindow());
     switch (box.exec()) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;

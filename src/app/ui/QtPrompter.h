@@ -7,7 +7,8 @@
 
 namespace pb {
 
-// Message boxes on QMessageBox, modal, over the given window (or without an owner).
+// Message boxes on QMessageBox, modal, over the given window, or else over the window that asked
+// (the one in front).
 class QtPrompter final : public Prompter
 {
 public:

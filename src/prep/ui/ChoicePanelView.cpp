@@ -143,7 +143,13 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
     new ReleaseWatch(picture, [this] { emit pictureClicked(); });
     picture->setFixedSize(240, 135);
     picture->setScaledContents(true);
-    side->addWidget(picture);
+    // The rows below keep their places whether a picture shows or not.
+    QSizePolicy keepPlace = picture->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    picture->setSizePolicy(keepPlace);
+    // In the middle of the column: wholly under a session panel in the online modes, as it is
+    // designed, rather than half covered.
+    side->addWidget(picture, 0, Qt::AlignHCenter);
     auto showPicture = [this, picture] {
         const QPixmap pixmap(m_c.PicImage.text());
         picture->setPixmap(pixmap);
@@ -154,7 +160,6 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
     showPicture();
 
     auto* tools = new QHBoxLayout;
-    side->addLayout(tools);
     struct Tool
     {
         const char* name;
@@ -203,9 +208,17 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
         connect(button, &QPushButton::clicked, this, start.clicked);
     }
 
+    // The progress bar and the tool buttons end the column, below the session panels, which lie
+    // over the picture and the start buttons in the online modes.
+    side->addStretch();
     auto* progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("ProgressBar1"));
     progress->setRange(0, 100);
+    QSizePolicy keepBar = progress->sizePolicy();
+    keepBar.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keepBar);
     side->addWidget(progress);
+    side->addLayout(tools);
     auto showProgress = [this, progress] {
         progress->setValue(m_c.ProgressBar1.value());
         progress->setVisible(m_c.ProgressBar1.isVisible());
@@ -213,7 +226,6 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
     m_c.ProgressBar1.setChangeObserver(showProgress);
     m_bound.push_back(&m_c.ProgressBar1);
     showProgress();
-    side->addStretch();
 }
 
 ChoicePanelView::~ChoicePanelView()

@@ -1,5 +1,6 @@
 #include "rally/ui/ItineraryView.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,12 +42,23 @@ void ItineraryView::createWidgets()
 {
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LstLive"));
+    // A stage's line is long (name, length, surface, weather, light): it wraps rather than hides
+    // its end past the list's right edge.
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(2);
+    buttons->setSpacing(1);
+    // As narrow as the widest number, in bold, allows: all fifteen fit above the list.
+    QFont bold = font();
+    bold.setBold(true);
+    const int buttonWidth = QFontMetrics(bold).horizontalAdvance(QString::number(MaxStages)) +
+                            style()->pixelMetric(QStyle::PM_ButtonMargin) +
+                            2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     for (int stage = 1; stage <= MaxStages; ++stage) {
         auto* button = new QPushButton(QString::number(stage), this);
         button->setObjectName(QStringLiteral("cmdEs(%1)").arg(stage));
-        button->setFixedWidth(28);
+        button->setFixedWidth(buttonWidth);
         buttons->addWidget(button);
         m_buttons[static_cast<std::size_t>(stage)] = button;
     }

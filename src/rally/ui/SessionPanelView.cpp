@@ -78,7 +78,9 @@ SessionPanelView::SessionPanelView(Kind kind, SessionPanelControls& panel, Start
 
 void SessionPanelView::place(QWidget* widget)
 {
-    m_grid->addWidget(widget, m_next / 2, m_next % 2);
+    // One column: the panel's controls have the width left of its browser, and a caption such as
+    // "Stop and Close Rally in progress" needs all of it.
+    m_grid->addWidget(widget, m_next, 0);
     ++m_next;
 }
 

@@ -107,6 +107,20 @@ inline void enterOfficialRally(MainWindowRig& rig, int carClass)
     EXPECT_EQ(answers.answered, 2) << "the list and the class";
 }
 
+// A session imposes no pack: the driver's own choice, then the session panel's entry button and
+// the list window.
+inline void enterPublicSession(MainWindowRig& rig, const QString& password)
+{
+    pb::RallyFlow& flow = rig.root->rally()->flow();
+    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
+    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
+    ModalAnswerer answers(entryAnswers(password, 0));
+    ASSERT_TRUE(MainWindowRig::click(rig.button(pb::PaneSlot::PublicControls, QStringLiteral("cmdPublic"))));
+    ASSERT_TRUE(pb::testkit::spinUntil([&] { return flow.state().rally.RallyInProgress; }, 10000))
+        << rig.promptTexts();
+    EXPECT_EQ(answers.answered, 1) << "the list";
+}
+
 // Waits until the stage is the current one, loaded, with GO of the session panel offered.
 inline void waitForGo(MainWindowRig& rig, pb::PaneSlot panel, const char* goName, int stage)
 {
