@@ -110,8 +110,9 @@ void RallyFlowServices::reset(bool hideLivePanel)
     rally.RallyInProgress = false;
 
     // The live selector keeps the rally's stages when the last run left its start line.
-    m_targets.itinerary.FillLiveStageList(run.StartSeen, run.StartSeen ? rally.StageCount : 0, rally.RallyId);
-    m_targets.itinerary.setOnlineDriversEnabled(false);
+    m_targets.parts.live.FillLiveStageList(run.StartSeen, run.StartSeen ? rally.StageCount : 0,
+                                           rally.RallyId);
+    m_targets.parts.live.setOnlineDriversEnabled(false);
 
     // The run is over: it goes whole. A retirement or a jump ends with the session.
     run = CurrentRun{};

@@ -68,7 +68,9 @@ TEST_F(RallyServicesTest, EndSessionGoesOnOnceTheGameHasGoneAndClearsTheRally)
     EXPECT_TRUE(state.rally.SessionOpenFlag) << "left to those who drop the session";
     EXPECT_FALSE(rig.times.isSessionOpen());
     EXPECT_TRUE(rig.flow.countdownTimer().isEnabled());
-    EXPECT_EQ(rig.flow.itinerary().liveSelection().stageNo, 6) << "the last run left its start line";
+    EXPECT_EQ(rig.recorded.calls.filter("live list").join(','), "live list 1 6 Spring_Rally")
+        << "the last run left its start line";
+    EXPECT_TRUE(rig.recorded.calls.contains("drivers 0"));
     EXPECT_EQ(rig.window.calls, (QStringList{"tools", "panes", "hour 1", "simple 1", "go GO 1", "local 1",
                                              "unlock", "driver", "hide live"}));
     EXPECT_TRUE(rig.recorded.calls.contains("idle timer"));

@@ -90,9 +90,12 @@ void ResultsWiring::connectMenus()
     followClear();
 }
 
-void ResultsWiring::attach(RallyStateAccess& rally, MainWindowController&, ChoicePanel&)
+void ResultsWiring::attach(RallyStateAccess& rally, MainWindowController&, ChoicePanel& panel)
 {
     m_rally = &rally;
+    // A stage chosen in the live selector (cmbES_Click) copies the choice lists' texts into their
+    // twins again.
+    connect(m_livePane, &LivePaneView::stageChosen, this, [&panel] { panel.SyncChoiceTexts(); });
     m_recordsAdapter =
         std::make_unique<RecordsPanelAdapter>(m_records, m_deps.settings, m_deps.choices, rally,
                                               [this] { return m_livePane->stageSelector()->currentText(); });
