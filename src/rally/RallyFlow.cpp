@@ -31,8 +31,8 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
 {
     m_services = std::make_unique<RallyFlowServices>(
         m_state, *m_watch,
-        SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.panes, deps.recordsPanel,
-                            *m_timer, deps.parts, *m_outbox},
+        SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.menus, deps.panes,
+                            deps.recordsPanel, *m_timer, deps.parts, *m_outbox},
         *m_closer);
     m_loader = std::make_unique<StageLoader>(
         m_state, deps.config, *m_watch, deps.scheduler, *m_services,

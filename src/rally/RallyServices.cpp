@@ -130,6 +130,8 @@ void RallyFlowServices::reset(bool hideLivePanel)
     m_targets.parts.serviceParks.setRepairEnabled(false);
     m_targets.parts.serviceParks.setJumpEnabled(false);
     m_targets.times.setSessionOpen(false);
+    // The official archive is named after the rally, which is gone now.
+    m_targets.menus.setSaveOfficialFileEnabled(false);
     rally.RallyId.clear();
     m_targets.itinerary.resetStageButtons();
 

@@ -17,6 +17,7 @@ class GameCloseWatch;
 class GameCloser;
 class ItineraryModel;
 class RecordsPanelService;
+class RallyMenus;
 class RallyPanes;
 class ReportOutbox;
 class StartControls;
@@ -60,6 +61,7 @@ struct SessionResetTargets
     ItineraryModel& itinerary;
     TimesTable& times;
     StartControls& start;
+    RallyMenus& menus;
     RallyPanes& panes;
     RecordsPanelService& recordsPanel;
     CountdownTimer& countdown;

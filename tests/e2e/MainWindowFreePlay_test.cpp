@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QToolButton>
 
 #include "e2e/support/MainWindowRig.h"
 #include "prep/ui/ChoicePanelView.h"
@@ -27,6 +28,7 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
         GTEST_SKIP() << "needs Xvfb";
     }
     ASSERT_TRUE(rig.setUp(QStringLiteral("[server]\nopen-login = yes\n")));
+    rig.store.set(kSettingsApplication, MainWindowRig::kProfile, "ViewChronoManager", "1");
     rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
     rig.login(0);
     MainWindow& window = rig.window();
@@ -77,6 +79,12 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
         << practice->text().toStdString();
     EXPECT_EQ(records->findChild<QLabel*>(QStringLiteral("LblSp1reco"))->text(), "00:41.37");
     rig.screenshot(QStringLiteral("free-play-after-the-run"));
+
+    // Its close image takes it out of the layout and switches the setting off.
+    EXPECT_TRUE(records->isVisibleTo(&window));
+    records->findChild<QToolButton*>(QStringLiteral("btnCloseChrono"))->click();
+    EXPECT_FALSE(records->isVisibleTo(&window));
+    EXPECT_EQ(rig.root->settings().ViewChronoManager, 0);
 
     EXPECT_EQ(rig.promptTexts(), "");
     EXPECT_TRUE(rig.server.requests().empty()) << "free play reports to no server";

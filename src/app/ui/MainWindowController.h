@@ -73,6 +73,9 @@ public:
     void showStartPane();
     // The pack list takes the keyboard.
     void focusPackList();
+    // The records panel's close image: the panel is no longer laid out, until the settings show it
+    // again; the profile keeps that at its next save.
+    void btnCloseChrono_Click();
 
     // The commands.
     void Settings_Click();

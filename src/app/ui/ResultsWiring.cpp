@@ -57,9 +57,9 @@ void ResultsWiring::placePanes()
     connect(m_timesView, &TimesTableView::saveHtmlRequested, this, [this] { saveTimes(true); });
     connect(m_timesView, &TimesTableView::saveCsvRequested, this, [this] { saveTimes(false); });
 
-    auto* recordsView = new RecordsPanelView(m_records);
-    window.setPane(PaneSlot::RecordsPanel, recordsView);
-    connect(recordsView, &RecordsPanelView::refreshClicked, this, &ResultsWiring::showChronoRecords);
+    m_recordsView = new RecordsPanelView(m_records);
+    window.setPane(PaneSlot::RecordsPanel, m_recordsView);
+    connect(m_recordsView, &RecordsPanelView::refreshClicked, this, &ResultsWiring::showChronoRecords);
 
     m_livePane = new LivePaneView(m_livePages);
     window.setPane(PaneSlot::LiveTimesBar, m_livePane);
@@ -81,6 +81,7 @@ void ResultsWiring::connectMenus()
     menus.setCommand(QStringLiteral("ClearTabTimes"), clear);
     menus.setCommand(QStringLiteral("ClearTimes"), clear);
     menus.setCommand(QStringLiteral("SaveOfficialFile"), [this] { saveOfficialArchive(); });
+    m_archive.setPackingStarted([&menus] { menus.setEnabled(QStringLiteral("SaveOfficialFile"), false); });
     menus.setCommand(QStringLiteral("SaveLiveWindow"), [this] { m_livePages.SaveLiveWindow_Click(); });
     const auto followClear = [this, &menus] {
         menus.setEnabled(QStringLiteral("ClearTabTimes"), m_times.canClearByDriver());
@@ -90,9 +91,11 @@ void ResultsWiring::connectMenus()
     followClear();
 }
 
-void ResultsWiring::attach(RallyStateAccess& rally, MainWindowController&, ChoicePanel& panel)
+void ResultsWiring::attach(RallyStateAccess& rally, MainWindowController& controller, ChoicePanel& panel)
 {
     m_rally = &rally;
+    connect(m_recordsView, &RecordsPanelView::closeClicked, &controller,
+            &MainWindowController::btnCloseChrono_Click);
     // A stage chosen in the live selector (cmbES_Click) copies the choice lists' texts into their
     // twins again.
     connect(m_livePane, &LivePaneView::stageChosen, this, [&panel] { panel.SyncChoiceTexts(); });
