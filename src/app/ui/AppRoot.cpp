@@ -49,7 +49,7 @@ public:
         : m_window(window), m_controller(controller), m_controls(controls), m_save(std::move(save))
     {}
 
-    void hideLiveBar() override { m_controller.hideLivePanes(); }
+    void hideLiveBar() override { m_controller.hideLiveBar(); }
     void stopTakingInput() override { m_window.setEnabled(false); }
     void setProgress(int percent) override
     {

@@ -235,6 +235,12 @@ void MainWindowController::ArrangePanels()
     m_window.applyLayout(m_layout);
 }
 
+void MainWindowController::hideLiveBar()
+{
+    m_layout[Pane::LiveTimesBar].visible = false;
+    m_window.applyLayout(m_layout);
+}
+
 void MainWindowController::btnCloseChrono_Click()
 {
     m_services.dialogs.settings.ViewChronoManager = 0;

@@ -67,6 +67,9 @@ public:
     const QString& baseCaption() const { return m_baseCaption; }
     // Hides the live-results bar and the live browser, disables Save Web Page, lays out again.
     void hideLivePanes();
+    // Hides the live-results bar alone, without a new layout: leaving an open rally hides it while
+    // the rally is still open, which a layout would show again.
+    void hideLiveBar();
     // The mode's session panel: the itinerary list (with the official rally's information box)
     // in place of the start page, or the start page again.
     void showItineraryPane();

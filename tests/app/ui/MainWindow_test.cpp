@@ -465,6 +465,15 @@ TEST_F(MainWindowFixture, LiveBrowserAndSplitterFollowTheSessionFlags)
     EXPECT_EQ(after[Pane::SplitterHandle].rect.top, after.windowHeight - layout::kDragBottomLimit);
     EXPECT_EQ(after[Pane::TimesList].rect.bottom(), after[Pane::SplitterHandle].rect.top);
     EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("picSplitter"))->isVisibleTo(window.get()));
+
+    // Leaving an open rally hides the live-results bar, and it stays hidden while the rally is
+    // still open.
+    rally.rally.RallyInProgress = true;
+    controller->ArrangePanels();
+    QWidget* bar = window->pane(PaneSlot::LiveTimesBar)->parentWidget();
+    ASSERT_TRUE(bar->isVisibleTo(window.get()));
+    controller->hideLiveBar();
+    EXPECT_FALSE(bar->isVisibleTo(window.get()));
 }
 
 } // namespace
