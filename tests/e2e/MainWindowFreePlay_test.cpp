@@ -8,8 +8,10 @@
 
 #include <csignal>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 
 #include "e2e/support/MainWindowRig.h"
@@ -69,6 +71,17 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
     EXPECT_EQ(row[TimesColumn::Split2], "01:23.50");
     EXPECT_EQ(row[TimesColumn::Status], "") << "a status is a rally stage's";
     EXPECT_EQ(row[TimesColumn::LiveSession], "");
+
+    // The right button on the list opens the window's pop-up menu, entries enabled outside a
+    // session.
+    auto* list = qobject_cast<QAbstractItemView*>(window.pane(PaneSlot::TimesList));
+    ASSERT_NE(list, nullptr);
+    emit list->customContextMenuRequested(QPoint(5, 5));
+    QMenu* popUp = window.findChild<QMenu*>(QStringLiteral("Popup"));
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return popUp->isVisible(); }, 2000));
+    EXPECT_TRUE(window.menus().action(QStringLiteral("ClearTimes"))->isEnabled());
+    popUp->hide();
 
     // The records panel shows the run as the practice best of this car on this stage.
     QWidget* records = window.pane(PaneSlot::RecordsPanel);

@@ -54,8 +54,8 @@ void ResultsWiring::placePanes()
     MainWindow& window = m_deps.window;
     m_timesView = new TimesTableView(m_times);
     window.setPane(PaneSlot::TimesList, m_timesView);
-    connect(m_timesView, &TimesTableView::saveHtmlRequested, this, [this] { saveTimes(true); });
-    connect(m_timesView, &TimesTableView::saveCsvRequested, this, [this] { saveTimes(false); });
+    connect(m_timesView, &TimesTableView::popUpRequested, this,
+            [&window](const QPoint& at) { window.menus().popUp(QStringLiteral("Popup"), at); });
 
     m_recordsView = new RecordsPanelView(m_records);
     window.setPane(PaneSlot::RecordsPanel, m_recordsView);
