@@ -327,6 +327,7 @@ void AppRoot::openMainWindow()
     };
     services.showChronoRecords = [&results] { results.showChronoRecords(); };
     services.fillBtbTrackList = [this] { m_main->starting->btb().FillBtbTrackList(); };
+    services.setHourButtonEnabled = [&m](bool enabled) { m.starts.cmdHour.setEnabled(enabled); };
     services.closeLoginWindow = [this] {
         if (m_index != nullptr) {
             m_index->closeForMainWindow();

@@ -166,6 +166,9 @@ void MainWindowController::showModePanels(ConnectionMode mode)
         control->setVisible(freePlay);
     }
     m_controls.cmdBTB.setVisible(m_layout[Pane::TestTrackPanel].visible);
+    if (m_services.setHourButtonEnabled) {
+        m_services.setHourButtonEnabled(m_layout.hourButtonEnabled);
+    }
     m_window.applyLayout(m_layout);
 }
 

@@ -39,9 +39,10 @@ struct MainWindowServices
     QStringList launcher; // the runner of the game folder's programs (nothing: they run directly)
     QString programVersion;
 
-    std::function<QString()> initApplication; // the application start-up; the configuration version
-    std::function<void()> fillBtbTrackList;   // the test-track list (preparation)
-    std::function<void()> showChronoRecords;  // the personal records panel (results)
+    std::function<QString()> initApplication;       // the application start-up; the configuration version
+    std::function<void()> fillBtbTrackList;         // the test-track list (preparation)
+    std::function<void()> showChronoRecords;        // the personal records panel (results)
+    std::function<void(bool)> setHourButtonEnabled; // cmdHour (the starts' control)
     std::function<void()> closeLoginWindow;
     std::function<void(bool restart)> quitProgram; // leaves the program, back to the login when restart
 };
