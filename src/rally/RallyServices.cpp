@@ -176,9 +176,4 @@ void RallyFlowServices::CloseGameProcess(Done done)
     });
 }
 
-void RallyFlowServices::LoadDamageOffsets()
-{
-    loadDamageOffsets(m_state.damage);
-}
-
 } // namespace pb

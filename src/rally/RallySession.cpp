@@ -20,7 +20,7 @@ RallySession::RallySession(RallyFlow& flow, RallySessionDeps deps) : m_flow(flow
     RallyState& state = flow.mutableState();
     m_idle = std::make_unique<IdleSessionTimer>(state, f.config, flow.reports(), f.scheduler, f.panes);
     m_clock = std::make_unique<ServerClock>(ServerClockDeps{f.transfer, f.config, f.clock, deps.clockSetter,
-                                                            f.prompter, f.messages, f.start, f.waiter});
+                                                            f.prompter, f.messages, f.start, deps.waiter});
     m_posting = std::make_unique<TimesPosting>(state, TimesPostingDeps{f.config, deps.manualTransfer,
                                                                        f.prompter, f.messages, f.menus,
                                                                        deps.live, f.choices, f.stages});

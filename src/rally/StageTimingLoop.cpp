@@ -60,11 +60,12 @@ int StageTimingLoop::GetStageProgress()
     if (run.Phase == TimingPhase::Ended || !run.RunPending) {
         return 0;
     }
-    const GameSnapshot snapshot = readGameSnapshot(m_t.memory);
-    if (!snapshot.distance || !snapshot.stageLength) {
+    const std::optional<float> distance = m_t.map.ReadGameFloatAt13C();
+    const std::optional<std::int32_t> length = m_t.map.ReadGameValueB();
+    if (!distance || !length) {
         return 0;
     }
-    return stageProgress(*snapshot.distance, *snapshot.stageLength);
+    return stageProgress(*distance, *length);
 }
 
 ChoiceValues StageTimingLoop::choice() const

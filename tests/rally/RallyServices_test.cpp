@@ -105,7 +105,7 @@ TEST_F(RallyServicesTest, WithoutTheSessionCloseTheResetSaysTheReportsWereNotSen
 
 TEST_F(RallyServicesTest, DamageOffsetsAreTheBuiltInListInOrder)
 {
-    services.LoadDamageOffsets();
+    loadDamageOffsets(rig.flow.mutableState().damage);
     const auto& table = rig.flow.state().damage.Table;
     ASSERT_EQ(table.size(), 260u);
     EXPECT_EQ(table.front().offset, 1161);
