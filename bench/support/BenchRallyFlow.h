@@ -47,10 +47,9 @@ struct BenchRallyFlow
     pb::InGameParts inGame{memory, map, config};
     pb::RallyParts parts = inGame.with(later);
     int closeMode = 0;
-    pb::RallyFlow flow{
-        pb::RallyFlowDeps{config, memory,   map,      transfer, waiter, scheduler, clock,
-                          sound,  prompter, messages, choices,  stages, times,     records,
-                          window, window,   window,   window,   parts,  closeMode, config.PauseMode}};
+    pb::RallyFlow flow{pb::RallyFlowDeps{
+        config, memory, map,     transfer, scheduler, clock,  sound,  prompter, messages,  choices,
+        stages, times,  records, window,   window,    window, window, parts,    closeMode, config.PauseMode}};
 };
 
 } // namespace bench

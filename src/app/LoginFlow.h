@@ -62,7 +62,6 @@ public:
     LoginFlow(Services services, ProfileSettings& settings, ConnectionState& connection,
               ServerAddresses addresses, std::function<QString()> machineId, LoginView& view);
 
-    void setProgramVersion(const QString& version) { m_programVersion = version; }
     const QString& programVersion() const { return m_programVersion; }
     const ServerAddresses& addresses() const { return m_addresses; }
 

@@ -61,6 +61,16 @@ void LiveResultPagesOnPane::openRallyIndex(const QString& rally, const QString& 
     (void)m_pages.OpenLivePage(firstLoadIndexUrl(connection, rally, liveStage + 1));
 }
 
+void LiveResultPagesOnPane::FillLiveStageList(bool rallyOpen, int stage, const QString& rallyId)
+{
+    m_pages.FillLiveStageList(rallyOpen, rallyId, stage);
+}
+
+void LiveResultPagesOnPane::setOnlineDriversEnabled(bool enabled)
+{
+    m_pages.setOnlineDriversEnabled(enabled);
+}
+
 ProgramRallyParts::ProgramRallyParts(Results results, InGameParts& inGame, SessionPartsPlug& session)
     : m_records(results.database, results.settings, results.prompter, std::move(results.refreshRecordsPanel)),
       m_splits(results.database, std::move(results.currentRun), inGame.messages()),

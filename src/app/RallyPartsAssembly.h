@@ -58,7 +58,8 @@ private:
     BestGapDisplay& m_display;
 };
 
-// The live pages the rally flow opens by itself, through the live pane's one navigation rule.
+// The live pages the rally flow opens by itself, through the live pane's one navigation rule, and
+// the rally and stage the pane's buttons show.
 class LiveResultPagesOnPane final : public LiveResultPages
 {
 public:
@@ -68,6 +69,8 @@ public:
 
     void openStageResults(const StageLivePage& page) override;
     void openRallyIndex(const QString& rally, const QString& login, int liveStage) override;
+    void FillLiveStageList(bool rallyOpen, int stage, const QString& rallyId) override;
+    void setOnlineDriversEnabled(bool enabled) override;
 
 private:
     LivePages& m_pages;

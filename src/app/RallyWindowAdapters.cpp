@@ -47,6 +47,11 @@ void StartButtonsForRally::setHourButtonEnabled(bool enabled)
     m_starts.cmdHour.setEnabled(enabled);
 }
 
+QString StartButtonsForRally::testTrackText() const
+{
+    return m_starts.lstBTB.currentText();
+}
+
 void SessionPanelsDisplay::showClock(const QString& text)
 {
     m_panels.lblHeure.setText(text);

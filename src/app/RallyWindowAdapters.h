@@ -24,6 +24,7 @@ public:
     void setLocalStartEnabled(bool enabled) override;
     void setSimplePlayEnabled(bool enabled) override;
     void setHourButtonEnabled(bool enabled) override;
+    QString testTrackText() const override;
 
 private:
     StartButtonControls& m_starts;

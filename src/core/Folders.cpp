@@ -3,7 +3,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include "platform/ProcessIdentity.h"
 #include "platform/ShortPath.h"
@@ -131,36 +130,6 @@ Result<QString> privateTempFolder(const QString& systemTempFolder)
         }
     }
     return path;
-}
-
-QString GetSpecialFolder(int kind)
-{
-    QStandardPaths::StandardLocation location;
-    switch (kind) {
-    case 1: {
-        Result<QString> temp = privateTempFolder();
-        return temp.ok() ? *temp + QLatin1Char('/') : QString();
-    }
-    case 3:
-        location = QStandardPaths::GenericCacheLocation;
-        break;
-    case 4:
-    case 6:
-        location = QStandardPaths::ApplicationsLocation;
-        break;
-    case 5:
-        location = QStandardPaths::DesktopLocation;
-        break;
-    case 7:
-        location = QStandardPaths::DocumentsLocation;
-        break;
-    case 13:
-        location = QStandardPaths::FontsLocation;
-        break;
-    default:
-        return QString();
-    }
-    return QStandardPaths::writableLocation(location);
 }
 
 QString GetShortPath(const QString& path)

@@ -22,11 +22,6 @@ Status DeleteFolderTree(const QString& folder, const QStringList& allowedRoots);
 // folder or another user's is refused; one with wider rights is narrowed. No trailing separator.
 Result<QString> privateTempFolder(const QString& systemTempFolder = QDir::tempPath());
 
-// System folders by the kinds the program knows: 1 the temporary folder (our private one, with a
-// trailing separator), 5 the desktop, 7 the documents, 13 the fonts, 4 and 6 the applications menu,
-// 3 the cache; "" for an unknown kind or one this system has no such folder for.
-QString GetSpecialFolder(int kind);
-
 // The short (8.3) form of an existing path on Windows; elsewhere the path itself, since there is
 // no short form (argument lists make a blank-free path unnecessary anyway).
 QString GetShortPath(const QString& path);

@@ -51,8 +51,8 @@ struct GraphicsChoice
 // Writes the chosen graphics set of the profile into RichardBurnsRally.ini: each stored value that
 // is not empty and differs from the file's goes in, in the order particle quality, render quality,
 // width, height (the second set goes under the same game keys). A stored key that is missing takes
-// the file's value. Returns the file's values as read before writing (the game-INI dialog shows
-// them); nothing is read or written while ManageGameIni is 0.
+// the file's value. Returns the file's values as read before writing; nothing is read or written
+// while ManageGameIni is 0.
 GraphicsSet ApplyGraphicsSettings(const QString& gamePath, platform::SettingsStore& store,
                                   const GraphicsChoice& choice, Waiter& waiter, const Beep& beep);
 

@@ -156,11 +156,12 @@ Status StagePreparation::PrepareStageFiles()
         return written;
     }
     progress(67);
-    m_state.GameIniValues = ApplyGraphicsSettings(
-        m_gamePath, m_services.store,
-        {settings.ProfileName, settings.ManageGameIni, settings.NightIni, settings.BtbIni,
-         m_choice.state.NightSelected == 1, stage.BtbPack > 0 || m_host.btbStart()},
-        m_services.waiter, m_services.beep);
+    // The values read before writing are not kept: the dialogs read the files themselves.
+    (void)ApplyGraphicsSettings(m_gamePath, m_services.store,
+                                {settings.ProfileName, settings.ManageGameIni, settings.NightIni,
+                                 settings.BtbIni, m_choice.state.NightSelected == 1,
+                                 stage.BtbPack > 0 || m_host.btbStart()},
+                                m_services.waiter, m_services.beep);
     progress(70);
     if (Status written = writeMapEntry(stage.TrackFolder,
                                        stage.TrackFolder.isEmpty() ? trackNumber.value_or(0) : stage.TrackId);
@@ -210,9 +211,9 @@ Status StagePreparation::PrepareStageFiles()
         break;
     }
 
-    m_state.FovValues = ApplyCameraFov(m_gamePath, m_services.store, settings.ProfileName,
-                                       m_choice.cars.row(c.cmbCar.currentIndex()), m_choice.state.PackName,
-                                       m_services.waiter, m_services.beep);
+    (void)ApplyCameraFov(m_gamePath, m_services.store, settings.ProfileName,
+                         m_choice.cars.row(c.cmbCar.currentIndex()), m_choice.state.PackName,
+                         m_services.waiter, m_services.beep);
     progress(99);
     progress(100);
     events();

@@ -8,7 +8,6 @@
 #include "core/Result.h"
 #include "core/RunRecord.h"
 #include "core/TimesRow.h"
-#include "prep/GameIniFiles.h"
 
 namespace pb {
 
@@ -144,8 +143,6 @@ struct StartState
     bool GameWasWindowed = false;           // a rally preparation found the game windowed
     QString LastBtbTrack;                   // the BTB stage or test track whose files are installed
     bool BtbFixedChoice = false;            // this start's preparation fixed a BTB stage's choices
-    GraphicsSet GameIniValues;              // RichardBurnsRally.ini's graphics as last read
-    CameraFov FovValues;                    // the car's camera file as last read
     std::optional<ProcessId> GameProcessId; // the game started last (or its runner)
 };
 

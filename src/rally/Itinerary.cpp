@@ -107,28 +107,4 @@ void ItineraryModel::resetStageButtons()
     emit changed();
 }
 
-void ItineraryModel::FillLiveStageList(bool rallyOpen, int stage, const QString& rallyId)
-{
-    m_live.rallyId = rallyId;
-    m_live.stageNo = stage;
-    m_live.indexEnabled = true;
-    m_live.entries.clear();
-    const bool offer = rallyOpen && stage > 0;
-    for (int n = 1; offer && n <= stage; ++n) {
-        m_live.entries << QString::number(n);
-    }
-    m_live.selected = offer ? stage - 1 : -1;
-    m_live.selectorVisible = offer;
-    m_live.goEnabled = offer;
-    m_live.resultsEnabled = offer;
-    m_live.driversEnabled = true;
-    emit changed();
-}
-
-void ItineraryModel::setOnlineDriversEnabled(bool enabled)
-{
-    m_live.driversEnabled = enabled;
-    emit changed();
-}
-
 } // namespace pb

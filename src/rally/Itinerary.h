@@ -48,22 +48,8 @@ struct StageButton
     bool operator==(const StageButton&) const = default;
 };
 
-// What the live pages show and the live stage selector offers.
-struct LiveStageSelection
-{
-    QString rallyId; // LiveRallyId
-    int stageNo = 0; // LiveStageNo
-    QStringList entries;
-    int selected = -1;
-    bool selectorVisible = false;
-    bool goEnabled = false;
-    bool resultsEnabled = false;
-    bool indexEnabled = false;
-    bool driversEnabled = false;
-};
-
-// The itinerary side of the main window without widgets: the list, the 15 stage buttons and the
-// live stage selector. Views watch changed().
+// The itinerary side of the main window without widgets: the list and the 15 stage buttons. Views
+// watch changed(). (The live stage selector belongs to the live pages.)
 class ItineraryModel final : public QObject
 {
     Q_OBJECT
@@ -84,19 +70,12 @@ public:
     // Every button disabled and plain.
     void resetStageButtons();
 
-    const LiveStageSelection& liveSelection() const { return m_live; }
-    // The stages 1 to n offered by the selector with n chosen, or (rally closed, or n 0 or
-    // less) the selector emptied and hidden; the live rally and stage become the given ones.
-    void FillLiveStageList(bool rallyOpen, int stage, const QString& rallyId);
-    void setOnlineDriversEnabled(bool enabled);
-
 signals:
     void changed();
 
 private:
     std::vector<ItineraryRow> m_rows;
     std::array<StageButton, MaxStages + 1> m_buttons{};
-    LiveStageSelection m_live;
 };
 
 } // namespace pb

@@ -75,7 +75,7 @@ void RallyEntry::openList(EventKind road)
     m_d.window.hidePicture();
     if (rally.RallyInProgress) {
         rally.StartWindowOpened = false;
-        m_flow.itinerary().FillLiveStageList(false, 0, rally.RallyId);
+        m_flow.deps().parts.live.FillLiveStageList(false, 0, rally.RallyId);
         m_flow.loader().LoadRallyStage();
     } else {
         m_d.panes.refreshDriverPanel();

@@ -31,8 +31,8 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
 {
     m_services = std::make_unique<RallyFlowServices>(
         m_state, *m_watch,
-        SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.panes, deps.recordsPanel,
-                            *m_timer, deps.parts, *m_outbox},
+        SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.menus, deps.panes,
+                            deps.recordsPanel, *m_timer, deps.parts, *m_outbox},
         *m_closer);
     m_loader = std::make_unique<StageLoader>(
         m_state, deps.config, *m_watch, deps.scheduler, *m_services,
@@ -44,7 +44,7 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
     m_loop = std::make_unique<StageTimingLoop>(
         m_state, deps.config, *m_outbox, deps.scheduler, *m_services, *m_progression,
         TimingLoopTargets{deps.memory, deps.map, deps.times, deps.choices, deps.stages, deps.start,
-                          deps.menus, *m_itinerary, deps.recordsPanel, deps.parts, *m_timer});
+                          deps.menus, deps.recordsPanel, deps.parts, *m_timer});
     m_countdown = std::make_unique<StartCountdown>(
         m_state, deps.config, *m_outbox, *m_progression,
         CountdownTargets{deps.memory, deps.choices, deps.stages, deps.start, deps.display, *m_itinerary,
@@ -59,9 +59,9 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
         MenuDriverTargets{deps.memory, deps.map, deps.scheduler, *m_closer, *m_supervision, *m_loop,
                           *m_outbox, deps.times, deps.choices, deps.stages, deps.panes});
     m_serviceParks = std::make_unique<ServiceParkCommands>(
-        m_state,
-        ServiceParkTargets{deps.config, deps.prompter, deps.messages, deps.choices, deps.stages, deps.times,
-                           *m_itinerary, deps.clock, *m_outbox, *m_loader, *m_progression, deps.parts});
+        m_state, ServiceParkTargets{deps.config, deps.prompter, deps.messages, deps.choices, deps.stages,
+                                    deps.times, *m_itinerary, deps.start, deps.clock, *m_outbox, *m_loader,
+                                    *m_progression, deps.parts});
 }
 
 RallyFlow::~RallyFlow() = default;

@@ -38,7 +38,6 @@ class StageTimingLoop;
 class StartControls;
 class StartCountdown;
 class TimesTable;
-class Waiter;
 class WallClock;
 struct ChoicePanelControls;
 struct RallyConfig;
@@ -51,7 +50,6 @@ struct RallyFlowDeps
     GameMemory& memory;
     GameMemoryMap& map;
     HttpTransfer& transfer; // the main window's transfer, for the reports
-    Waiter& waiter;
     Scheduler& scheduler;
     const WallClock& clock;
     SoundPlayer& sound;

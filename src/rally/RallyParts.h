@@ -79,6 +79,12 @@ public:
     virtual void openStageResults(const StageLivePage& page) = 0;
     // index_live.asp of a rally at its start (LiveES = liveStage).
     virtual void openRallyIndex(const QString& rally, const QString& login, int liveStage) = 0;
+    // The rally and stage the pane's buttons show (LiveRallyId, LiveStageNo): with a rally open
+    // and a stage above 0 the selector offers the stages 1 to it and stands on it; otherwise it is
+    // emptied and hidden. The index and the drivers can be opened afterwards in either case.
+    virtual void FillLiveStageList(bool rallyOpen, int stage, const QString& rallyId) = 0;
+    // The drivers online button, which the session reset turns off.
+    virtual void setOnlineDriversEnabled(bool enabled) = 0;
 };
 
 // The check, after stage 1 and at the end of an official rally, that the server holds the times.
@@ -137,6 +143,8 @@ public:
     void ShowSplitVsBest(const QString&, const QString&) override {}
     void openStageResults(const StageLivePage&) override {}
     void openRallyIndex(const QString&, const QString&, int) override {}
+    void FillLiveStageList(bool, int, const QString&) override {}
+    void setOnlineDriversEnabled(bool) override {}
     void ConfirmSessionTimes(std::function<void(std::optional<bool>)> done) override { done(std::nullopt); }
     void PostSessionClose(std::function<void(Status)> done) override
     {

@@ -110,8 +110,9 @@ void RallyFlowServices::reset(bool hideLivePanel)
     rally.RallyInProgress = false;
 
     // The live selector keeps the rally's stages when the last run left its start line.
-    m_targets.itinerary.FillLiveStageList(run.StartSeen, run.StartSeen ? rally.StageCount : 0, rally.RallyId);
-    m_targets.itinerary.setOnlineDriversEnabled(false);
+    m_targets.parts.live.FillLiveStageList(run.StartSeen, run.StartSeen ? rally.StageCount : 0,
+                                           rally.RallyId);
+    m_targets.parts.live.setOnlineDriversEnabled(false);
 
     // The run is over: it goes whole. A retirement or a jump ends with the session.
     run = CurrentRun{};
@@ -129,6 +130,8 @@ void RallyFlowServices::reset(bool hideLivePanel)
     m_targets.parts.serviceParks.setRepairEnabled(false);
     m_targets.parts.serviceParks.setJumpEnabled(false);
     m_targets.times.setSessionOpen(false);
+    // The official archive is named after the rally, which is gone now.
+    m_targets.menus.setSaveOfficialFileEnabled(false);
     rally.RallyId.clear();
     m_targets.itinerary.resetStageButtons();
 
@@ -171,11 +174,6 @@ void RallyFlowServices::CloseGameProcess(Done done)
             done(gone ? Status::success() : Status::failure(QStringLiteral("The game could not be closed.")));
         }
     });
-}
-
-void RallyFlowServices::LoadDamageOffsets()
-{
-    loadDamageOffsets(m_state.damage);
 }
 
 } // namespace pb

@@ -17,6 +17,7 @@ class GameCloseWatch;
 class GameCloser;
 class ItineraryModel;
 class RecordsPanelService;
+class RallyMenus;
 class RallyPanes;
 class ReportOutbox;
 class StartControls;
@@ -41,9 +42,6 @@ public:
     // Ends a game process that still runs; nothing happens without one. Returns at once; done
     // hears, once the game is gone or every way was tried, whether it went.
     virtual void CloseGameProcess(Done done = {}) = 0;
-
-    // Builds the table of carried-over car values from the built-in offset list.
-    virtual void LoadDamageOffsets() = 0;
 };
 
 // The built-in damage offset list, and the offsets of a comma-separated list (nothing when an
@@ -60,6 +58,7 @@ struct SessionResetTargets
     ItineraryModel& itinerary;
     TimesTable& times;
     StartControls& start;
+    RallyMenus& menus;
     RallyPanes& panes;
     RecordsPanelService& recordsPanel;
     CountdownTimer& countdown;
@@ -75,7 +74,6 @@ public:
 
     void EndSession(bool hideLivePanel, Done done = {}) override;
     void CloseGameProcess(Done done = {}) override;
-    void LoadDamageOffsets() override;
 
 private:
     void afterGameClosed(bool hideLivePanel);

@@ -20,17 +20,17 @@ RallySession::RallySession(RallyFlow& flow, RallySessionDeps deps) : m_flow(flow
     RallyState& state = flow.mutableState();
     m_idle = std::make_unique<IdleSessionTimer>(state, f.config, flow.reports(), f.scheduler, f.panes);
     m_clock = std::make_unique<ServerClock>(ServerClockDeps{f.transfer, f.config, f.clock, deps.clockSetter,
-                                                            f.prompter, f.messages, f.start, f.waiter});
-    m_posting = std::make_unique<TimesPosting>(
-        state, TimesPostingDeps{f.config, deps.manualTransfer, f.prompter, f.messages, f.menus, deps.live,
-                                flow.itinerary(), f.choices, f.stages});
+                                                            f.prompter, f.messages, f.start, deps.waiter});
+    m_posting = std::make_unique<TimesPosting>(state, TimesPostingDeps{f.config, deps.manualTransfer,
+                                                                       f.prompter, f.messages, f.menus,
+                                                                       deps.live, f.choices, f.stages});
     m_check = std::make_unique<SessionTimesCheck>(
         state, TimesCheckDeps{f.config, flow.reports(), f.scheduler, deps.resendTransfer, f.prompter,
-                              f.choices, f.stages, deps.live, flow.itinerary(), deps.resendWindow});
+                              f.choices, f.stages, deps.live, deps.resendWindow});
     m_closer = std::make_unique<SessionCloser>(
-        state, SessionCloseDeps{f.config, flow.reports(), f.scheduler, *m_posting, deps.archive,
-                                deps.installErrors, deps.machine, f.times, deps.live, flow.itinerary(),
-                                f.choices, f.stages, *m_idle, deps.gamePath});
+        state,
+        SessionCloseDeps{f.config, flow.reports(), f.scheduler, *m_posting, deps.archive, deps.installErrors,
+                         deps.machine, f.times, deps.live, f.choices, f.stages, *m_idle, deps.gamePath});
     m_installation = std::make_unique<EventInstallation>(
         state.rally,
         InstallationDeps{deps.listTransfer, f.config, f.prompter, f.messages, f.stages, deps.registry,

@@ -30,6 +30,7 @@ class SessionCloser;
 class SessionLeave;
 class SessionPartsPlug;
 class SessionTimesCheck;
+class Waiter;
 class ShellOpener;
 class SystemClockSetter;
 class TimesPosting;
@@ -42,6 +43,7 @@ struct RallySessionDeps
     HttpTransfer& resendTransfer; // the re-send window's
     HttpTransfer& manualTransfer; // the "Live" menu's own sends
     SystemClockSetter& clockSetter;
+    Waiter& waiter; // its monotonic clock times the driver's answer to the clock question
     EntryControls& window;
     ServiceParks& serviceParks;
     LiveResultPages& live;

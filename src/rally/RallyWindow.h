@@ -22,6 +22,8 @@ public:
     virtual void setLocalStartEnabled(bool enabled) = 0;
     virtual void setSimplePlayEnabled(bool enabled) = 0;
     virtual void setHourButtonEnabled(bool enabled) = 0;
+    // The text of the test-track list (lstBTB).
+    virtual QString testTrackText() const = 0;
 };
 
 // What the countdown labels show while no countdown runs.

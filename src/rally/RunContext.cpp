@@ -4,6 +4,7 @@
 #include "prep/ChoicePanelControls.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyState.h"
+#include "rally/RallyWindow.h"
 
 namespace pb {
 
@@ -47,17 +48,33 @@ StageLivePage livePageOf(const InstalledRally& rally, const RallyConfig& config,
     return page;
 }
 
+StageLivePage bookedLivePageOf(const InstalledRally& rally, const RallyConfig& config,
+                               const ChoiceValues& choice, int stage)
+{
+    StageLivePage page = livePageOf(rally, config, choice, stage);
+    page.country.reset();
+    return page;
+}
+
+std::optional<QString> testTrackOf(const CurrentRun& run, const StartControls& start)
+{
+    if (!run.BtbStart) {
+        return std::nullopt;
+    }
+    return start.testTrackText();
+}
+
 TimesRow bookedStageRow(const ChoicePanelControls& controls, const ChoiceValues& choice,
-                        const InstalledRally& rally, int stage, bool btbStart, const QDateTime& now,
-                        const QString& status)
+                        const InstalledRally& rally, int stage, const std::optional<QString>& testTrack,
+                        const QDateTime& now, const QString& status)
 {
     const QString noTime = QStringLiteral("--:--.--");
     TimesRow row;
     row[TimesColumn::Name] = controls.lblNumero.text() + QStringLiteral(" - ") + controls.lblPseudo.text();
     row[TimesColumn::Car] = choice.carText;
     row[TimesColumn::Mod] = choice.modText;
-    row[TimesColumn::Pack] = btbStart ? QStringLiteral("RBR RX") : choice.packText;
-    row[TimesColumn::Stage] = choice.stageText;
+    row[TimesColumn::Pack] = testTrack ? QStringLiteral("RBR RX") : choice.packText;
+    row[TimesColumn::Stage] = testTrack ? *testTrack : choice.stageText;
     row[TimesColumn::Weather] = choice.weatherText;
     row[TimesColumn::Split1] = noTime;
     row[TimesColumn::Split2] = noTime;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDateTime>
 
 #include "core/TimesRow.h"
@@ -9,7 +11,9 @@
 
 namespace pb {
 
+class StartControls;
 struct ChoicePanelControls;
+struct CurrentRun;
 struct InstalledRally;
 struct RallyConfig;
 
@@ -25,16 +29,24 @@ ReportServer reportServerOf(const InstalledRally& rally, const RallyConfig& conf
 // The live results page of stage `stage`.
 StageLivePage livePageOf(const InstalledRally& rally, const RallyConfig& config, const ChoiceValues& choice,
                          int stage);
+// The live results page of stage `stage` booked without a run (a missed start, a repair, a jump):
+// it names no country.
+StageLivePage bookedLivePageOf(const InstalledRally& rally, const RallyConfig& config,
+                               const ChoiceValues& choice, int stage);
 
 } // namespace pb
 
 namespace pb {
 
 // The times row of stage `stage` booked without a run (a missed start, a repair): the driver, the
-// choice panel's texts (the BTB pack as "RBR RX"), no splits, the forfeit time, 0 %, the date, a
-// penalty and the status given.
+// choice panel's texts, no splits, the forfeit time, 0 %, the date, a penalty and the status
+// given. After a test-track start (testTrack: the test-track list's text) the pack reads "RBR RX"
+// and the stage is the test track.
+// The test-track list's text after a test-track start; nothing after another start.
+std::optional<QString> testTrackOf(const CurrentRun& run, const StartControls& start);
+
 TimesRow bookedStageRow(const ChoicePanelControls& controls, const ChoiceValues& choice,
-                        const InstalledRally& rally, int stage, bool btbStart, const QDateTime& now,
-                        const QString& status);
+                        const InstalledRally& rally, int stage, const std::optional<QString>& testTrack,
+                        const QDateTime& now, const QString& status);
 
 } // namespace pb

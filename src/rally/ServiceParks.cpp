@@ -85,18 +85,17 @@ void ServiceParkCommands::cmdRepair_Click()
     session.CarName[i] = choice.carText;
     session.PackMod[i] = choice.pmText();
     session.Time[i] = choice.forfeitTime;
-    m_t.times.addRow(bookedStageRow(m_t.choices, choice, rally, stage, m_state.run.BtbStart, m_t.clock.now(),
-                                    QStringLiteral("Car repair")));
+    m_t.times.addRow(bookedStageRow(m_t.choices, choice, rally, stage, testTrackOf(m_state.run, m_t.start),
+                                    m_t.clock.now(), QStringLiteral("Car repair")));
 
     ReportValues values = reportValuesOf(rally, m_t.config, choice, stage);
     values.status = StageStatusRepaired;
     values.forfeit = session.Time[i];
     values.pm = session.PackMod[i];
     m_t.outbox.send(buildReport(Report::RepairRetry, values, reportServerOf(rally, m_t.config)));
-    StageLivePage page = livePageOf(rally, m_t.config, choice, stage);
-    page.country.reset();
+    const StageLivePage page = bookedLivePageOf(rally, m_t.config, choice, stage);
     m_t.outbox.then([this, page] { m_t.parts.live.openStageResults(page); });
-    m_t.itinerary.FillLiveStageList(true, stage, rally.RallyId);
+    m_t.parts.live.FillLiveStageList(true, stage, rally.RallyId);
 
     // On to the next stage, or the end of the rally, as after a missed start.
     m_t.progression.afterMissedStart(stage);
@@ -147,12 +146,10 @@ void ServiceParkCommands::cmdJump_Click()
     }
     // The live page names the car as the stage loaded now leaves the choice panel.
     m_t.outbox.then([this, last] {
-        StageLivePage page =
-            livePageOf(m_state.rally, m_t.config, currentChoiceValues(m_t.choices, m_t.stages), last);
-        page.country.reset();
-        m_t.parts.live.openStageResults(page);
+        m_t.parts.live.openStageResults(
+            bookedLivePageOf(m_state.rally, m_t.config, currentChoiceValues(m_t.choices, m_t.stages), last));
     });
-    m_t.itinerary.FillLiveStageList(true, last, rally.RallyId);
+    m_t.parts.live.FillLiveStageList(true, last, rally.RallyId);
 }
 
 } // namespace pb

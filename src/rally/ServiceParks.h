@@ -14,6 +14,7 @@ class ReportOutbox;
 class StageLoader;
 class StageProgression;
 class StageTable;
+class StartControls;
 class TimesTable;
 class WallClock;
 struct ChoicePanelControls;
@@ -54,6 +55,7 @@ struct ServiceParkTargets
     const StageTable& stages;
     TimesTable& times;
     ItineraryModel& itinerary;
+    const StartControls& start;
     const WallClock& clock;
     ReportOutbox& outbox;
     StageLoader& loader;

@@ -6,7 +6,6 @@
 #include "core/MachineId.h"
 #include "rally/ChoiceValues.h"
 #include "rally/IdleSessionTimer.h"
-#include "rally/Itinerary.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyState.h"
 #include "rally/ReportOutbox.h"
@@ -159,7 +158,7 @@ void SessionCloser::showLastStage()
     const int stage = rally.LastStageNo > 0 ? rally.LastStageNo : rally.CurrentStage;
     const ChoiceValues choice = currentChoiceValues(m_d.choices, m_d.stages);
     m_d.live.openStageResults(livePageOf(rally, m_d.config, choice, stage));
-    m_d.itinerary.FillLiveStageList(true, stage, rally.RallyId);
+    m_d.live.FillLiveStageList(true, stage, rally.RallyId);
 }
 
 } // namespace pb

@@ -14,7 +14,6 @@ class MachineIdentitySource;
 }
 class IdleSessionTimer;
 class InstallErrors;
-class ItineraryModel;
 class ReportOutbox;
 class Scheduler;
 class StageTable;
@@ -63,7 +62,6 @@ struct SessionCloseDeps
     const platform::MachineIdentitySource& machine;
     const TimesTable& times;
     LiveResultPages& live;
-    ItineraryModel& itinerary;
     const ChoicePanelControls& choices;
     const StageTable& stages;
     IdleSessionTimer& idle;

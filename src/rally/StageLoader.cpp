@@ -98,7 +98,7 @@ void StageLoader::afterFirstStageCheck(bool mayGoOn)
         rally.RallyInProgress = false;
         rally.SessionOpenFlag = false;
         m_services.EndSession(true);
-        m_t.itinerary.FillLiveStageList(false, 0, rally.RallyId);
+        m_t.parts.live.FillLiveStageList(false, 0, rally.RallyId);
         return;
     }
     if (!rally.RallyInProgress || !rally.inItinerary(rally.CurrentStage)) {

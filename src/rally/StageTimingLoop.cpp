@@ -7,7 +7,6 @@
 #include "core/GameMemoryMap.h"
 #include "prep/RecordsPanelService.h"
 #include "rally/CountdownTimer.h"
-#include "rally/Itinerary.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyParts.h"
 #include "rally/RallyServices.h"
@@ -61,11 +60,12 @@ int StageTimingLoop::GetStageProgress()
     if (run.Phase == TimingPhase::Ended || !run.RunPending) {
         return 0;
     }
-    const GameSnapshot snapshot = readGameSnapshot(m_t.memory);
-    if (!snapshot.distance || !snapshot.stageLength) {
+    const std::optional<float> distance = m_t.map.ReadGameFloatAt13C();
+    const std::optional<std::int32_t> length = m_t.map.ReadGameValueB();
+    if (!distance || !length) {
         return 0;
     }
-    return stageProgress(*snapshot.distance, *snapshot.stageLength);
+    return stageProgress(*distance, *length);
 }
 
 ChoiceValues StageTimingLoop::choice() const
@@ -298,7 +298,7 @@ void StageTimingLoop::afterRallyRun(int stage, const ChoiceValues& choice)
     // The live page shows the stage once its reports have reached the server.
     const StageLivePage page = livePageOf(m_state.rally, m_config, choice, stage);
     m_outbox.then([this, page] { m_t.parts.live.openStageResults(page); });
-    m_t.itinerary.FillLiveStageList(true, m_state.rally.CurrentStage, m_state.rally.RallyId);
+    m_t.parts.live.FillLiveStageList(true, m_state.rally.CurrentStage, m_state.rally.RallyId);
     m_progression.afterRun(stage);
 }
 

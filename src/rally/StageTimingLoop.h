@@ -13,7 +13,6 @@ namespace pb {
 class CountdownTimer;
 class GameMemory;
 class GameMemoryMap;
-class ItineraryModel;
 class RallyMenus;
 class RallyServices;
 class RecordsPanelService;
@@ -38,7 +37,6 @@ struct TimingLoopTargets
     const StageTable& stages;
     StartControls& start;
     RallyMenus& menus;
-    ItineraryModel& itinerary;
     RecordsPanelService& recordsPanel;
     RallyParts& parts;
     CountdownTimer& countdown;

@@ -164,14 +164,14 @@ void StartCountdown::bookMissedStart()
 
     values.status = StageStatusRetired;
     m_outbox.send(buildReport(Report::MissedStartRetry, values, server));
-    const StageLivePage page = livePageOf(rally, m_config, choice, stage);
+    const StageLivePage page = bookedLivePageOf(rally, m_config, choice, stage);
     m_outbox.then([this, page] { m_t.parts.live.openStageResults(page); });
-    m_t.itinerary.FillLiveStageList(true, stage, rally.RallyId);
+    m_t.parts.live.FillLiveStageList(true, stage, rally.RallyId);
     m_t.itinerary.disableStageButton(stage);
     rally.StageSkipped = true;
 
-    m_t.times.addRow(bookedStageRow(m_t.choices, choice, rally, stage, run.BtbStart, m_t.clock.now(),
-                                    QStringLiteral("Skipped")));
+    m_t.times.addRow(bookedStageRow(m_t.choices, choice, rally, stage, testTrackOf(run, m_t.start),
+                                    m_t.clock.now(), QStringLiteral("Skipped")));
 
     m_progression.afterMissedStart(stage);
     m_booking = false;

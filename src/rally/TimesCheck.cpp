@@ -7,7 +7,6 @@
 #include "core/Text1252.h"
 #include "prep/StageCatalogue.h"
 #include "rally/ChoiceValues.h"
-#include "rally/Itinerary.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyState.h"
 #include "rally/ReportOutbox.h"
@@ -167,7 +166,7 @@ void SessionTimesCheck::offerResend(std::function<void(std::optional<bool>)> don
         const int stage = rally.LastStageNo;
         const ChoiceValues choice = currentChoiceValues(m_d.choices, m_d.stages);
         m_d.live.openStageResults(livePageOf(rally, m_d.config, choice, stage));
-        m_d.itinerary.FillLiveStageList(true, stage, rally.RallyId);
+        m_d.live.FillLiveStageList(true, stage, rally.RallyId);
         done(true);
         return;
     }

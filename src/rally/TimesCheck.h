@@ -10,7 +10,6 @@
 namespace pb {
 
 class HttpTransfer;
-class ItineraryModel;
 class MessageTexts;
 class Prompter;
 class ReportOutbox;
@@ -74,7 +73,6 @@ struct TimesCheckDeps
     const ChoicePanelControls& choices;
     const StageTable& stages;
     LiveResultPages& live;
-    ItineraryModel& itinerary;
     ResendWindow& window;
 };
 

@@ -5,7 +5,6 @@
 #include "core/Prompter.h"
 #include "core/Text1252.h"
 #include "rally/ChoiceValues.h"
-#include "rally/Itinerary.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyParts.h"
 #include "rally/RallyState.h"
@@ -91,7 +90,7 @@ bool TimesPosting::PostStageTime(bool quiet)
     }
     const ChoiceValues choice = currentChoiceValues(m_d.choices, m_d.stages);
     m_d.live.openStageResults(livePageOf(rally, m_d.config, choice, stage));
-    m_d.itinerary.FillLiveStageList(true, stage, rally.RallyId);
+    m_d.live.FillLiveStageList(true, stage, rally.RallyId);
     m_d.menus.setPostTimeEnabled(false);
     return true;
 }

@@ -9,7 +9,6 @@
 namespace pb {
 
 class HttpTransfer;
-class ItineraryModel;
 class LiveResultPages;
 class MessageTexts;
 class Prompter;
@@ -33,7 +32,6 @@ struct TimesPostingDeps
     const MessageTexts& messages;
     RallyMenus& menus;
     LiveResultPages& live;
-    ItineraryModel& itinerary;
     const ChoicePanelControls& choices;
     const StageTable& stages;
 };

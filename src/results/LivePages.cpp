@@ -103,6 +103,13 @@ void LivePages::FillLiveStageList(bool inRally, const QString& rallyId, int stag
     m_liveStageNo = stageNo;
     m_filled = true;
     m_selectorShown = inRally && stageNo > 0;
+    m_driversEnabled = true;
+    emit changed();
+}
+
+void LivePages::setOnlineDriversEnabled(bool enabled)
+{
+    m_driversEnabled = enabled;
     emit changed();
 }
 
@@ -148,7 +155,7 @@ bool LivePages::cmbLiveResults_Click()
 
 bool LivePages::cmdOnlineDrivers_Click()
 {
-    if (!m_filled) {
+    if (!m_driversEnabled) {
         return false;
     }
     return OpenLivePage(onlineDriversUrl(m_connection(), m_liveRallyId, m_liveStageNo));

@@ -86,16 +86,19 @@ public:
     // rally or session past its start the stage selector offers the stages 1 to the stage number
     // and stands on it; otherwise it is hidden and only the index and the drivers can be opened.
     void FillLiveStageList(bool inRally, const QString& rallyId, int stageNo);
+    // The session reset turns the drivers button off until the next fill.
+    void setOnlineDriversEnabled(bool enabled);
     const QString& liveRallyId() const { return m_liveRallyId; }
     int liveStageNo() const { return m_liveStageNo; }
     bool filled() const { return m_filled; }
     bool selectorShown() const { return m_selectorShown; }
+    bool onlineDriversEnabled() const { return m_driversEnabled; }
 
     // Opens a live page in the pane. Returns whether it was opened.
     bool OpenLivePage(const HttpUrl& url);
 
-    // The buttons, as the pane enables them: the index and the drivers once a stage was filled in,
-    // the stage and the standings while the selector is shown.
+    // The buttons, as the pane enables them: the index once a stage was filled in, the drivers
+    // while enabled, the stage and the standings while the selector is shown.
     bool cmdLiveIndex_Click();
     // The stage the selector's text names; a text that names no stage from 1 to LiveStageNo opens
     // nothing. The caller refreshes the records panel afterwards in any case.
@@ -120,6 +123,7 @@ private:
     int m_liveStageNo = 0;
     bool m_filled = false;
     bool m_selectorShown = false;
+    bool m_driversEnabled = false;
 };
 
 } // namespace pb

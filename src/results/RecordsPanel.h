@@ -115,7 +115,6 @@ signals:
 
 private:
     std::optional<RecordsKey> recordsKey(const RecordsPanelInput& input, const QString& driver);
-    void fillRows(const StoredRow& row);
     QString mileage(const MileageQuery& query);
     double stageLength(const QString& stageKey) const;
     void setTexts(const RecordsPanelTexts& texts);

@@ -37,6 +37,7 @@ public:
     }
     void setSimplePlayEnabled(bool enabled) override { log(QStringLiteral("simple %1").arg(enabled)); }
     void setHourButtonEnabled(bool enabled) override { log(QStringLiteral("hour %1").arg(enabled)); }
+    QString testTrackText() const override { return testTrack; }
 
     void showClock(const QString& text) override { clock = text; }
     void showCountdown(const QString& text, quint32 rgb) override
@@ -85,6 +86,7 @@ public:
     quint32 countdownRgb = 0;
     QString caption;
     LiveLabels live;
+    QString testTrack; // the test-track list's text
 
 private:
     void log(const QString& line) { calls << line; }
@@ -128,6 +130,11 @@ public:
     {
         log(QStringLiteral("index %1 %2 %3").arg(rally, login).arg(liveStage));
     }
+    void FillLiveStageList(bool rallyOpen, int stage, const QString& rallyId) override
+    {
+        log(QStringLiteral("live list %1 %2 %3").arg(rallyOpen).arg(stage).arg(rallyId));
+    }
+    void setOnlineDriversEnabled(bool enabled) override { log(QStringLiteral("drivers %1").arg(enabled)); }
     void ConfirmSessionTimes(std::function<void(std::optional<bool>)> done) override
     {
         log(QStringLiteral("confirm times"));

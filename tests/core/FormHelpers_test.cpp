@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QAbstractTableModel>
-#include <QList>
 #include <QRegularExpression>
 
-#include "core/ListHelpers.h"
 #include "core/OpenFileDialog.h"
 #include "core/PatternValidation.h"
 #include "fakes/FakePrompter.h"
@@ -49,46 +46,6 @@ TEST(ValidatePattern, AcceptsMatchesAndShowsTheMessageOtherwise)
     EXPECT_EQ(literalHyphenPattern(QStringLiteral("[\\s-]-[a\\-z]")), QStringLiteral("[\\s-]-[a\\-z]"));
     // A "]" first in a class is one of its members, so the class goes on past it.
     EXPECT_EQ(literalHyphenPattern(QStringLiteral("[]\\s-_]")), QStringLiteral("[]\\s\\-_]"));
-}
-
-namespace {
-// A table of texts (the list's rows and columns), Qt Core only.
-class TextTable final : public QAbstractTableModel
-{
-public:
-    TextTable(int rows, int columns) : m_columns(columns), m_cells(rows, QList<QString>(columns)) {}
-    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(m_cells.size()); }
-    int columnCount(const QModelIndex& = {}) const override { return m_columns; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        return role == Qt::DisplayRole ? QVariant(m_cells[index.row()][index.column()]) : QVariant();
-    }
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        if (role != Qt::DisplayRole || !index.isValid()) {
-            return false;
-        }
-        m_cells[index.row()][index.column()] = value.toString();
-        return true;
-    }
-
-private:
-    int m_columns;
-    QList<QList<QString>> m_cells;
-};
-} // namespace
-
-TEST(SetListSubItem, ChangesOnlyTheLastRow)
-{
-    TextTable list(3, 4);
-    SetListSubItem(list, QStringLiteral("01:05.43"), 2);
-    for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(list.index(row, 2).data().toString(), row == 2 ? QStringLiteral("01:05.43") : QString());
-    }
-    SetListSubItem(list, QStringLiteral("x"), 9); // no such column: nothing happens
-    TextTable empty(0, 4);
-    SetListSubItem(empty, QStringLiteral("x"), 1);
-    EXPECT_EQ(empty.rowCount(), 0);
 }
 
 namespace {

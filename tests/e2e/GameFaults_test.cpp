@@ -69,7 +69,7 @@ TEST_P(GameFaultTest, WhatTheRunReachedIsKeptAndShown)
     RallyFlow& flow = rally.flow();
     rally.live().config.ProfileBypass = 1;
     rally.live().config.ProfileSlot = 2;
-    flow.services().LoadDamageOffsets();
+    loadDamageOffsets(flow.mutableState().damage);
     flow.menuDriver().start();
     flow.supervision().start();
 

@@ -101,7 +101,7 @@ TEST(InGameControlTest, TheClientDrivesTheGameThroughTwoStagesAndCarriesTheDamag
     RallyConfig& config = rally.config;
     config.ProfileBypass = 1;
     config.ProfileSlot = 2;
-    flow.services().LoadDamageOffsets();
+    loadDamageOffsets(flow.mutableState().damage);
     // An official rally of two stages with cumulative damage; stage 1 loaded.
     rig::installRally(flow.mutableState().rally, 2);
     flow.mutableState().rally.DamageMode = 2;

@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 
+#include "e2e/support/BrowserFetch.h"
 #include "results/LivePages.h"
 #include "server/StandinServerProcess.h"
 
@@ -23,29 +21,14 @@ class HttpLiveBrowser final : public LiveBrowser
 public:
     void navigate(const QUrl& url, const LiveNavigation& how) override
     {
-        QNetworkRequest request(url);
-        if (how.noCache) {
-            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        }
-        for (const QByteArray& line : how.extraHeaders.split('\n')) {
-            const QByteArray header = line.trimmed();
-            const qsizetype colon = header.indexOf(':');
-            if (colon > 0) {
-                request.setRawHeader(header.left(colon).trimmed(), header.mid(colon + 1).trimmed());
-            }
-        }
-        QNetworkReply* reply = m_network.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
+        const std::unique_ptr<QNetworkReply> reply =
+            e2e::fetchAsBrowser(m_network, url, how.extraHeaders, how.noCache);
         page = reply->readAll();
         if (reply->error() == QNetworkReply::ConnectionRefusedError ||
             reply->error() == QNetworkReply::HostNotFoundError) {
             LivePages::NavigateError(*this, NavigationError::ResourceNotFound);
             errorShown = true;
         }
-        reply->deleteLater();
     }
     void savePage() override {}
 

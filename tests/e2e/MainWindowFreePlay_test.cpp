@@ -8,9 +8,12 @@
 
 #include <csignal>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 
 #include "e2e/support/MainWindowRig.h"
 #include "prep/ui/ChoicePanelView.h"
@@ -56,6 +59,7 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
         GTEST_SKIP() << "needs Xvfb";
     }
     ASSERT_TRUE(rig.setUp(QStringLiteral("[server]\nopen-login = yes\n")));
+    rig.store.set(kSettingsApplication, MainWindowRig::kProfile, "ViewChronoManager", "1");
     rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
     rig.login(0);
     MainWindow& window = rig.window();
@@ -83,6 +87,17 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
     EXPECT_EQ(row[TimesColumn::Status], "") << "a status is a rally stage's";
     EXPECT_EQ(row[TimesColumn::LiveSession], "");
 
+    // The right button on the list opens the window's pop-up menu, entries enabled outside a
+    // session.
+    auto* list = qobject_cast<QAbstractItemView*>(window.pane(PaneSlot::TimesList));
+    ASSERT_NE(list, nullptr);
+    emit list->customContextMenuRequested(QPoint(5, 5));
+    QMenu* popUp = window.findChild<QMenu*>(QStringLiteral("Popup"));
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return popUp->isVisible(); }, 2000));
+    EXPECT_TRUE(window.menus().action(QStringLiteral("ClearTimes"))->isEnabled());
+    popUp->hide();
+
     // The records panel shows the run as the practice best of this car on this stage.
     QWidget* records = window.pane(PaneSlot::RecordsPanel);
     QLabel* practice = practiceTime(window);
@@ -91,6 +106,12 @@ TEST(MainWindowFreePlay, GoPreparesTheFolderPlaysTheStageAndKeepsItsRecordsWitho
         << practice->text().toStdString();
     EXPECT_EQ(records->findChild<QLabel*>(QStringLiteral("LblSp1reco"))->text(), "00:41.37");
     rig.screenshot(QStringLiteral("free-play-after-the-run"));
+
+    // Its close image takes it out of the layout and switches the setting off.
+    EXPECT_TRUE(records->isVisibleTo(&window));
+    records->findChild<QToolButton*>(QStringLiteral("btnCloseChrono"))->click();
+    EXPECT_FALSE(records->isVisibleTo(&window));
+    EXPECT_EQ(rig.root->settings().ViewChronoManager, 0);
 
     EXPECT_EQ(rig.promptTexts(), "");
     EXPECT_TRUE(rig.server.requests().empty()) << "free play reports to no server";

@@ -84,6 +84,8 @@ TEST_F(MainWindowRallyFiles, TheCloseBuildsTheOfficialArchiveAndTheTimesAreExpor
     wrongPassword.start(*archiver, {QStringLiteral("t"), QStringLiteral("-pwrong"), archive});
     ASSERT_TRUE(wrongPassword.waitForFinished(30000));
     EXPECT_NE(wrongPassword.exitCode(), 0) << "the archive opens without its password";
+    EXPECT_FALSE(window().menus().action(QStringLiteral("SaveOfficialFile"))->isEnabled())
+        << "packed by the close, whose rally is gone";
 
     // The times saved from the File menu, in the game's MyTimes folder.
     const QString timesFolder = QDir(rig.gamePath()).filePath(QStringLiteral("MyTimes"));

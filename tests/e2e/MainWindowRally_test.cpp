@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLabel>
+
 #include "e2e/support/MainWindowRallySteps.h"
 
 namespace {
@@ -44,6 +47,22 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
 
     playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 1);
     rig.screenshot(QStringLiteral("official-rally-stage-1-done"));
+
+    // Stage 2 loaded: the live navigation offers the stage run, and the records panel shows the
+    // stage that its selector names.
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForGo(rig, PaneSlot::ChampionshipControls, "cmdGo", 2));
+    QWidget* livePane = rig.window().pane(PaneSlot::LiveTimesBar);
+    auto* selector = livePane->findChild<QComboBox*>(QStringLiteral("cmbES"));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->count(), 1);
+    EXPECT_EQ(selector->currentText(), "1");
+    EXPECT_FALSE(selector->isHidden());
+    for (const char* name : {"cmdLiveIndex", "cmdLiveGo", "cmbLiveResults", "cmdOnlineDrivers"}) {
+        EXPECT_TRUE(rig.button(PaneSlot::LiveTimesBar, QString::fromLatin1(name))->isEnabled()) << name;
+    }
+    QWidget* records = rig.window().pane(PaneSlot::RecordsPanel);
+    EXPECT_EQ(records->findChild<QLabel*>(QStringLiteral("LblFTsess"))->text(), "02:05.42");
+
     playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 2);
     ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
     rig.screenshot(QStringLiteral("official-rally-closed"));
@@ -95,6 +114,25 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
         EXPECT_TRUE(e2e::loggedKeys(log[afterLogin + 14]).contains("T2=02:05.42"));
     }
     ASSERT_NE(rig.clockSetter, nullptr);
+
+    // After the close the selector keeps the rally's stages: "ok" asks for the stage chosen in it,
+    // "Results" for the standings after the last stage.
+    ASSERT_EQ(selector->count(), 2);
+    testkit::FakeBrowserPane* liveBrowser = rig.liveBrowser();
+    ASSERT_NE(liveBrowser, nullptr);
+    const std::size_t shown = liveBrowser->navigations().size();
+    selector->setCurrentIndex(0);
+    emit selector->activated(0);
+    ASSERT_TRUE(MainWindowRig::click(rig.button(PaneSlot::LiveTimesBar, QStringLiteral("cmdLiveGo"))));
+    ASSERT_TRUE(MainWindowRig::click(rig.button(PaneSlot::LiveTimesBar, QStringLiteral("cmbLiveResults"))));
+    MainWindowRig::fetchPages(*liveBrowser, shown);
+    const std::vector<::standin::LoggedRequest> pages = rig.server.requests();
+    ASSERT_EQ(pages.size(), log.size() + 2);
+    EXPECT_EQ(pages[log.size()].page, "live.asp");
+    EXPECT_TRUE(e2e::loggedKeys(pages[log.size()]).contains("ES=1"));
+    EXPECT_EQ(pages[log.size() + 1].page, "classement_live.asp");
+    EXPECT_TRUE(e2e::loggedKeys(pages[log.size() + 1]).contains("ES=2"));
+    EXPECT_EQ(rig.server.mismatches(), std::vector<std::string>{});
 }
 
 // A public session with its password: its two stages, stage 1 soon after the server starts.

@@ -116,6 +116,7 @@ TEST(RallyEntryEndToEnd, AnOfficialRallyIsEnteredRunAndClosedThenAPublicSessionE
                                                 resendTransfer,
                                                 manualTransfer,
                                                 setter,
+                                                live.waiter,
                                                 entryWindow,
                                                 recorded,
                                                 recorded,

@@ -218,6 +218,9 @@ TEST(RallyEntryTest, AnInstalledRallyLoadsItsFirstStage)
         << r.window.calls.join("\n").toStdString();
     EXPECT_TRUE(r.recorded.calls.contains("index Spring_Rally driver 0"))
         << "the first load opens the live index";
+    const QStringList& parts = r.recorded.calls;
+    EXPECT_LT(parts.indexOf("live list 0 0 Spring_Rally"), parts.indexOf("index Spring_Rally driver 0"))
+        << "the live selector is emptied before the first stage";
     EXPECT_EQ(r.panel.c.cmbPack.currentText(), "Legends");
     EXPECT_EQ(r.reportPages(), std::vector<QString>{"date_heure.asp"});
     EXPECT_EQ(r.lists.pages(), (std::vector<QString>{"official_session_active.asp", "test_car_choice.asp",

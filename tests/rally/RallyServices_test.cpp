@@ -68,9 +68,11 @@ TEST_F(RallyServicesTest, EndSessionGoesOnOnceTheGameHasGoneAndClearsTheRally)
     EXPECT_TRUE(state.rally.SessionOpenFlag) << "left to those who drop the session";
     EXPECT_FALSE(rig.times.isSessionOpen());
     EXPECT_TRUE(rig.flow.countdownTimer().isEnabled());
-    EXPECT_EQ(rig.flow.itinerary().liveSelection().stageNo, 6) << "the last run left its start line";
-    EXPECT_EQ(rig.window.calls, (QStringList{"tools", "panes", "hour 1", "simple 1", "go GO 1", "local 1",
-                                             "unlock", "driver", "hide live"}));
+    EXPECT_EQ(rig.recorded.calls.filter("live list").join(','), "live list 1 6 Spring_Rally")
+        << "the last run left its start line";
+    EXPECT_TRUE(rig.recorded.calls.contains("drivers 0"));
+    EXPECT_EQ(rig.window.calls, (QStringList{"tools", "panes", "SaveOfficialFile 0", "hour 1", "simple 1",
+                                             "go GO 1", "local 1", "unlock", "driver", "hide live"}));
     EXPECT_TRUE(rig.recorded.calls.contains("idle timer"));
 }
 
@@ -121,7 +123,7 @@ TEST_F(RallyServicesTest, WithoutTheSessionCloseTheResetSaysTheReportsWereNotSen
 
 TEST_F(RallyServicesTest, DamageOffsetsAreTheBuiltInListInOrder)
 {
-    services.LoadDamageOffsets();
+    loadDamageOffsets(rig.flow.mutableState().damage);
     const auto& table = rig.flow.state().damage.Table;
     ASSERT_EQ(table.size(), 260u);
     EXPECT_EQ(table.front().offset, 1161);

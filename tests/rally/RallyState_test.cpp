@@ -46,27 +46,9 @@ TEST(RallyStateTest, ClearingTheResultsKeepsTheItineraryAndDropsTheOldCarsAndPar
     EXPECT_FALSE(rally.inItinerary(0));
 }
 
-TEST(RallyStateTest, TheLiveSelectorOffersTheStagesRun)
+TEST(RallyStateTest, SurfaceNamesFollowTheSurfaceNumbers)
 {
-    ItineraryModel model;
-    int changes = 0;
-    QObject::connect(&model, &ItineraryModel::changed, [&] { ++changes; });
-
-    model.FillLiveStageList(true, 3, "Winter_Cup");
-    const LiveStageSelection& live = model.liveSelection();
-    EXPECT_EQ(live.rallyId, "Winter_Cup");
-    EXPECT_EQ(live.stageNo, 3);
-    EXPECT_EQ(live.entries, (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(live.selected, 2);
-    EXPECT_TRUE(live.selectorVisible && live.goEnabled && live.resultsEnabled);
-
-    for (const auto& [open, stage] : {std::pair{true, 0}, std::pair{false, 4}}) {
-        model.FillLiveStageList(open, stage, "Winter_Cup");
-        EXPECT_TRUE(live.entries.isEmpty());
-        EXPECT_FALSE(live.selectorVisible || live.goEnabled || live.resultsEnabled);
-        EXPECT_TRUE(live.indexEnabled && live.driversEnabled);
-    }
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(surfaceName(0), "Tarmac");
     EXPECT_EQ(surfaceName(5), "Monte-Carlo");
     EXPECT_EQ(surfaceName(6), "");
 }

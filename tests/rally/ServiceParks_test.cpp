@@ -102,7 +102,7 @@ TEST_F(ServiceParksTest, ARepairBooksTheStageAsADropoutAndLoadsTheNext)
               (QStringList{"numero=4711", "pseudo=driver", "rallye=Spring_Rally", "ES=2", "statut=4",
                            "forfait=08:27.00", "auto=" + car, "PM=" + pm}));
     EXPECT_TRUE(r.recorded.calls.contains("live ES=2 pays=- voiture=" + car + " PM=" + pm));
-    EXPECT_EQ(r.flow.itinerary().liveSelection().stageNo, 2);
+    EXPECT_TRUE(r.recorded.calls.contains("live list 1 2 Spring_Rally"));
     EXPECT_EQ(rally().LastStageNo, 2);
     EXPECT_EQ(rally().CurrentStage, 3);
     EXPECT_EQ(r.window.live.stage.left(5), "SS3  ") << "stage 3 was loaded";
@@ -198,7 +198,7 @@ TEST_F(ServiceParksTest, AJumpSkipsEveryStageUpToTheNextServicePark)
         EXPECT_FALSE(r.flow.itinerary().stageButton(stage).enabled) << stage;
     }
     EXPECT_TRUE(r.flow.itinerary().stageButton(7).enabled);
-    EXPECT_EQ(r.flow.itinerary().liveSelection().stageNo, 6);
+    EXPECT_TRUE(r.recorded.calls.contains("live list 1 6 Spring_Rally"));
     EXPECT_TRUE(r.recorded.calls.filter("live ES=6 pays=-").size() == 1);
     EXPECT_TRUE(r.pages().empty()) << "nothing is posted at a jump";
     EXPECT_EQ(r.window.live.stage.left(5), "SS7  ");

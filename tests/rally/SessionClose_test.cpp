@@ -127,6 +127,7 @@ TEST(SessionCloseTest, AOneStageOfficialRallyAfterSplitOneSendsItsTimesArchiveIn
         // No finish was seen: the stage's live results open after the reports.
         EXPECT_EQ(r.recorded.calls.filter("live ES=").size(), 1);
         EXPECT_TRUE(r.recorded.calls.filter("live ES=").first().startsWith("live ES=1 "));
+        EXPECT_TRUE(r.recorded.calls.contains("live list 1 1 Spring_Rally"));
     }
 }
 
@@ -215,6 +216,7 @@ TEST(SessionCloseTest, TheLastStagesLivePageAfterAMissedLastStartIsThatStages)
     (void)endSession(r, false);
     ASSERT_EQ(r.recorded.calls.filter("live ES=").size(), 1);
     EXPECT_TRUE(r.recorded.calls.filter("live ES=").first().startsWith("live ES=2 "));
+    EXPECT_TRUE(r.recorded.calls.contains("live list 1 2 Spring_Rally"));
 }
 
 TEST(SessionCloseTest, TwentyIdleMinutesAfterAResetCloseTheDriversSession)

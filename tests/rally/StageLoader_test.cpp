@@ -167,6 +167,7 @@ TEST_F(StageLoaderTest, AfterStageOneTheServerIsAskedOnceAndMayEndTheRally)
     EXPECT_FALSE(refused.flow.state().rally.RallyInProgress);
     EXPECT_FALSE(refused.flow.state().rally.SessionOpenFlag);
     EXPECT_TRUE(refused.window.live.stage.isEmpty()) << "the stage is not prepared";
+    EXPECT_TRUE(refused.recorded.calls.contains("live list 0 0 Spring_Rally"));
 }
 
 TEST_F(StageLoaderTest, AServiceParkEndsThePenaltiesAndTheCarChangeRuleFollowsTheSession)

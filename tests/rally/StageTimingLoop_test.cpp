@@ -89,6 +89,7 @@ TEST_F(StageTimingLoopTest, AnOfficialStageIsReportedEventByEventAndTheRallyMove
     // The live page opens once the finish report was answered.
     EXPECT_GT(calls.indexOf("live ES=1 pays=1 voiture=" + car() + " PM=" + pm()),
               calls.indexOf("save damage"));
+    EXPECT_TRUE(calls.contains("live list 1 1 Spring_Rally"));
     EXPECT_TRUE(r.window.calls.contains("PostTime 1"));
 
     // Stage 2 is current; it is loaded once the game has gone.

@@ -119,7 +119,9 @@ TEST_F(StartCountdownTest, TheStartWindowCountsDownAndAMissedStartIsBookedAt58Se
     EXPECT_EQ(row[TimesColumn::Status], "Skipped");
     EXPECT_EQ(row[TimesColumn::StageNumber], "1");
     EXPECT_EQ(row[TimesColumn::Light], "False");
-    EXPECT_TRUE(r.recorded.calls.contains("live ES=1 pays=1 voiture=" + car + " PM=" + pm));
+    // The missed start's page names no country, as the repair's does not.
+    EXPECT_TRUE(r.recorded.calls.contains("live ES=1 pays=- voiture=" + car + " PM=" + pm));
+    EXPECT_TRUE(r.recorded.calls.contains("live list 1 1 Spring_Rally"));
     EXPECT_FALSE(r.flow.itinerary().stageButton(1).enabled);
 
     // Stage 2 is loaded; its own load clears the skipped mark.
@@ -180,6 +182,19 @@ TEST_F(StartCountdownTest, AMissedLastStageEndsTheSession)
         EXPECT_FALSE(fresh.flow.state().rally.RallyInProgress);
         EXPECT_FALSE(fresh.recorded.calls.contains("confirm times")) << "a missed last stage asks nothing";
     }
+}
+
+TEST_F(StartCountdownTest, AfterATestTrackStartTheBookedRowNamesTheTestTrack)
+{
+    open(2);
+    r.flow.mutableState().run.BtbStart = true;
+    r.window.testTrack = QStringLiteral("RX Hell Track");
+    at(11, 0); // loaded a minute late: booked on the second window tick
+    tick();
+    tick();
+    ASSERT_EQ(r.times.rowCount(), 1);
+    EXPECT_EQ(r.lastRow()[TimesColumn::Pack], "RBR RX");
+    EXPECT_EQ(r.lastRow()[TimesColumn::Stage], "RX Hell Track");
 }
 
 TEST_F(StartCountdownTest, APublicSessionEnteredLatePassesOverTheStagesThatStarted)

@@ -143,7 +143,7 @@ TEST(TimesCheckTest, TheReSendWindowAlternatesBetweenItsTwoServers)
     EXPECT_TRUE(prompts[0].text.startsWith("Error of sending of time"));
     EXPECT_TRUE(prompts[1].text.startsWith("Thank you, time sent successfully !"));
     EXPECT_EQ(r.recorded.calls.filter("live ES=1 ").size(), 1);
-    EXPECT_EQ(r.flow.itinerary().liveSelection().stageNo, 1);
+    EXPECT_TRUE(r.recorded.calls.contains("live list 1 1 Spring_Rally"));
     EXPECT_EQ(r.reportPages(), std::vector<QString>{"post_session.asp"}) << "the window's own transfer";
 
     // Every showing starts again with the upload server.

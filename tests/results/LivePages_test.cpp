@@ -101,13 +101,21 @@ TEST_F(LivePagesTest, NothingOpensAloneOrForAStageOutsideTheRally)
     EXPECT_TRUE(pages.cmdLiveGo_Click(QStringLiteral(" 3 ")));
     EXPECT_EQ(browser.navigations().size(), 3u);
 
+    // The session reset turns the drivers off until the next fill; the index stays.
+    pages.setOnlineDriversEnabled(false);
+    EXPECT_FALSE(pages.cmdOnlineDrivers_Click());
+    EXPECT_TRUE(pages.cmdLiveIndex_Click());
+    pages.FillLiveStageList(false, QStringLiteral("Winter_Cup"), 3);
+    EXPECT_TRUE(pages.cmdOnlineDrivers_Click());
+    EXPECT_EQ(browser.navigations().size(), 5u);
+
     connection.connectionMode = 0;
     EXPECT_FALSE(pages.cmdLiveIndex_Click());
     EXPECT_FALSE(pages.cmdLiveGo_Click(QStringLiteral("1")));
     EXPECT_FALSE(pages.cmbLiveResults_Click());
     EXPECT_FALSE(pages.cmdOnlineDrivers_Click());
     EXPECT_FALSE(pages.OpenLivePage(liveIndexUrl(official(), QStringLiteral("R"), 1)));
-    EXPECT_EQ(browser.navigations().size(), 3u);
+    EXPECT_EQ(browser.navigations().size(), 5u);
 }
 
 TEST_F(LivePagesTest, SavingAndNavigationErrors)

@@ -49,7 +49,7 @@ public:
         : m_window(window), m_controller(controller), m_controls(controls), m_save(std::move(save))
     {}
 
-    void hideLiveBar() override { m_controller.hideLivePanes(); }
+    void hideLiveBar() override { m_controller.hideLiveBar(); }
     void stopTakingInput() override { m_window.setEnabled(false); }
     void setProgress(int percent) override
     {
@@ -327,6 +327,7 @@ void AppRoot::openMainWindow()
     };
     services.showChronoRecords = [&results] { results.showChronoRecords(); };
     services.fillBtbTrackList = [this] { m_main->starting->btb().FillBtbTrackList(); };
+    services.setHourButtonEnabled = [&m](bool enabled) { m.starts.cmdHour.setEnabled(enabled); };
     services.closeLoginWindow = [this] {
         if (m_index != nullptr) {
             m_index->closeForMainWindow();

@@ -169,6 +169,9 @@ void MainWindowController::showModePanels(ConnectionMode mode)
         control->setVisible(freePlay);
     }
     m_controls.cmdBTB.setVisible(m_layout[Pane::TestTrackPanel].visible);
+    if (m_services.setHourButtonEnabled) {
+        m_services.setHourButtonEnabled(m_layout.hourButtonEnabled);
+    }
     m_window.applyLayout(m_layout);
 }
 
@@ -236,6 +239,18 @@ void MainWindowController::ArrangePanels()
                             m_services.dialogs.settings.ViewChronoManager == 1};
     m_layout = pb::ArrangePanels(m_layout, input);
     m_window.applyLayout(m_layout);
+}
+
+void MainWindowController::hideLiveBar()
+{
+    m_layout[Pane::LiveTimesBar].visible = false;
+    m_window.applyLayout(m_layout);
+}
+
+void MainWindowController::btnCloseChrono_Click()
+{
+    m_services.dialogs.settings.ViewChronoManager = 0;
+    ArrangePanels();
 }
 
 void MainWindowController::hideLivePanes()

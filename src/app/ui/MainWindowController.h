@@ -40,9 +40,10 @@ struct MainWindowServices
     QStringList launcher; // the runner of the game folder's programs (nothing: they run directly)
     QString programVersion;
 
-    std::function<QString()> initApplication; // the application start-up; the configuration version
-    std::function<void()> fillBtbTrackList;   // the test-track list (preparation)
-    std::function<void()> showChronoRecords;  // the personal records panel (results)
+    std::function<QString()> initApplication;       // the application start-up; the configuration version
+    std::function<void()> fillBtbTrackList;         // the test-track list (preparation)
+    std::function<void()> showChronoRecords;        // the personal records panel (results)
+    std::function<void(bool)> setHourButtonEnabled; // cmdHour (the starts' control)
     std::function<void()> closeLoginWindow;
     std::function<void(bool restart)> quitProgram; // leaves the program, back to the login when restart
 };
@@ -68,12 +69,18 @@ public:
     const QString& baseCaption() const { return m_baseCaption; }
     // Hides the live-results bar and the live browser, disables Save Web Page, lays out again.
     void hideLivePanes();
+    // Hides the live-results bar alone, without a new layout: leaving an open rally hides it while
+    // the rally is still open, which a layout would show again.
+    void hideLiveBar();
     // The mode's session panel: the itinerary list (with the official rally's information box)
     // in place of the start page, or the start page again.
     void showItineraryPane();
     void showStartPane();
     // The pack list takes the keyboard.
     void focusPackList();
+    // The records panel's close image: the panel is no longer laid out, until the settings show it
+    // again; the profile keeps that at its next save.
+    void btnCloseChrono_Click();
 
     // The commands.
     void Settings_Click();

@@ -54,7 +54,6 @@ RallyWiring::RallyWiring(Deps deps)
                                                        m_memory,
                                                        m_map,
                                                        m_deps.transfer,
-                                                       m_deps.waiter,
                                                        m_scheduler,
                                                        m_clock,
                                                        m_deps.sound,
@@ -102,11 +101,11 @@ void RallyWiring::buildSession()
     m_resendWindow = std::make_unique<QtResendWindow>(&window);
     m_archiveSaver = std::make_unique<ResultsArchiveSaver>(m_deps.archive);
     m_rallySession = std::make_unique<RallySession>(
-        *m_flow,
-        RallySessionDeps{m_sessionPlug, m_listTransfer, m_resendTransfer, m_manualTransfer, *m_clockSetter,
-                         *m_entryControls, m_inGame.serviceParks(), m_parts->live(), *m_archiveSaver,
-                         m_deps.installErrors, *m_machine, m_deps.registry, *m_carClassPicker,
-                         *m_resendWindow, m_deps.shell, m_deps.settings.GamePath, m_deps.settings.Language});
+        *m_flow, RallySessionDeps{m_sessionPlug, m_listTransfer, m_resendTransfer, m_manualTransfer,
+                                  *m_clockSetter, m_deps.waiter, *m_entryControls, m_inGame.serviceParks(),
+                                  m_parts->live(), *m_archiveSaver, m_deps.installErrors, *m_machine,
+                                  m_deps.registry, *m_carClassPicker, *m_resendWindow, m_deps.shell,
+                                  m_deps.settings.GamePath, m_deps.settings.Language});
 }
 
 void RallyWiring::showEventList(EventKind road)

@@ -54,12 +54,12 @@ void ResultsWiring::placePanes()
     MainWindow& window = m_deps.window;
     m_timesView = new TimesTableView(m_times);
     window.setPane(PaneSlot::TimesList, m_timesView);
-    connect(m_timesView, &TimesTableView::saveHtmlRequested, this, [this] { saveTimes(true); });
-    connect(m_timesView, &TimesTableView::saveCsvRequested, this, [this] { saveTimes(false); });
+    connect(m_timesView, &TimesTableView::popUpRequested, this,
+            [&window](const QPoint& at) { window.menus().popUp(QStringLiteral("Popup"), at); });
 
-    auto* recordsView = new RecordsPanelView(m_records);
-    window.setPane(PaneSlot::RecordsPanel, recordsView);
-    connect(recordsView, &RecordsPanelView::refreshClicked, this, &ResultsWiring::showChronoRecords);
+    m_recordsView = new RecordsPanelView(m_records);
+    window.setPane(PaneSlot::RecordsPanel, m_recordsView);
+    connect(m_recordsView, &RecordsPanelView::refreshClicked, this, &ResultsWiring::showChronoRecords);
 
     m_livePane = new LivePaneView(m_livePages);
     window.setPane(PaneSlot::LiveTimesBar, m_livePane);
@@ -81,6 +81,7 @@ void ResultsWiring::connectMenus()
     menus.setCommand(QStringLiteral("ClearTabTimes"), clear);
     menus.setCommand(QStringLiteral("ClearTimes"), clear);
     menus.setCommand(QStringLiteral("SaveOfficialFile"), [this] { saveOfficialArchive(); });
+    m_archive.setPackingStarted([&menus] { menus.setEnabled(QStringLiteral("SaveOfficialFile"), false); });
     menus.setCommand(QStringLiteral("SaveLiveWindow"), [this] { m_livePages.SaveLiveWindow_Click(); });
     const auto followClear = [this, &menus] {
         menus.setEnabled(QStringLiteral("ClearTabTimes"), m_times.canClearByDriver());
@@ -90,9 +91,14 @@ void ResultsWiring::connectMenus()
     followClear();
 }
 
-void ResultsWiring::attach(RallyStateAccess& rally, MainWindowController&, ChoicePanel&)
+void ResultsWiring::attach(RallyStateAccess& rally, MainWindowController& controller, ChoicePanel& panel)
 {
     m_rally = &rally;
+    connect(m_recordsView, &RecordsPanelView::closeClicked, &controller,
+            &MainWindowController::btnCloseChrono_Click);
+    // A stage chosen in the live selector (cmbES_Click) copies the choice lists' texts into their
+    // twins again.
+    connect(m_livePane, &LivePaneView::stageChosen, this, [&panel] { panel.SyncChoiceTexts(); });
     m_recordsAdapter =
         std::make_unique<RecordsPanelAdapter>(m_records, m_deps.settings, m_deps.choices, rally,
                                               [this] { return m_livePane->stageSelector()->currentText(); });

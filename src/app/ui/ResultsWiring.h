@@ -25,6 +25,7 @@ class Processes;
 class Prompter;
 class RallyStateAccess;
 class RecordsPanelAdapter;
+class RecordsPanelView;
 class StageTable;
 class TimesTableView;
 class Waiter;
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<RecordsPanelAdapter> m_recordsAdapter;
     RallyStateAccess* m_rally = nullptr;
     LivePaneView* m_livePane = nullptr; // owned by the window
+    RecordsPanelView* m_recordsView = nullptr;
     TimesTableView* m_timesView = nullptr;
 };
 

@@ -32,6 +32,14 @@ bool canLoadPictureFile(const QString& path)
 
 namespace {
 
+// A caption that the language file may replace, found by its control name.
+QLabel* captionLabel(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
 // Runs an action when the mouse is released over the widget it watches.
 class ReleaseWatch final : public QObject
 {
@@ -128,7 +136,9 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
     auto* numero = new QLabel(this);
     auto* pseudo = new QLabel(this);
     auto* carName = new QLabel(this);
+    driver->addWidget(captionLabel("lblNumber", tr("Number"), this));
     driver->addWidget(numero);
+    driver->addWidget(captionLabel("lblLogin", tr("Login"), this));
     driver->addWidget(pseudo);
     driver->addWidget(carName);
     grid->addLayout(driver, 10, 0, 1, 2);
@@ -243,9 +253,7 @@ void ChoicePanelView::bindList(int row, const char* name, const QString& caption
                                PanelControl& twin)
 {
     auto* grid = static_cast<QGridLayout*>(static_cast<QHBoxLayout*>(layout())->itemAt(0)->layout());
-    auto* label = new QLabel(caption, this);
-    label->setObjectName(QString::fromLatin1(name));
-    grid->addWidget(label, row, 0);
+    grid->addWidget(captionLabel(name, caption, this), row, 0);
     auto* stack = new QStackedWidget(this);
     auto* combo = new QComboBox(stack);
     combo->setMinimumWidth(200);

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,7 +52,8 @@ SessionPanelView::SessionPanelView(Kind kind, SessionPanelControls& panel, Start
 
     addButton(official ? "cmdGo" : "cmdGoP", QStringLiteral("GO"), official ? starts.cmdGo : starts.cmdGoP);
     QLabel* countdown = addLabel(official ? "lblRebours" : "lblReboursPublic",
-                                 official ? panel.lblRebours : panel.lblReboursPublic);
+                                 official ? panel.lblRebours : panel.lblReboursPublic, "lblCountdown",
+                                 QStringLiteral("Countdown :"));
     countdown->setAlignment(Qt::AlignCenter);
     QFont bold = countdown->font();
     bold.setBold(true);
@@ -101,11 +103,21 @@ void SessionPanelView::addButton(const char* name, const QString& caption, Panel
     m_bindings.bind(model, [this, key] { showButton(m_buttons.at(key)); });
 }
 
-QLabel* SessionPanelView::addLabel(const char* name, PanelControl& model)
+QLabel* SessionPanelView::addLabel(const char* name, PanelControl& model, const char* captionName,
+                                   const QString& caption)
 {
-    auto* widget = new QLabel(this);
+    auto* cell = new QWidget(this);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (captionName != nullptr) {
+        auto* captionLabel = new QLabel(caption, cell);
+        captionLabel->setObjectName(QString::fromLatin1(captionName));
+        row->addWidget(captionLabel);
+    }
+    auto* widget = new QLabel(cell);
     widget->setObjectName(QString::fromLatin1(name));
-    place(widget);
+    row->addWidget(widget, 1);
+    place(cell);
     m_bindings.bindLabel(widget, model);
     return widget;
 }

@@ -66,7 +66,9 @@ private:
     };
 
     void addButton(const char* name, const QString& caption, PanelControl& model);
-    QLabel* addLabel(const char* name, PanelControl& model);
+    // A label bound to its model, after a caption of its own when captionName is given.
+    QLabel* addLabel(const char* name, PanelControl& model, const char* captionName = nullptr,
+                     const QString& caption = {});
     void place(QWidget* widget);
     static void showButton(const Button& button);
 

@@ -92,7 +92,7 @@ void LivePaneView::redraw()
     m_selector->setVisible(shown);
     m_selectorText->setVisible(!shown);
     m_index->setEnabled(m_pages.filled());
-    m_drivers->setEnabled(m_pages.filled());
+    m_drivers->setEnabled(m_pages.onlineDriversEnabled());
     m_go->setEnabled(shown);
     m_results->setEnabled(shown);
 }

@@ -2,9 +2,7 @@
 
 #include <array>
 
-#include <QAction>
 #include <QHeaderView>
-#include <QMenu>
 
 namespace pb {
 namespace {
@@ -124,43 +122,17 @@ TimesTableView::TimesTableView(TimesTable& table, QWidget* parent)
     for (std::size_t i = 0; i < kColumns.size(); ++i) {
         setColumnWidth(static_cast<int>(i), kColumns[i].twips / kTwipsPerPixel);
     }
-    createActions();
     connectTable();
-}
-
-void TimesTableView::createActions()
-{
-    m_clear = new QAction(QStringLiteral("Clear Times"), this);
-    m_clear->setObjectName(QStringLiteral("ClearTimes"));
-    m_saveHtml = new QAction(QStringLiteral("Save Times (HTML)"), this);
-    m_saveHtml->setObjectName(QStringLiteral("Save_Times"));
-    m_saveCsv = new QAction(QStringLiteral("Save Times (CSV)"), this);
-    m_saveCsv->setObjectName(QStringLiteral("Save_CSV"));
-    m_clear->setEnabled(m_table.canClearByDriver());
 }
 
 void TimesTableView::connectTable()
 {
-    connect(m_clear, &QAction::triggered, this, [this] { (void)m_table.clearByDriver(); });
-    connect(m_saveHtml, &QAction::triggered, this, &TimesTableView::saveHtmlRequested);
-    connect(m_saveCsv, &QAction::triggered, this, &TimesTableView::saveCsvRequested);
-    connect(&m_table, &TimesTable::sessionOpenChanged, this,
-            [this](bool) { m_clear->setEnabled(m_table.canClearByDriver()); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { (void)m_table.sortByColumn(static_cast<TimesColumn>(section)); });
     // A new run's row is the one the driver wants to see.
     connect(&m_table, &TimesTable::rowInserted, this, [this](int index) { selectRow(index); });
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        if (m_popUp != nullptr) {
-            m_popUp->popup(viewport()->mapToGlobal(position));
-            return;
-        }
-        QMenu menu(this);
-        menu.addAction(m_clear);
-        menu.addAction(m_saveHtml);
-        menu.addAction(m_saveCsv);
-        menu.exec(viewport()->mapToGlobal(position));
-    });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { emit popUpRequested(viewport()->mapToGlobal(position)); });
 }
 
 } // namespace pb

@@ -8,7 +8,6 @@
 #include "results/TimesTable.h"
 
 class QAction;
-class QMenu;
 
 namespace pb {
 
@@ -36,9 +35,8 @@ private:
 };
 
 // The times list of the main window: a thin view over the TimesTable. A click on a column title
-// asks the table to sort; the right button opens the pop-up menu. Its three entries are actions
-// the main window may also put in its file menu; the two saves only signal, the exports act on
-// them.
+// asks the table to sort; the right button asks for the window's pop-up menu (its entries and
+// their captions are the window's).
 class TimesTableView final : public QTableView
 {
     Q_OBJECT
@@ -46,28 +44,15 @@ class TimesTableView final : public QTableView
 public:
     explicit TimesTableView(TimesTable& table, QWidget* parent = nullptr);
 
-    // The window's own pop-up menu in place of the view's (its entries then run the same
-    // commands); nothing: the view's.
-    void setPopUpMenu(QMenu* menu) { m_popUp = menu; }
-
-    QAction* clearAction() const { return m_clear; }
-    QAction* saveHtmlAction() const { return m_saveHtml; }
-    QAction* saveCsvAction() const { return m_saveCsv; }
-
 signals:
-    void saveHtmlRequested();
-    void saveCsvRequested();
+    // The right button was released over the list, at this point of the screen.
+    void popUpRequested(const QPoint& globalPosition);
 
 private:
-    void createActions();
     void connectTable();
 
     TimesTable& m_table;
     TimesTableItemModel m_model;
-    QAction* m_clear = nullptr;
-    QAction* m_saveHtml = nullptr;
-    QAction* m_saveCsv = nullptr;
-    QMenu* m_popUp = nullptr;
 };
 
 } // namespace pb

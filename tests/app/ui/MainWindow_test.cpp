@@ -64,7 +64,7 @@ QByteArray frenchInterface()
 {
     QByteArray text =
         "[Interface]\r\nmnuFile=Fichier\r\ncmdRBRPlay(0)=Jeu original\r\ncmdRBRPlay(1)=Jeu RBRdll\r\n"
-        "lblPack=Pack FR\r\nlstTab(16)=Lumiere\r\n";
+        "lblPack=Pack FR\r\nlblNumber=Numero FR\r\nlblLogin=Pseudo FR\r\nlstTab(16)=Lumiere\r\n";
     for (int column = 1; column <= 15; ++column) {
         text += QStringLiteral("lstTab(%1)=Colonne %1\r\n").arg(column).toLatin1();
     }
@@ -137,6 +137,7 @@ struct MainWindowFixture : ::testing::Test
                                     QStringLiteral("0.6")};
         services.initApplication = [] { return QStringLiteral("for 1.2"); };
         services.closeLoginWindow = [this] { ++loginClosed; };
+        services.setHourButtonEnabled = [this](bool enabled) { hourButton.push_back(enabled); };
         services.quitProgram = [this](bool restart) { quits.push_back(restart); };
         controller = new MainWindowController(*window, *panel, controls, std::move(services));
         controller->load();
@@ -204,6 +205,7 @@ struct MainWindowFixture : ::testing::Test
     MainWindowController* controller = nullptr;
     int installationFailures = 0;
     int loginClosed = 0;
+    std::vector<bool> hourButton;
     std::vector<bool> quits;
 };
 
@@ -223,6 +225,7 @@ TEST_F(MainWindowFixture, PlayAloneSendsNothingAndShowsTheFreePlayPanels)
     EXPECT_TRUE(window->menus().menu(QStringLiteral("mnuGame"))->menuAction()->isVisible());
     EXPECT_FALSE(window->isNewsButtonVisible());
     EXPECT_FALSE(controls.cmdSend.isVisible());
+    EXPECT_EQ(hourButton, std::vector<bool>{false}) << "no server hour to show";
     EXPECT_EQ(loginClosed, 1);
     EXPECT_EQ(installationFailures, 0);
     EXPECT_FALSE(rally.damage.Table.empty());
@@ -364,6 +367,8 @@ TEST_F(MainWindowFixture, ChangingTheLanguageInTheSettingsRecaptionsTheWindow)
     EXPECT_EQ(window->menus().action(QStringLiteral("Simple_play(1)"))->text(), "Jeu RBRdll");
     EXPECT_EQ(window->menus().menu(QStringLiteral("mnuFile"))->title(), "Fichier");
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblPack"))->text(), "Pack FR");
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblNumber"))->text(), "Numero FR");
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblLogin"))->text(), "Pseudo FR");
     // A key the file lacks empties its caption.
     EXPECT_EQ(window->menus().menu(QStringLiteral("mnuHelp"))->title(), "");
     EXPECT_EQ(store.get(kSettingsApplication, "Demo Driver Settings", "Language"), "FR");
@@ -511,6 +516,15 @@ TEST_F(MainWindowFixture, LiveBrowserAndSplitterFollowTheSessionFlags)
     EXPECT_EQ(after[Pane::SplitterHandle].rect.top, after.windowHeight - layout::kDragBottomLimit);
     EXPECT_EQ(after[Pane::TimesList].rect.bottom(), after[Pane::SplitterHandle].rect.top);
     EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("picSplitter"))->isVisibleTo(window.get()));
+
+    // Leaving an open rally hides the live-results bar, and it stays hidden while the rally is
+    // still open.
+    rally.rally.RallyInProgress = true;
+    controller->ArrangePanels();
+    QWidget* bar = window->pane(PaneSlot::LiveTimesBar)->parentWidget();
+    ASSERT_TRUE(bar->isVisibleTo(window.get()));
+    controller->hideLiveBar();
+    EXPECT_FALSE(bar->isVisibleTo(window.get()));
 }
 
 } // namespace

@@ -108,10 +108,10 @@ struct LiveRally
     SessionPartsPlug* plug;
     RallyParts parts;
     int closeMode = 0;
-    RallyFlow flow{
-        RallyFlowDeps{config, memory,         map,      transfer, waiter,       scheduler, clock,
-                      sound,  panel.prompter, messages, panel.c,  panel.stages, times,     panel.records,
-                      window, window,         window,   window,   parts,        closeMode, config.PauseMode}};
+    RallyFlow flow{RallyFlowDeps{config,        memory,          map,      transfer, scheduler,    clock,
+                                 sound,         panel.prompter,  messages, panel.c,  panel.stages, times,
+                                 panel.records, window,          window,   window,   window,       parts,
+                                 closeMode,     config.PauseMode}};
 };
 
 } // namespace pb::testkit

@@ -58,6 +58,7 @@ struct LiveSession
                                                      resendTransfer,
                                                      manualTransfer,
                                                      clockSetter,
+                                                     live.waiter,
                                                      entryWindow,
                                                      live.recorded,
                                                      live.recorded,

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/RallyWiring.h"
 #include "core/TimesRow.h"
+#include "e2e/support/BrowserFetch.h"
 #include "e2e/support/LiveRally.h"
 #include "e2e/support/PrivateXServer.h"
 #include "fakes/FakeBrowserPane.h"
@@ -215,6 +217,23 @@ public:
         }
         button->click();
         return true;
+    }
+
+    // The live pane's browser.
+    pb::testkit::FakeBrowserPane* liveBrowser() const
+    {
+        return dynamic_cast<pb::testkit::FakeBrowserPane*>(&window().liveBrowser());
+    }
+
+    // Asks the server for the pages a pane was asked to open, from its navigation `first` on, as
+    // a browser does: with the navigation's headers, one after the other.
+    static void fetchPages(const pb::testkit::FakeBrowserPane& pane, std::size_t first)
+    {
+        QNetworkAccessManager network;
+        const auto& navigations = pane.navigations();
+        for (std::size_t i = first; i < navigations.size(); ++i) {
+            (void)fetchAsBrowser(network, navigations[i].url, navigations[i].extraHeaders);
+        }
     }
 
     // Picks an entry of the choice panel's list that offers it, as the driver does; false without

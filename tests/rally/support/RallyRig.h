@@ -200,10 +200,10 @@ struct RallyRig
     RallyConfig config;
     int closeMode = 0;
     int pauseMode = 250;
-    RallyFlow flow{
-        RallyFlowDeps{config, memory,         map,      server,  panel.waiter, scheduler, clock,
-                      sound,  panel.prompter, messages, panel.c, panel.stages, times,     panel.records,
-                      window, window,         window,   window,  parts,        closeMode, pauseMode}};
+    RallyFlow flow{RallyFlowDeps{config,        memory,         map,      server,  scheduler,    clock,
+                                 sound,         panel.prompter, messages, panel.c, panel.stages, times,
+                                 panel.records, window,         window,   window,  window,       parts,
+                                 closeMode,     pauseMode}};
 };
 
 } // namespace rig

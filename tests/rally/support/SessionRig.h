@@ -44,9 +44,10 @@ struct SessionRig : RallyRig
     testkit::ScriptedCarClassPicker picker;
     testkit::ScriptedResendWindow resendWindow;
     testkit::FakeShellOpener shell;
-    RallySession session{flow, RallySessionDeps{plug, lists, resendServer, manual, setter, entryWindow,
-                                                recorded, recorded, archive, installErrors, machine, registry,
-                                                picker, resendWindow, shell, panel.game.path(), QString()}};
+    RallySession session{flow, RallySessionDeps{plug, lists, resendServer, manual, setter, panel.waiter,
+                                                entryWindow, recorded, recorded, archive, installErrors,
+                                                machine, registry, picker, resendWindow, shell,
+                                                panel.game.path(), QString()}};
 };
 
 } // namespace rig

@@ -15,13 +15,16 @@
 #include "fakes/FakeRegistryReader.h"
 #include "fakes/RecordingEntry.h"
 #include "prep/StageCatalogue.h"
+#include "prep/StartButtonControls.h"
 #include "rally/EventInstallation.h"
 #include "rally/EventListModel.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyState.h"
+#include "rally/SessionPanelControls.h"
 #include "rally/ui/CarClassDialog.h"
 #include "rally/ui/EventListWindow.h"
 #include "rally/ui/ResendTimesWindow.h"
+#include "rally/ui/SessionPanelView.h"
 
 namespace pb {
 namespace {
@@ -123,6 +126,29 @@ TEST(RallyWindowsTest, TheReSendWindowNamesTheStageAndTheRally)
     window.sendButton()->click(); // no answer: the window stays
     EXPECT_FALSE(resend.missedTimeSent());
     EXPECT_TRUE(resend.usesMainServer()) << "the next try goes to the other server";
+}
+
+} // namespace
+} // namespace pb
+
+namespace pb {
+namespace {
+
+// Each session panel's countdown carries the caption the language file replaces, beside the
+// countdown that follows its model.
+TEST(SessionPanelViewTest, TheCountdownHasItsCaption)
+{
+    SessionPanelControls panel;
+    StartButtonControls starts;
+    for (const auto kind : {SessionPanelView::Kind::Championship, SessionPanelView::Kind::Public}) {
+        SessionPanelView view(kind, panel, starts);
+        EXPECT_NE(view.label(QStringLiteral("lblCountdown")), nullptr);
+        PanelControl& countdown =
+            kind == SessionPanelView::Kind::Championship ? panel.lblRebours : panel.lblReboursPublic;
+        countdown.setText(QStringLiteral("-00:00:30"));
+        const char* name = kind == SessionPanelView::Kind::Championship ? "lblRebours" : "lblReboursPublic";
+        EXPECT_EQ(view.label(QString::fromLatin1(name))->text(), "-00:00:30");
+    }
 }
 
 } // namespace

@@ -44,6 +44,9 @@ TEST(LivePaneView, TheSelectorAndButtonsFollowTheLiveStage)
     EXPECT_EQ(view.stageSelector()->count(), 0);
     EXPECT_FALSE(view.button(QStringLiteral("cmdLiveGo"))->isEnabled());
     EXPECT_TRUE(view.button(QStringLiteral("cmdOnlineDrivers"))->isEnabled());
+    pages.setOnlineDriversEnabled(false);
+    EXPECT_FALSE(view.button(QStringLiteral("cmdOnlineDrivers"))->isEnabled());
+    EXPECT_TRUE(view.button(QStringLiteral("cmdLiveIndex"))->isEnabled());
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QHeaderView>
 
 namespace pb {
@@ -32,22 +31,19 @@ TEST(TimesTableViewTest, MirrorsTheTableAndSortsOnAColumnClick)
     table.setCell(run, TimesColumn::Time, "01:02.03");
     EXPECT_EQ(model->index(1, 8).data().toString(), "01:02.03");
 
-    // During a session the click does nothing and the clear entry is off.
+    // During a session the click does nothing.
     table.setSessionOpen(true);
     emit view.horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(model->index(0, 0).data().toString(), "a");
-    EXPECT_FALSE(view.clearAction()->isEnabled());
-    view.clearAction()->trigger();
-    EXPECT_EQ(model->rowCount(), 2);
 
-    table.setSessionOpen(false);
-    ASSERT_TRUE(view.clearAction()->isEnabled());
-    int htmlRequests = 0;
-    QObject::connect(&view, &TimesTableView::saveHtmlRequested, [&] { ++htmlRequests; });
-    view.saveHtmlAction()->trigger();
-    EXPECT_EQ(htmlRequests, 1);
-    view.clearAction()->trigger();
-    EXPECT_EQ(model->rowCount(), 0);
+    // The right button asks for the window's pop-up menu where it was released; the view has none
+    // of its own.
+    std::vector<QPoint> popUps;
+    QObject::connect(&view, &TimesTableView::popUpRequested, [&](const QPoint& at) { popUps.push_back(at); });
+    emit view.customContextMenuRequested(QPoint(3, 4));
+    ASSERT_EQ(popUps.size(), 1u);
+    EXPECT_EQ(popUps[0], view.viewport()->mapToGlobal(QPoint(3, 4)));
+    EXPECT_TRUE(view.actions().isEmpty());
 }
 
 } // namespace
