@@ -5,14 +5,16 @@
 #   win32      the Win32 backends cross-compiled with mingw-w64 and their tests run under Wine
 #              (scripts/test-win32.sh),
 #   fuzz       the decoders' fuzz targets, each for a short bounded time (side by side),
-#   release    the normal build of what the tests do not stand in for: the program, its browser
-#              module, the stand-ins and the benchmarks (no tests: every test runs below),
-#   sanitize   the whole suite, unit and end-to-end tests, under AddressSanitizer and
-#              UndefinedBehaviorSanitizer.
+#   sanitize   one build of everything (the program, its browser module, the stand-ins, the
+#              benchmarks, every test) under AddressSanitizer and UndefinedBehaviorSanitizer, and
+#              the whole suite, unit and end-to-end tests, run once in it,
+#   release    only with PB_RELEASE=1: the normal build of the program, the stand-ins and the
+#              benchmarks (the run command's build; it runs no test, and on two cores it would
+#              take a third of the time the command may take).
 # Each phase says how long it took, and a table of them comes before CTest's summary, which
 # closes the run.
-# Environment: PB_FUZZ_SECONDS (default 15), PB_SKIP_WIN32=1, PB_SKIP_FUZZ=1, PB_SKIP_RELEASE=1,
-# PB_SKIP_SANITIZE=1 (then the suite runs in the normal build instead).
+# Environment: PB_FUZZ_SECONDS (default 15), PB_SKIP_WIN32=1, PB_SKIP_FUZZ=1, PB_RELEASE=1,
+# PB_SKIP_SANITIZE=1 (then the suite runs in a normal build instead).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -92,24 +94,17 @@ if [ -z "${PB_SKIP_FUZZ:-}" ]; then
     end_phase
 fi
 
-if [ -z "${PB_SKIP_RELEASE:-}" ]; then
-    begin_phase "release"
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_TESTS=OFF >/dev/null
-    cmake --build build -j "$jobs"
-    end_phase
-fi
-
 # The suite: every test, once. Under the sanitizers unless they are skipped.
 if [ -z "${PB_SKIP_SANITIZE:-}" ]; then
     suite_dir=build-asan
     begin_phase "sanitize"
     # Line tables are all the sanitizers' reports need, and they compile faster than full debug info.
-    cmake -S . -B "$suite_dir" -G Ninja -DPB_SANITIZE=ON -DPB_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    cmake -S . -B "$suite_dir" -G Ninja -DPB_SANITIZE=ON -DPB_UNITY=ON -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 else
     suite_dir=build-tests
     begin_phase "suite"
-    cmake -S . -B "$suite_dir" -G Ninja -DPB_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B "$suite_dir" -G Ninja -DPB_UNITY=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$suite_dir" -j "$jobs"
 built=$SECONDS
@@ -119,6 +114,13 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$suite_dir" -j "$jobs" --output-on-failure --timeout 300 2>&1 |
     tee "$suite_dir/ctest.log" || suite_status=$?
 end_phase
+
+if [ -n "${PB_RELEASE:-}" ]; then
+    begin_phase "release"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_TESTS=OFF >/dev/null
+    cmake --build build -j "$jobs"
+    end_phase
+fi
 
 echo "== Times"
 for i in "${!phase_names[@]}"; do

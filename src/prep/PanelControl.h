@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include <QString>
 #include <QtGlobal>
@@ -10,7 +11,9 @@ namespace pb {
 
 // A control of the main window's choice side without a widget: a button, label, check box,
 // text box, picture or progress bar. The logic sets its state; a bound view watches the change
-// observer and shows it. Setting a state it already has notifies nobody.
+// observer and shows it. Setting a state it already has notifies nobody. A control that two views
+// show (the clock and its button are in both session panels) takes an observer per view, each
+// under its owner.
 class PanelControl
 {
 public:
@@ -21,6 +24,14 @@ public:
     PanelControl& operator=(const PanelControl&) = delete;
 
     void setChangeObserver(Observer observer) { m_observer = std::move(observer); }
+    void addChangeObserver(const void* owner, Observer observer)
+    {
+        m_owned.emplace_back(owner, std::move(observer));
+    }
+    void removeChangeObservers(const void* owner)
+    {
+        std::erase_if(m_owned, [owner](const auto& entry) { return entry.first == owner; });
+    }
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { change(m_enabled, enabled); }
@@ -49,6 +60,11 @@ private:
             const Observer observer = m_observer;
             observer();
         }
+        // Copied first: an observer may add or remove observers.
+        const auto owned = m_owned;
+        for (const auto& entry : owned) {
+            entry.second();
+        }
     }
 
     bool m_enabled = true;
@@ -58,6 +74,7 @@ private:
     quint32 m_background = 0;
     QString m_text;
     Observer m_observer;
+    std::vector<std::pair<const void*, Observer>> m_owned;
 };
 
 } // namespace pb

@@ -18,7 +18,7 @@
 namespace pb {
 namespace {
 
-constexpr int kTickMs = 100;
+constexpr int kMenuTickMs = 100;
 // Progress values that never count as a restart: none reached, or the game's own 89.
 constexpr int kNoProgress = 0;
 constexpr int kGamesOwnProgress = 89;
@@ -28,7 +28,7 @@ constexpr int kGamesOwnProgress = 89;
 MenuDriver::MenuDriver(RallyState& state, const RallyConfig& config, MenuDriverTargets targets)
     : m_state(state), m_config(config), m_t(targets)
 {
-    m_timer.setInterval(kTickMs);
+    m_timer.setInterval(kMenuTickMs);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { mnuTimer_Timer(); });
 }
 

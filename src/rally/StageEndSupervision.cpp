@@ -16,7 +16,7 @@
 namespace pb {
 namespace {
 
-constexpr int kTickMs = 500;
+constexpr int kSupervisionTickMs = 500;
 constexpr int kEndOfStageMenu = 17; // in list B
 
 game::Address at(std::int32_t base, game::Address offset)
@@ -30,7 +30,7 @@ StageEndSupervision::StageEndSupervision(RallyState& state, const RallyConfig& c
                                          SupervisionTargets targets)
     : m_state(state), m_config(config), m_t(targets)
 {
-    m_timer.setInterval(kTickMs);
+    m_timer.setInterval(kSupervisionTickMs);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { pTimer_Timer(); });
 }
 

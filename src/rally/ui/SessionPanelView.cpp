@@ -15,13 +15,13 @@ namespace pb {
 PanelBindings::~PanelBindings()
 {
     for (PanelControl* control : m_bound) {
-        control->setChangeObserver({});
+        control->removeChangeObservers(this);
     }
 }
 
 void PanelBindings::bind(PanelControl& model, std::function<void()> show)
 {
-    model.setChangeObserver(show);
+    model.addChangeObserver(this, show);
     m_bound.push_back(&model);
     show();
 }

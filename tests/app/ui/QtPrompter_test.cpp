@@ -19,7 +19,9 @@ TEST(QtPrompter, ABoxOpensOverTheWindowThatAsked)
     asking.setWindowTitle(QStringLiteral("asking"));
     asking.setGeometry(0, 0, 320, 240);
     asking.show();
-    asking.activateWindow();
+    // Made active at once: a window system activates a window in its own time, and until then an
+    // earlier test's window may still count as the active one.
+    QApplication::setActiveWindow(&asking);
     QWidget* owner = nullptr;
     QRect box;
     QTimer::singleShot(0, [&] {

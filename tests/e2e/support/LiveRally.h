@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include "core/GameMemory.h"
 #include "core/GameMemoryMap.h"
@@ -37,13 +38,17 @@ mdp = secret
 
 )";
 
-// Lets the event loop run until the condition holds or the time is up.
+// Lets the event loop run until the condition holds or the time is up. The condition is looked
+// at after each batch of events; between them the loop sleeps rather than spins, woken at the
+// latest by its own short timer, so a waiting test leaves the processor to the program it drives.
 inline bool spinUntil(const std::function<bool()>& condition, int ms)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.start(10);
     while (!condition() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return condition();
 }

@@ -1,7 +1,11 @@
 #include "rally/ui/SessionPanelView.h"
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "prep/StartButtonControls.h"
@@ -42,6 +46,34 @@ TEST(SessionPanelViewTest, TheButtonsCarryTheirDesignCaptions)
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QString::fromLatin1(c.caption));
     }
+}
+
+// The clock and its server-hour button stand in both panels over one model each: both panels
+// follow it, not only the one built last, and a panel that goes lets the other keep it.
+TEST(SessionPanelViewTest, BothPanelsFollowTheSharedClockAndHourButton)
+{
+    SessionPanelControls panel;
+    StartButtonControls starts;
+    SessionPanelView championship(SessionPanelView::Kind::Championship, panel, starts);
+    auto publicPanel = std::make_unique<SessionPanelView>(SessionPanelView::Kind::Public, panel, starts);
+    const std::vector<SessionPanelView*> views{&championship, publicPanel.get()};
+    for (SessionPanelView* view : views) {
+        view->setCommand(QStringLiteral("cmdHour"), [] {});
+    }
+
+    panel.lblHeure.setText(QStringLiteral("18:30:00"));
+    starts.cmdHour.setEnabled(false);
+    for (const SessionPanelView* view : views) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        EXPECT_EQ(view->label(QStringLiteral("lblHeure"))->text(), QStringLiteral("18:30:00"));
+        EXPECT_FALSE(view->button(QStringLiteral("cmdHour"))->isEnabled());
+    }
+
+    publicPanel.reset();
+    panel.lblHeure.setText(QStringLiteral("18:31:00"));
+    starts.cmdHour.setEnabled(true);
+    EXPECT_EQ(championship.label(QStringLiteral("lblHeure"))->text(), QStringLiteral("18:31:00"));
+    EXPECT_TRUE(championship.button(QStringLiteral("cmdHour"))->isEnabled());
 }
 
 } // namespace
