@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-webengine-dev qt6-multimedia-dev
     libgl-dev libcpp-httplib-dev 7zip
-    libx11-dev libxtst-dev xvfb xauth x11-utils
+    libx11-dev libxtst-dev xvfb xauth x11-utils strace
     g++-mingw-w64-x86-64 googletest
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format

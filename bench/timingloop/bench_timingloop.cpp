@@ -1,19 +1,34 @@
-// bench-timingloop [seconds, at least 20]: the share of one processor core that the client's stage timing
-// loop takes while a stage is driven. The loop is the rally flow's own, on Qt's 100 ms timer with the real
-// game-process backend (the game's window looked up on the X display, its memory read through /proc/PID/mem)
-// and the real transport to the stand-in server; the stand-in game drives a stage with two splits, which the
-// loop reports. The process does nothing else, so its processor time (user and system, every thread: the
-// transfers' too) over the measured wall time is the loop's share. Prints it with the goal, at most 0.5 % of
-// a core. Needs an X display (scripts/bench.sh gives it one).
+// bench-timingloop [seconds, at least 20]: what the client's stage timing loop costs while a stage is
+// driven. The loop is the rally flow's own, on Qt's 100 ms timer with the real game-process backend (the
+// game's window looked up on the X display, its memory read from its process) and the real transport to
+// the stand-in server; the stand-in game drives a stage with two splits, which the loop reports.
+//
+// Two figures, each with its goal, one after the other on the same stage:
+// - the share of a processor core: the process does nothing else, so its processor time (user and
+//   system, every thread: the transfers' too) over the measured wall time is the loop's share; goal at
+//   most 0.2 % of a core;
+// - the system calls of one tick: strace follows the client's thread (the one the loop runs on) for
+//   a while, the tick's own calls lie between two marks the program leaves around the delivery of the
+//   loop's timer event, and the median over the ticks of the stage is the figure; goal at most 10.
+// Needs an X display (scripts/bench.sh gives it one) and strace (scripts/setup.sh installs it).
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include "game/StandinClient.h"
@@ -25,13 +40,20 @@ namespace {
 using namespace pb::standin;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kGoalPercent = 0.5;
+constexpr double kGoalPercent = 0.2;
+constexpr double kGoalCalls = 10;
+constexpr int kTraceSeconds = 15;
 const std::string kGame = PB_BINARY_DIR "/testkit/game/standin-game";
+const std::string kIdleTimer = PB_BINARY_DIR "/bench/timingloop/idle-timer";
 
 // The stage: under way a second after the start, split 1 after about 8 s more, split 2 after
-// about 16 s, then still driving (no finish: the measurement ends before the run does).
+// about 16 s, then still driving (no finish: the measurements end before the run does).
 constexpr const char* kStage = "timeout 900\nlength 4500\nload\nsleep 1\ngo\ndrive 1500 8\nsplit 1 41.37\n"
                                "drive 3000 8\nsplit 2 83.5\ndrive 4400 800\n";
+
+// The marks around a tick, as strace shows them: a write to no file, which fails at once.
+constexpr char kTickBegins[] = "pb-tick<";
+constexpr char kTickEnds[] = "pb-tick>";
 
 double processorSeconds()
 {
@@ -41,11 +63,180 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// A Qt program beside the loop that does nothing but wake on a 100 ms timer for as long as the
+// measurement (idle-timer): what this machine charges any such timer at that moment. A machine
+// busy with other work, or a virtual one, charges each wake-up of a process much more than a quiet
+// one does; this says how much of the loop's share is that.
+class IdleTimerBeside
+{
+public:
+    void start(int seconds)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        const std::string count = std::to_string(seconds);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::execl(kIdleTimer.c_str(), kIdleTimer.c_str(), count.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        m_fd = fds[0];
+        m_seconds = seconds;
+    }
+
+    // Its share of a core, in percent; negative when it could not be measured.
+    double percent()
+    {
+        if (m_pid <= 0) {
+            return -1;
+        }
+        std::string text;
+        char buffer[64];
+        for (ssize_t n = 0; (n = ::read(m_fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno != EINTR) {
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        }
+        ::close(m_fd);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        const long long spent = text.empty() ? -1 : std::atoll(text.c_str());
+        return spent > 0 ? 100.0 * static_cast<double>(spent) / 1e9 / m_seconds : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    int m_seconds = 1;
+};
+
+void mark(const char (&text)[9])
+{
+    [[maybe_unused]] const ssize_t ignored = ::write(-1, text, sizeof text - 1);
+}
+
+// Times each delivery of the timing loop's timer event on the thread's own clock, and leaves the marks
+// around it while marking is on.
+class BenchApplication final : public QCoreApplication
+{
+public:
+    using QCoreApplication::QCoreApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const bool tick =
+            event->type() == QEvent::Timer && receiver->objectName() == QLatin1String("sndTimer");
+        if (!tick) {
+            return QCoreApplication::notify(receiver, event);
+        }
+        // The clock is read outside the marks: its calls are the benchmark's, not the tick's.
+        timespec before{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        if (marking) {
+            mark(kTickBegins);
+        }
+        const bool result = QCoreApplication::notify(receiver, event);
+        if (marking) {
+            mark(kTickEnds);
+        }
+        timespec after{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        inTicks += static_cast<double>(after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9;
+        ++ticks;
+        return result;
+    }
+
+    bool marking = false;
+    double inTicks = 0;
+    long ticks = 0;
+};
+
+// strace following one thread of this process into a file.
+class SyscallTrace
+{
+public:
+    explicit SyscallTrace(std::string file) : m_file(std::move(file)) {}
+    ~SyscallTrace() { stop(); }
+    SyscallTrace(const SyscallTrace&) = delete;
+    SyscallTrace& operator=(const SyscallTrace&) = delete;
+
+    bool start(pid_t thread)
+    {
+        // Where a security module lets only a parent trace its children, this process allows its own.
+        (void)::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+        const std::string id = std::to_string(thread);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::execlp("strace", "strace", "-qq", "-e", "signal=none", "-o", m_file.c_str(), "-p", id.c_str(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return m_pid > 0;
+    }
+
+    // Whether strace still runs (it ends at once when it is missing or may not trace).
+    bool running()
+    {
+        int status = 0;
+        if (m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+        }
+        return m_pid > 0;
+    }
+
+    // Detaches strace, which then writes out what it holds and ends.
+    void stop()
+    {
+        if (m_pid <= 0) {
+            return;
+        }
+        ::kill(m_pid, SIGINT);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+
+    // The number of system calls between each pair of marks, in order.
+    std::vector<int> callsPerTick() const
+    {
+        std::vector<int> ticks;
+        std::ifstream in(m_file);
+        std::string line;
+        bool inside = false;
+        int calls = 0;
+        while (std::getline(in, line)) {
+            if (line.find(kTickBegins) != std::string::npos) {
+                inside = true;
+                calls = 0;
+            } else if (line.find(kTickEnds) != std::string::npos) {
+                if (inside) {
+                    ticks.push_back(calls);
+                }
+                inside = false;
+            } else if (inside && !line.empty() && ((line[0] >= 'a' && line[0] <= 'z') || line[0] == '_') &&
+                       line.find('(') != std::string::npos) {
+                ++calls;
+            }
+        }
+        return ticks;
+    }
+
+private:
+    std::string m_file;
+    pid_t m_pid = -1;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(20, std::atoi(argv[1])) : 30;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "bench-timingloop: needs an X display\n");
@@ -57,6 +248,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string scenario = std::string(dir) + "/stage.txt";
+    const std::string traceFile = std::string(dir) + "/trace.txt";
     if (std::FILE* file = std::fopen(scenario.c_str(), "w")) {
         std::fputs(kStage, file);
         std::fclose(file);
@@ -77,54 +269,116 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The measurement starts once the start of the run has been reported: the program's first
-    // request loads the network stack's libraries once, at the login, long before any stage.
+    // The processor time is measured first, from the report of the run's start on (the program's
+    // first request loads the network stack's libraries once, at the login, long before any
+    // stage); then the system calls, while the run goes on, with strace following the thread:
+    // tracing slows the traced thread down, so the two are never measured together.
     double cpuAtStart = 0;
+    IdleTimerBeside idleTimer;
     Clock::time_point wallAtStart;
     double cpu = 0;
     double wall = 0;
-    std::size_t reportsAtStart = 0;
+    double tickCpu = 0; // of the client's thread, inside the deliveries of the loop's timer
+    long tickCount = 0;
+    bool traced = false;
+    SyscallTrace trace(traceFile);
+    const auto traceTicks = [&] {
+        if (!trace.start(::getpid())) {
+            app.quit();
+            return;
+        }
+        // A second for strace to take hold of the thread, then the marked ticks.
+        QTimer::singleShot(1000, &app, [&] {
+            traced = trace.running();
+            if (!traced) {
+                app.quit();
+                return;
+            }
+            app.marking = true;
+            QTimer::singleShot(kTraceSeconds * 1000, &app, [&] {
+                app.marking = false;
+                app.quit();
+            });
+        });
+    };
     QTimer warmUp;
     QObject::connect(&warmUp, &QTimer::timeout, &app, [&] {
-        reportsAtStart = server.requests().size();
-        if (reportsAtStart == 0) {
+        if (server.requests().empty()) {
             return;
         }
         warmUp.stop();
         cpuAtStart = processorSeconds();
+        app.inTicks = 0;
+        app.ticks = 0;
         wallAtStart = Clock::now();
+        idleTimer.start(seconds);
         QTimer::singleShot(seconds * 1000, &app, [&] {
             cpu = processorSeconds() - cpuAtStart;
+            tickCpu = app.inTicks;
+            tickCount = app.ticks;
             wall = std::chrono::duration<double>(Clock::now() - wallAtStart).count();
-            app.quit();
+            traceTicks();
         });
     });
     warmUp.start(250);
-    QTimer::singleShot((seconds + 30) * 1000, &app, [&] { app.quit(); });
+    QTimer::singleShot((seconds + kTraceSeconds + 30) * 1000, &app, [&] { app.quit(); });
     app.exec();
+    trace.stop();
+    std::vector<int> ticks = trace.callsPerTick();
 
     // The loop must have followed the stage: the start and both splits reported.
     const std::size_t reports = server.requests().size();
+    game.signal(SIGTERM);
+    game.waitExit();
+    std::remove(scenario.c_str());
+    std::remove(traceFile.c_str());
+    std::remove((std::string(dir) + "/output.txt").c_str());
+    rmdir(dir);
     if (wall <= 0) {
         std::fprintf(stderr, "bench-timingloop: the loop did not report the start of the run\n");
         return 1;
     }
-    game.signal(SIGTERM);
-    game.waitExit();
-    std::remove(scenario.c_str());
-    std::remove((std::string(dir) + "/output.txt").c_str());
-    rmdir(dir);
     if (reports < 3) {
         std::fprintf(stderr, "bench-timingloop: the loop reported %zu of the stage's 3 events\n", reports);
         return 1;
     }
+
     const double percent = 100.0 * cpu / wall;
-    const bool met = percent <= kGoalPercent;
+    const bool cpuMet = percent <= kGoalPercent;
     std::printf(
         "timing loop during a stage: %.1f ms of processor time over %.1f s, %zu reports: %.3f %% of a core "
         "(goal: at most %.1f %%)\n",
         cpu * 1000, wall, reports, percent, kGoalPercent);
+    std::printf("of which inside the loop's %ld ticks: %.1f ms; the rest is the event loop waking the thread "
+                "and the reports\n",
+                tickCount, tickCpu * 1000);
+    const double floorPercent = idleTimer.percent();
+    if (floorPercent >= 0) {
+        std::printf(
+            "for comparison, a Qt program beside it with nothing but a 100 ms timer: %.3f %% of a core "
+            "(what this machine charges any such timer now)\n",
+            floorPercent);
+    }
     std::printf("result: timing loop CPU during a stage | %.3f %% of a core | <= %.1f %% | %s\n", percent,
-                kGoalPercent, met ? "PASS" : "FAIL");
-    return met ? 0 : 1;
+                kGoalPercent, cpuMet ? "PASS" : "FAIL");
+
+    bool callsMet = false;
+    if (!traced || ticks.empty()) {
+        std::printf("timing loop system calls: strace %s\n",
+                    traced ? "saw no marked tick" : "did not run (is it installed?)");
+        std::printf("result: timing loop system calls per tick (median of a stage) | - | <= %.0f | FAIL\n",
+                    kGoalCalls);
+    } else {
+        std::sort(ticks.begin(), ticks.end());
+        const double median = ticks.size() % 2 == 1
+                                  ? ticks[ticks.size() / 2]
+                                  : (ticks[ticks.size() / 2 - 1] + ticks[ticks.size() / 2]) / 2.0;
+        callsMet = median <= kGoalCalls;
+        std::printf("timing loop system calls per tick over %zu ticks: median %.1f, fewest %d, most %d "
+                    "(goal: median at most %.0f)\n",
+                    ticks.size(), median, ticks.front(), ticks.back(), kGoalCalls);
+        std::printf("result: timing loop system calls per tick (median of a stage) | %.1f | <= %.0f | %s\n",
+                    median, kGoalCalls, callsMet ? "PASS" : "FAIL");
+    }
+    return cpuMet && callsMet ? 0 : 1;
 }

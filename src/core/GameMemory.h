@@ -26,8 +26,8 @@ public:
     explicit GameMemory(platform::GameProcess& process) : m_process(process) {}
 
     // Holds the game's process open while it lives: the accesses of one timer tick share one open
-    // of the process, and its executable is checked once for their writes. Holds nest; the
-    // outermost one opens and closes.
+    // of the process (made by the first access that needs one), and its executable is checked once
+    // for their writes. Holds nest; the outermost one opens and closes.
     class Hold
     {
     public:

@@ -28,21 +28,27 @@ inline constexpr const char* GameWindowClass = "D3D Window";
 
 // The running game seen from outside: its window, its process and its memory.
 //
-// Each memory access opens the process, transfers, and closes it again, so nothing stays open
-// while the game is gone; between holdOpen and release the accesses to the recorded process share
-// one open (one timer tick's worth). Writes and terminations are refused unless the process runs the game's
-// executable (the path given to the backend), so that a reused process id or another program's
-// window is never touched; reads are harmless and not checked.
+// Each memory access that needs the process open opens it, transfers, and closes it again, so
+// nothing stays open while the game is gone (where the system reads another process's memory in
+// one call, a read opens nothing); between holdOpen and release the accesses to the recorded
+// process share one open, made by the first that needs it (one timer tick's worth). Writes and
+// terminations are refused unless the process runs the game's executable (the path given to the
+// backend), so that a reused process id or another program's window is never touched; reads are
+// harmless and not checked.
 class GameProcess
 {
 public:
     virtual ~GameProcess() = default;
 
-    // Whether a top-level game window exists now. Touches no state.
+    // Whether a top-level game window exists now. The backend keeps the window it found and,
+    // while that same window lives, answers from it without searching (a timer tick's question
+    // costs the game nothing); once it is gone it searches again, so that a window the game
+    // re-created counts as present. The attached window does not change.
     virtual bool isGameWindowPresent() = 0;
 
-    // Looks the game window up and records it and the id of the process that owns it; both are 0
-    // when there is no game window. They are kept until the next attach, even when the game ends.
+    // Looks the game window up (the kept one while it lives) and records it and the id of the
+    // process that owns it; both are 0 when there is no game window. They are kept until the next
+    // attach, even when the game ends.
     virtual void attachGameWindow() = 0;
     virtual WindowHandle gameWindowHandle() const = 0;
     virtual ProcessId gameProcessId() const = 0;

@@ -2,10 +2,22 @@
 
 namespace pb::platform {
 
-bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+namespace {
+
+bool readThroughOpen(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
 {
     const auto memory = openProcessMemory(pid, {});
     return memory && memory->read(address, out);
+}
+
+} // namespace
+
+bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+{
+    if (const auto done = readProcessMemoryAtOnce(pid, address, out)) {
+        return *done;
+    }
+    return readThroughOpen(pid, address, out);
 }
 
 bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, std::uint64_t address,
@@ -17,10 +29,16 @@ bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, st
 
 bool ProcessMemoryAccess::read(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
 {
+    if (m_held && m_heldPid == pid) {
+        return m_held->read(address, out);
+    }
+    if (const auto done = readProcessMemoryAtOnce(pid, address, out)) {
+        return *done;
+    }
     if (OpenProcessMemory* memory = held(pid)) {
         return memory->read(address, out);
     }
-    return readProcessMemory(pid, address, out);
+    return readThroughOpen(pid, address, out);
 }
 
 bool ProcessMemoryAccess::write(ProcessId pid, std::uint64_t address, std::span<const std::uint8_t> bytes)
@@ -33,14 +51,29 @@ bool ProcessMemoryAccess::write(ProcessId pid, std::uint64_t address, std::span<
 
 void ProcessMemoryAccess::hold(ProcessId pid)
 {
-    m_held = openProcessMemory(pid, m_expectedExecutable);
+    m_held.reset();
     m_heldPid = pid;
+    m_holding = pid != 0;
 }
 
 void ProcessMemoryAccess::release()
 {
     m_held.reset();
     m_heldPid = 0;
+    m_holding = false;
+}
+
+OpenProcessMemory* ProcessMemoryAccess::held(ProcessId pid)
+{
+    if (!m_holding || m_heldPid != pid) {
+        return nullptr;
+    }
+    if (!m_held) {
+        m_held = openProcessMemory(pid, m_expectedExecutable);
+        // A process that cannot be opened is not asked again until the next hold.
+        m_holding = m_held != nullptr;
+    }
+    return m_held.get();
 }
 
 } // namespace pb::platform

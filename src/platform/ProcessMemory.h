@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -9,9 +10,17 @@
 
 namespace pb::platform {
 
-// One memory access into another process: open, transfer, close. The address is the other
-// process's own; the whole range must transfer for the call to succeed.
+// One memory access into another process: open, transfer, close (a read in one call where the
+// system has one). The address is the other process's own; the whole range must transfer for
+// the call to succeed.
 [[nodiscard]] bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out);
+
+// A read in one system call, without opening the process (process_vm_readv on Linux): true when
+// every byte came, false when there is no such process, nothing when the system has no such call
+// or it did not bring the whole range (the caller then reads through an open of the process,
+// which says for certain).
+std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::uint64_t address,
+                                            std::span<std::uint8_t> out);
 
 // As above, but refused unless the process runs expectedExecutable. On Linux the write goes
 // through /proc/PID/mem, which ignores page protection, so code stays as the game mapped it; on
@@ -35,7 +44,8 @@ public:
 std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::string& expectedExecutable);
 
 // The memory of one process as a backend reaches it: access by access, or through one open held
-// between hold and release while the process is the one held.
+// between hold and release while the process is the one held. The held open is made by the first
+// access that needs it: reads made at once need none.
 class ProcessMemoryAccess
 {
 public:
@@ -49,11 +59,13 @@ public:
     void release();
 
 private:
-    OpenProcessMemory* held(ProcessId pid) { return m_held && m_heldPid == pid ? m_held.get() : nullptr; }
+    // The held open of the process, opened now when it is the one held and not yet open.
+    OpenProcessMemory* held(ProcessId pid);
 
     std::string m_expectedExecutable;
     std::unique_ptr<OpenProcessMemory> m_held;
     ProcessId m_heldPid = 0;
+    bool m_holding = false;
 };
 
 // Ends the process at once (exit code 0 on Windows, SIGKILL on Linux) when it runs

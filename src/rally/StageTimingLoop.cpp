@@ -30,6 +30,7 @@ StageTimingLoop::StageTimingLoop(RallyState& state, const RallyConfig& config, R
     : QObject(parent), m_state(state), m_config(config), m_outbox(outbox), m_scheduler(scheduler),
       m_services(services), m_progression(progression), m_t(targets)
 {
+    m_timer.setObjectName(QStringLiteral("sndTimer")); // the benchmark finds the loop's timer by this name
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { sndTimer_Timer(); });
 }

@@ -1,5 +1,6 @@
 #include "rally/TimingStep.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,15 @@ namespace pb {
 namespace {
 
 constexpr float kAtStartLine = 7.0f;
+
+// The stretch of the run structure that holds every value a tick reads, from the distance to the
+// finish flag.
+constexpr game::Address kBlockStart = game::GameBaseDistance;
+constexpr game::Address kBlockEnd = game::GameBaseFinishFlag + 4;
+constexpr std::size_t kBlockLongs = (kBlockEnd - kBlockStart) / 4;
+static_assert(game::GameBaseFinalTime >= kBlockStart && game::GameBaseStatus >= kBlockStart &&
+              game::GameBaseStartPhase < kBlockEnd && game::GameBaseSplitCounter < kBlockEnd &&
+              game::GameBaseSplit1 < kBlockEnd && game::GameBaseSplit2 < kBlockEnd);
 
 } // namespace
 
@@ -27,18 +37,31 @@ GameSnapshot readGameSnapshot(GameMemory& memory)
         return snapshot;
     }
     const auto at = [&base](game::Address offset) { return static_cast<game::Address>(*base) + offset; };
-    snapshot.startPhase = memory.ReadGameSingle(at(game::GameBaseStartPhase));
-    snapshot.stateWord = memory.ReadGameLong(at(game::GameBaseStatus));
-    snapshot.distance = memory.ReadGameSingle(at(game::GameBaseDistance));
+    // The run's values lie in one stretch of the run structure: one read brings them all. When it
+    // fails they are read one by one, so that one value that cannot be read hides no other.
+    const auto block = memory.ReadGameLongs(at(kBlockStart), kBlockLongs);
+    const auto longAt = [&](game::Address offset) -> std::optional<std::int32_t> {
+        if (block) {
+            return (*block)[(offset - kBlockStart) / 4];
+        }
+        return memory.ReadGameLong(at(offset));
+    };
+    const auto singleAt = [&](game::Address offset) -> std::optional<float> {
+        const auto bits = longAt(offset);
+        return bits ? std::optional<float>(std::bit_cast<float>(*bits)) : std::nullopt;
+    };
+    snapshot.startPhase = singleAt(game::GameBaseStartPhase);
+    snapshot.stateWord = longAt(game::GameBaseStatus);
+    snapshot.distance = singleAt(game::GameBaseDistance);
     if (const auto track = memory.ReadGameLong(game::StageLengthPointer)) {
         snapshot.stageLength =
             memory.ReadGameLong(static_cast<game::Address>(*track) + game::StageLengthOffset);
     }
-    snapshot.splitCounter = memory.ReadGameLong(at(game::GameBaseSplitCounter));
-    snapshot.split1 = memory.ReadGameSingle(at(game::GameBaseSplit1));
-    snapshot.split2 = memory.ReadGameSingle(at(game::GameBaseSplit2));
-    snapshot.finishFlag = memory.ReadGameLong(at(game::GameBaseFinishFlag));
-    snapshot.finalTime = memory.ReadGameSingle(at(game::GameBaseFinalTime));
+    snapshot.splitCounter = longAt(game::GameBaseSplitCounter);
+    snapshot.split1 = singleAt(game::GameBaseSplit1);
+    snapshot.split2 = singleAt(game::GameBaseSplit2);
+    snapshot.finishFlag = longAt(game::GameBaseFinishFlag);
+    snapshot.finalTime = singleAt(game::GameBaseFinalTime);
     return snapshot;
 }
 

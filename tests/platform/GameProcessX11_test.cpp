@@ -145,6 +145,19 @@ protected:
     pid_t m_child = -1;
 };
 
+// Asks until the answer comes, for at most two seconds: the end of a window reaches the backend
+// as an event, a moment after the X server has carried it out.
+template <typename Condition> bool eventually(Condition condition)
+{
+    for (int round = 0; round < 200; ++round) {
+        if (condition()) {
+            return true;
+        }
+        ::usleep(10'000);
+    }
+    return condition();
+}
+
 TEST_F(GameProcessX11Test, FindsTheGameWindowByTitleOrClass)
 {
     auto game = createGameProcess(selfExecutable());
@@ -158,16 +171,58 @@ TEST_F(GameProcessX11Test, FindsTheGameWindowByTitleOrClass)
         SCOPED_TRACE(title);
         const Window window = openWindow(title, className);
         EXPECT_TRUE(game->isGameWindowPresent());
-        game->attachGameWindow();
-        EXPECT_EQ(game->gameWindowHandle(), window);
+        EXPECT_TRUE(eventually([&] {
+            game->attachGameWindow();
+            return game->gameWindowHandle() == window;
+        }));
         EXPECT_EQ(game->gameProcessId(), static_cast<ProcessId>(m_child));
         ::XDestroyWindow(m_x, window);
         ::XSync(m_x, False);
     }
-    EXPECT_FALSE(game->isGameWindowPresent());
+    EXPECT_TRUE(eventually([&] { return !game->isGameWindowPresent(); }));
     // Attach keeps its last window until the next attach finds none.
     game->attachGameWindow();
     EXPECT_EQ(game->gameWindowHandle(), 0u);
+}
+
+// The kept window gone while the game has put up another of its class (as a game does when it
+// changes its display mode): the game is still there, at every look, and the new window is the
+// one attached next. Then no window of the game at all: the game is gone, whatever else is open.
+TEST_F(GameProcessX11Test, AReCreatedGameWindowKeepsTheGameAndAGoneOneEndsIt)
+{
+    auto game = createGameProcess(selfExecutable());
+    const Window first = openWindow(GameWindowTitle, GameWindowClass);
+    ASSERT_TRUE(game->isGameWindowPresent());
+    game->attachGameWindow();
+    ASSERT_EQ(game->gameWindowHandle(), first);
+
+    const Window second = openWindow("Another title", GameWindowClass);
+    ::XDestroyWindow(m_x, first);
+    ::XSync(m_x, False);
+    bool alwaysPresent = true;
+    EXPECT_TRUE(eventually([&] {
+        alwaysPresent = game->isGameWindowPresent() && alwaysPresent;
+        game->attachGameWindow();
+        return game->gameWindowHandle() == second;
+    }));
+    EXPECT_TRUE(alwaysPresent) << "a re-created window is no closed game";
+    EXPECT_EQ(game->gameProcessId(), static_cast<ProcessId>(m_child));
+    EXPECT_TRUE(game->isGameWindowPresent());
+
+    openWindow("Another program", nullptr);
+    ::XDestroyWindow(m_x, second);
+    ::XSync(m_x, False);
+    EXPECT_TRUE(eventually([&] { return !game->isGameWindowPresent(); }));
+    EXPECT_FALSE(game->isGameWindowPresent()) << "gone stays gone";
+    game->attachGameWindow();
+    EXPECT_EQ(game->gameWindowHandle(), 0u);
+    EXPECT_EQ(game->gameProcessId(), 0u);
+
+    // A game started again is found again.
+    const Window third = openWindow(GameWindowTitle, GameWindowClass);
+    EXPECT_TRUE(game->isGameWindowPresent());
+    game->attachGameWindow();
+    EXPECT_EQ(game->gameWindowHandle(), third);
 }
 
 TEST_F(GameProcessX11Test, OwnerByTitleMemoryKeysCloseCommandAndEnding)

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +184,58 @@ TEST(ProcessMemoryLinux, HeldOpenMemoryReadsWritesAndChecksTheExecutable)
     ASSERT_TRUE(terminateProcess(ending.pid(), selfExecutable()));
     EXPECT_TRUE(ending.killed());
     EXPECT_FALSE(gone->read(sharedAddress(), word)) << "the descriptor stays with the process that ended";
+}
+
+// A read in one call: the bytes when the range is there, false for a process that is not, and
+// no answer for a range the call cannot bring, which the read through an open then settles.
+TEST(ProcessMemoryLinux, ReadsAtOnceWithoutOpeningTheProcess)
+{
+    Child child;
+    ASSERT_GT(child.pid(), 0u);
+    std::array<std::uint8_t, 4> word{};
+    EXPECT_EQ(readProcessMemoryAtOnce(child.pid(), sharedAddress() + 12, word), std::optional<bool>(true));
+    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{13, 14, 15, 16}));
+    EXPECT_EQ(readProcessMemoryAtOnce(child.pid(), 0x620, word), std::nullopt);
+    EXPECT_EQ(readProcessMemoryAtOnce(0, sharedAddress(), word), std::nullopt);
+
+    Child ending;
+    ASSERT_TRUE(terminateProcess(ending.pid(), selfExecutable()));
+    EXPECT_TRUE(ending.killed());
+    EXPECT_EQ(readProcessMemoryAtOnce(ending.pid(), sharedAddress(), word), std::optional<bool>(false));
+}
+
+// The number of descriptors this process has open.
+std::size_t openDescriptors()
+{
+    std::size_t count = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        count += ::fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    }
+    return count;
+}
+
+// A hold opens the process at the first access that needs the open (a write), not before: a
+// tick of reads alone opens nothing. The held open ends with the hold.
+TEST(ProcessMemoryLinux, AHoldOpensAtTheFirstWrite)
+{
+    Child child;
+    ASSERT_GT(child.pid(), 0u);
+    ProcessMemoryAccess access(selfExecutable());
+    const std::size_t before = openDescriptors();
+    access.hold(child.pid());
+    std::array<std::uint8_t, 4> word{};
+    ASSERT_TRUE(access.read(child.pid(), sharedAddress(), word));
+    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(openDescriptors(), before) << "reads open nothing";
+    const std::array<std::uint8_t, 1> byte{0x77};
+    ASSERT_TRUE(access.write(child.pid(), sharedAddress() + 3, byte));
+    EXPECT_EQ(openDescriptors(), before + 1) << "the write opened the process, held";
+    ASSERT_TRUE(access.read(child.pid(), sharedAddress(), word));
+    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{1, 2, 3, 0x77}));
+    EXPECT_FALSE(access.read(child.pid(), 0x620, word));
+    access.release();
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(child.report()[3], 0x77);
 }
 
 TEST(ProcessMemoryLinux, TerminatesAChildRunningTheExpectedExecutable)

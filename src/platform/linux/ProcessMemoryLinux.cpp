@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <optional>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace pb::platform {
@@ -115,6 +117,25 @@ std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::s
         return nullptr;
     }
     return std::make_unique<LinuxProcessMemory>(pid, expectedExecutable, fd, writable);
+}
+
+std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+{
+    if (pid == 0 || out.empty() || address > UINTPTR_MAX || out.size() > UINTPTR_MAX - address) {
+        return std::nullopt;
+    }
+    iovec local{out.data(), out.size()};
+    iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), out.size()};
+    const ssize_t n = ::process_vm_readv(static_cast<pid_t>(pid), &local, 1, &remote, 1, 0);
+    if (n >= 0 && static_cast<std::size_t>(n) == out.size()) {
+        return true;
+    }
+    if (n < 0 && errno == ESRCH) {
+        return false;
+    }
+    // Refused, not built into the system, or a range that reaches a page this call may not read
+    // (it keeps to the page protection, /proc/PID/mem does not): the open says.
+    return std::nullopt;
 }
 
 bool terminateProcess(ProcessId pid, const std::string& expectedExecutable)

@@ -46,11 +46,11 @@ public:
         : m_expectedExecutable(std::move(expectedExecutable))
     {}
 
-    bool isGameWindowPresent() override { return findGameWindow() != nullptr; }
+    bool isGameWindowPresent() override { return keptWindow() != nullptr; }
 
     void attachGameWindow() override
     {
-        const HWND window = findGameWindow();
+        const HWND window = keptWindow();
         m_window = fromHwnd(window);
         m_pid = owner(window).value_or(0);
     }
@@ -130,7 +130,24 @@ public:
     }
 
 private:
+    // The game window found last, while it is still a window of the same process: a tick asks
+    // nothing more of the system while it stands. Once it is gone the windows are searched again,
+    // so that a window the game re-created is found before the game counts as closed.
+    HWND keptWindow()
+    {
+        if (m_kept != nullptr && (::IsWindow(m_kept) == 0 || owner(m_kept) != m_keptOwner)) {
+            m_kept = nullptr;
+        }
+        if (m_kept == nullptr) {
+            m_kept = findGameWindow();
+            m_keptOwner = owner(m_kept);
+        }
+        return m_kept;
+    }
+
     std::string m_expectedExecutable;
+    HWND m_kept = nullptr;
+    std::optional<ProcessId> m_keptOwner;
     WindowHandle m_window = 0;
     ProcessId m_pid = 0;
     ProcessMemoryAccess m_memory{m_expectedExecutable};

@@ -112,6 +112,11 @@ std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::s
     return std::make_unique<Win32ProcessMemory>(pid, expectedExecutable, process);
 }
 
+std::optional<bool> readProcessMemoryAtOnce(ProcessId, std::uint64_t, std::span<std::uint8_t>)
+{
+    return std::nullopt; // a read needs a handle of the process
+}
+
 bool terminateProcess(ProcessId pid, const std::string& expectedExecutable)
 {
     if (pid == 0 || pid == currentProcessId()) {
