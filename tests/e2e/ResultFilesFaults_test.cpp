@@ -187,9 +187,10 @@ TEST_F(ResultFilesFaultTest, TheArchiveFolderUnwritableAtTheClose)
     expectTheTimeKept();
     EXPECT_FALSE(QFile::exists(gameFile(QStringLiteral("My7zfiles/4711-driver_Spring_Rally.7z"))));
     EXPECT_EQ(rally.promptLines(), QStringList{});
-    // "Save Official File" stays offered, and builds it, with its message when it cannot.
+    // "Save Official File" was offered during the rally and goes off while the close packs, as
+    // every build does; the driver's own build says when it cannot.
     EXPECT_TRUE(rally.live().window.calls.contains("SaveOfficialFile 1"));
-    EXPECT_FALSE(rally.live().window.calls.contains("SaveOfficialFile 0"));
+    EXPECT_TRUE(rally.live().window.calls.contains("SaveOfficialFile 0"));
     OfficialArchiveInput input;
     input.gamePath = gamePath;
     input.accountNumber = QStringLiteral("4711");

@@ -236,8 +236,12 @@ int MainWindow::heightTwips() const
 
 QRect MainWindow::toPixels(const TwipsRect& r) const
 {
+    // Edges are converted, not sizes: two rectangles that meet in twips then meet in pixels too,
+    // rather than overlapping or parting by a pixel of rounding.
     const auto px = [this](int twips) { return static_cast<int>(std::lround(twips / m_twipsPerPixel)); };
-    return {px(r.left), px(r.top), std::max(0, px(r.width)), std::max(0, px(r.height))};
+    const int left = px(r.left);
+    const int top = px(r.top);
+    return {left, top, std::max(0, px(r.left + r.width) - left), std::max(0, px(r.top + r.height) - top)};
 }
 
 QWidget* MainWindow::paneWidget(Pane pane) const
