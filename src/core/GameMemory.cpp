@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "core/GameAddresses.h"
 
@@ -47,16 +48,41 @@ void GameMemory::AttachGameWindow()
 
 std::optional<std::vector<std::int32_t>> GameMemory::ReadGameLongs(GameAddress address, std::size_t count)
 {
-    std::vector<std::uint8_t> bytes(count * 4);
-    if (count == 0 || !m_process.read(address, bytes)) {
+    if (count == 0) {
         return std::nullopt;
     }
     std::vector<std::int32_t> values(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        values[i] = static_cast<std::int32_t>(
-            fromLittleEndian({bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]}));
+    LongsRead request{.address = address, .values = values};
+    ReadGameLongs(std::span(&request, 1));
+    if (!request.done) {
+        return std::nullopt;
     }
     return values;
+}
+
+void GameMemory::ReadGameLongs(std::span<LongsRead> batch)
+{
+    // The values' own storage takes the bytes; they are put in this machine's order after.
+    std::vector<platform::MemoryRead> reads;
+    reads.reserve(batch.size());
+    for (const LongsRead& request : batch) {
+        reads.push_back(
+            {.address = request.address,
+             .out = {reinterpret_cast<std::uint8_t*>(request.values.data()), request.values.size_bytes()}});
+    }
+    m_process.readEach(reads);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        LongsRead& request = batch[i];
+        request.done = reads[i].done && !request.values.empty();
+        if (!request.done) {
+            continue;
+        }
+        for (std::int32_t& value : request.values) {
+            std::array<std::uint8_t, 4> bytes{};
+            std::memcpy(bytes.data(), &value, bytes.size());
+            value = static_cast<std::int32_t>(fromLittleEndian(bytes));
+        }
+    }
 }
 
 std::optional<std::int32_t> GameMemory::ReadGameLong(GameAddress address)

@@ -53,6 +53,16 @@ public:
     std::optional<float> ReadGameSingle(GameAddress address);
     // count 32-bit values one after the other, in one read.
     std::optional<std::vector<std::int32_t>> ReadGameLongs(GameAddress address, std::size_t count);
+    // One request of a batch: as many 32-bit values as `values` holds, from the address on.
+    struct LongsRead
+    {
+        GameAddress address = 0;
+        std::span<std::int32_t> values;
+        bool done = false; // whether they all came
+    };
+    // The requests of a batch read together (one system call where the system allows it); one
+    // that cannot be read hides no other.
+    void ReadGameLongs(std::span<LongsRead> batch);
     // The car block: the 32-bit value at (the pointer at 0x8EF660) + 0x620.
     std::optional<std::int32_t> ReadGamePointerValue();
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ProcessIdentity.h"
+#include "platform/ProcessMemory.h"
 
 namespace pb::platform {
 
@@ -59,6 +60,16 @@ public:
     // Reads exactly out.size() bytes at the address of the recorded process; false when the
     // process is gone, the range is not mapped or fewer bytes came back.
     [[nodiscard]] virtual bool read(GameAddress address, std::span<std::uint8_t> out) = 0;
+
+    // Each range as read() would read it (the addresses are the game's), setting its `done`. A
+    // backend that can read several ranges in one system call reads them so (a tick's look in
+    // two calls); one range that cannot be read hides no other.
+    virtual void readEach(std::span<MemoryRead> reads)
+    {
+        for (MemoryRead& range : reads) {
+            range.done = read(static_cast<GameAddress>(range.address), range.out);
+        }
+    }
 
     // Writes all the bytes at the address, making the range writable first (a range of code
     // keeps its execute right). False when refused, when the process is gone, or when fewer

@@ -12,6 +12,12 @@ bool readThroughOpen(ProcessId pid, std::uint64_t address, std::span<std::uint8_
 
 } // namespace
 
+std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+{
+    MemoryRead read{.address = address, .out = out};
+    return readProcessMemoryAtOnce(pid, std::span(&read, 1));
+}
+
 bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
 {
     if (const auto done = readProcessMemoryAtOnce(pid, address, out)) {
@@ -39,6 +45,22 @@ bool ProcessMemoryAccess::read(ProcessId pid, std::uint64_t address, std::span<s
         return memory->read(address, out);
     }
     return readThroughOpen(pid, address, out);
+}
+
+void ProcessMemoryAccess::readEach(ProcessId pid, std::span<MemoryRead> reads)
+{
+    for (MemoryRead& read : reads) {
+        read.done = false;
+    }
+    const bool heldOpen = m_held && m_heldPid == pid;
+    if (!heldOpen && readProcessMemoryAtOnce(pid, reads).has_value()) {
+        return; // every range came, or there is no such process
+    }
+    for (MemoryRead& read : reads) {
+        if (!read.done) {
+            read.done = this->read(pid, read.address, read.out);
+        }
+    }
 }
 
 bool ProcessMemoryAccess::write(ProcessId pid, std::uint64_t address, std::span<const std::uint8_t> bytes)

@@ -15,10 +15,22 @@ namespace pb::platform {
 // the call to succeed.
 [[nodiscard]] bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out);
 
-// A read in one system call, without opening the process (process_vm_readv on Linux): true when
-// every byte came, false when there is no such process, nothing when the system has no such call
-// or it did not bring the whole range (the caller then reads through an open of the process,
-// which says for certain).
+// One range of another process's memory to read: where, the bytes it fills, and whether they all
+// came.
+struct MemoryRead
+{
+    std::uint64_t address = 0;
+    std::span<std::uint8_t> out;
+    bool done = false;
+};
+
+// Several ranges in one system call, without opening the process (process_vm_readv on Linux):
+// true when every range came whole, false when there is no such process, nothing otherwise, with
+// `done` set on the ranges that did come; the caller reads the others through an open of the
+// process, which says for certain. Nothing, with no range done, where the system has no such call.
+std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::span<MemoryRead> reads);
+
+// The same for one range.
 std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::uint64_t address,
                                             std::span<std::uint8_t> out);
 
@@ -54,6 +66,9 @@ public:
     {}
 
     [[nodiscard]] bool read(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out);
+    // Each range as read() would read it, sets its `done`; the ranges go together in one system
+    // call where they can, and one that cannot be read hides no other.
+    void readEach(ProcessId pid, std::span<MemoryRead> reads);
     [[nodiscard]] bool write(ProcessId pid, std::uint64_t address, std::span<const std::uint8_t> bytes);
     void hold(ProcessId pid);
     void release();

@@ -1,5 +1,6 @@
 #include "rally/TimingStep.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -32,17 +33,32 @@ GameSnapshot readGameSnapshot(GameMemory& memory)
         return snapshot;
     }
     GameMemory::Hold hold(memory); // one open of the game for the whole look
-    const std::optional<std::int32_t> base = memory.ReadGameLong(game::GameBasePointer);
-    if (!base) {
+    // Two reads bring the whole look: the two pointers, then what they lead to.
+    std::int32_t base = 0;
+    std::int32_t track = 0;
+    std::array pointers{GameMemory::LongsRead{.address = game::GameBasePointer, .values = {&base, 1}},
+                        GameMemory::LongsRead{.address = game::StageLengthPointer, .values = {&track, 1}}};
+    memory.ReadGameLongs(pointers);
+    if (!pointers[0].done) {
         return snapshot;
     }
-    const auto at = [&base](game::Address offset) { return static_cast<game::Address>(*base) + offset; };
-    // The run's values lie in one stretch of the run structure: one read brings them all. When it
-    // fails they are read one by one, so that one value that cannot be read hides no other.
-    const auto block = memory.ReadGameLongs(at(kBlockStart), kBlockLongs);
+    const auto at = [base](game::Address offset) { return static_cast<game::Address>(base) + offset; };
+    // The run's values lie in one stretch of the run structure, read whole. When it cannot be
+    // read they are read one by one, so that one value that cannot be read hides no other.
+    std::array<std::int32_t, kBlockLongs> block{};
+    std::int32_t length = 0;
+    std::array values{
+        GameMemory::LongsRead{.address = at(kBlockStart), .values = block},
+        GameMemory::LongsRead{.address = static_cast<game::Address>(track) + game::StageLengthOffset,
+                              .values = {&length, 1}}};
+    memory.ReadGameLongs(std::span(values).first(pointers[1].done ? 2 : 1));
+    const bool blockRead = values[0].done;
+    if (values[1].done) {
+        snapshot.stageLength = length;
+    }
     const auto longAt = [&](game::Address offset) -> std::optional<std::int32_t> {
-        if (block) {
-            return (*block)[(offset - kBlockStart) / 4];
+        if (blockRead) {
+            return block[(offset - kBlockStart) / 4];
         }
         return memory.ReadGameLong(at(offset));
     };
@@ -53,10 +69,6 @@ GameSnapshot readGameSnapshot(GameMemory& memory)
     snapshot.startPhase = singleAt(game::GameBaseStartPhase);
     snapshot.stateWord = longAt(game::GameBaseStatus);
     snapshot.distance = singleAt(game::GameBaseDistance);
-    if (const auto track = memory.ReadGameLong(game::StageLengthPointer)) {
-        snapshot.stageLength =
-            memory.ReadGameLong(static_cast<game::Address>(*track) + game::StageLengthOffset);
-    }
     snapshot.splitCounter = longAt(game::GameBaseSplitCounter);
     snapshot.split1 = singleAt(game::GameBaseSplit1);
     snapshot.split2 = singleAt(game::GameBaseSplit2);

@@ -1,5 +1,7 @@
 #include "core/GameMemory.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "core/GameAddresses.h"
@@ -186,6 +188,27 @@ TEST_F(GameMemoryTest, HoldsNestAndFollowTheAttachedProcess)
     EXPECT_EQ(memory.ReadGameLongs(0x4000, 3), (std::vector<std::int32_t>{1, -1, 3}));
     game.failReadsAt(0x4009);
     EXPECT_EQ(memory.ReadGameLongs(0x4000, 3), std::nullopt);
+}
+
+// A batch of reads: each request gets its own values, little-endian, and one that cannot be read
+// hides no other.
+TEST_F(GameMemoryTest, ABatchOfReadsAnswersEachRequest)
+{
+    game.poke(0x4000, {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    game.pokeLong(0x5000, 0x12345678);
+    game.failReadsAt(0x6002);
+    std::array<std::int32_t, 2> pair{};
+    std::int32_t unreadable = 7;
+    std::int32_t single = 0;
+    std::array batch{GameMemory::LongsRead{.address = 0x4000, .values = pair},
+                     GameMemory::LongsRead{.address = 0x6000, .values = {&unreadable, 1}},
+                     GameMemory::LongsRead{.address = 0x5000, .values = {&single, 1}}};
+    memory.ReadGameLongs(batch);
+    EXPECT_TRUE(batch[0].done);
+    EXPECT_EQ(pair, (std::array<std::int32_t, 2>{1, -1}));
+    EXPECT_FALSE(batch[1].done);
+    EXPECT_TRUE(batch[2].done);
+    EXPECT_EQ(single, 0x12345678);
 }
 
 } // namespace

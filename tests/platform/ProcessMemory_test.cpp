@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +203,99 @@ TEST(ProcessMemoryLinux, ReadsAtOnceWithoutOpeningTheProcess)
     ASSERT_TRUE(terminateProcess(ending.pid(), selfExecutable()));
     EXPECT_TRUE(ending.killed());
     EXPECT_EQ(readProcessMemoryAtOnce(ending.pid(), sharedAddress(), word), std::optional<bool>(false));
+}
+
+// A page no read in one call may touch (no access rights) while an open of the process reads it;
+// made before the children are forked, so that they have it at the same address.
+std::uint64_t lockedPage()
+{
+    static void* const page = [] {
+        void* mapped = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            return static_cast<void*>(nullptr);
+        }
+        std::memset(mapped, 0x5A, 4096);
+        ::mprotect(mapped, 4096, PROT_NONE);
+        return mapped;
+    }();
+    return reinterpret_cast<std::uintptr_t>(page);
+}
+
+// Several ranges in one call: each range says whether it came. The call stops at the first range
+// it cannot bring; the access reads the ranges it left one by one, so that a range nothing can
+// read hides no other, and a range only an open can read (a page without access rights) still
+// comes.
+TEST(ProcessMemoryLinux, ReadsSeveralRangesAtOnceEachSayingWhetherItCame)
+{
+    const std::uint64_t locked = lockedPage();
+    ASSERT_NE(locked, 0u);
+    Child child;
+    ASSERT_GT(child.pid(), 0u);
+    struct Case
+    {
+        const char* name;
+        std::array<std::uint64_t, 3> addresses;
+        std::optional<bool> atOnce;
+        std::array<bool, 3> doneAtOnce;
+        std::array<bool, 3> doneByAccess;
+    };
+    const std::uint64_t shared = sharedAddress();
+    const Case cases[] = {
+        {"all there", {shared, shared + 8, shared + 12}, true, {true, true, true}, {true, true, true}},
+        {"nothing at the second",
+         {shared, 0x620, shared + 12},
+         std::nullopt,
+         {true, false, false},
+         {true, false, true}},
+        {"the first only an open reads",
+         {locked, shared + 4, shared + 8},
+         std::nullopt,
+         {false, false, false},
+         {true, true, true}},
+    };
+    ProcessMemoryAccess access(selfExecutable());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool byAccess : {false, true}) {
+            std::array<std::array<std::uint8_t, 4>, 3> words{};
+            std::array<MemoryRead, 3> reads{};
+            for (std::size_t i = 0; i < reads.size(); ++i) {
+                reads[i] = {.address = c.addresses[i], .out = words[i]};
+            }
+            if (byAccess) {
+                access.readEach(child.pid(), reads);
+            } else {
+                EXPECT_EQ(readProcessMemoryAtOnce(child.pid(), reads), c.atOnce);
+            }
+            const std::array<bool, 3>& expected = byAccess ? c.doneByAccess : c.doneAtOnce;
+            for (std::size_t i = 0; i < reads.size(); ++i) {
+                EXPECT_EQ(reads[i].done, expected[i])
+                    << "range " << i << (byAccess ? " by the access" : " at once");
+                if (!reads[i].done) {
+                    continue;
+                }
+                const std::uint64_t address = c.addresses[i];
+                const std::array<std::uint8_t, 4> want =
+                    address == locked
+                        ? std::array<std::uint8_t, 4>{0x5A, 0x5A, 0x5A, 0x5A}
+                        : std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(address - shared + 1),
+                                                      static_cast<std::uint8_t>(address - shared + 2),
+                                                      static_cast<std::uint8_t>(address - shared + 3),
+                                                      static_cast<std::uint8_t>(address - shared + 4)};
+                EXPECT_EQ(words[i], want) << "range " << i;
+            }
+        }
+    }
+
+    Child ending;
+    ASSERT_TRUE(terminateProcess(ending.pid(), selfExecutable()));
+    EXPECT_TRUE(ending.killed());
+    std::array<std::uint8_t, 4> word{};
+    std::array reads{MemoryRead{.address = shared, .out = word},
+                     MemoryRead{.address = shared + 4, .out = word}};
+    EXPECT_EQ(readProcessMemoryAtOnce(ending.pid(), reads), std::optional<bool>(false));
+    access.readEach(ending.pid(), reads);
+    EXPECT_FALSE(reads[0].done || reads[1].done);
 }
 
 // The number of descriptors this process has open.

@@ -1,5 +1,7 @@
 #include "platform/ProcessMemory.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -119,23 +121,51 @@ std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::s
     return std::make_unique<LinuxProcessMemory>(pid, expectedExecutable, fd, writable);
 }
 
-std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::span<MemoryRead> reads)
 {
-    if (pid == 0 || out.empty() || address > UINTPTR_MAX || out.size() > UINTPTR_MAX - address) {
+    // The ranges go in groups of a fixed size, so that a call allocates nothing.
+    constexpr std::size_t kGroup = 8;
+    if (pid == 0) {
         return std::nullopt;
     }
-    iovec local{out.data(), out.size()};
-    iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), out.size()};
-    const ssize_t n = ::process_vm_readv(static_cast<pid_t>(pid), &local, 1, &remote, 1, 0);
-    if (n >= 0 && static_cast<std::size_t>(n) == out.size()) {
-        return true;
+    bool all = true;
+    for (std::size_t first = 0; first < reads.size(); first += kGroup) {
+        const std::span<MemoryRead> group = reads.subspan(first, std::min(kGroup, reads.size() - first));
+        std::array<iovec, kGroup> local{};
+        std::array<iovec, kGroup> remote{};
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const MemoryRead& read = group[i];
+            if (read.out.empty() || read.address > UINTPTR_MAX ||
+                read.out.size() > UINTPTR_MAX - read.address) {
+                return std::nullopt;
+            }
+            local[i] = {read.out.data(), read.out.size()};
+            remote[i] = {reinterpret_cast<void*>(static_cast<std::uintptr_t>(read.address)), read.out.size()};
+        }
+        const ssize_t n = ::process_vm_readv(static_cast<pid_t>(pid), local.data(), group.size(),
+                                             remote.data(), group.size(), 0);
+        if (n < 0) {
+            if (errno == ESRCH) {
+                return false;
+            }
+            // Refused, or not built into the system: the open says.
+            all = false;
+            continue;
+        }
+        // The call stops at the first range it cannot bring whole (one that reaches a page this
+        // call may not read: it keeps to the page protection, /proc/PID/mem does not): the ranges
+        // before it came.
+        auto left = static_cast<std::size_t>(n);
+        for (MemoryRead& read : group) {
+            if (left < read.out.size()) {
+                all = false;
+                break;
+            }
+            read.done = true;
+            left -= read.out.size();
+        }
     }
-    if (n < 0 && errno == ESRCH) {
-        return false;
-    }
-    // Refused, not built into the system, or a range that reaches a page this call may not read
-    // (it keeps to the page protection, /proc/PID/mem does not): the open says.
-    return std::nullopt;
+    return all ? std::optional<bool>(true) : std::nullopt;
 }
 
 bool terminateProcess(ProcessId pid, const std::string& expectedExecutable)

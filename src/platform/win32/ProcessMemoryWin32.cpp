@@ -112,7 +112,7 @@ std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::s
     return std::make_unique<Win32ProcessMemory>(pid, expectedExecutable, process);
 }
 
-std::optional<bool> readProcessMemoryAtOnce(ProcessId, std::uint64_t, std::span<std::uint8_t>)
+std::optional<bool> readProcessMemoryAtOnce(ProcessId, std::span<MemoryRead>)
 {
     return std::nullopt; // a read needs a handle of the process
 }
