@@ -3,21 +3,43 @@
 # Idempotent and quiet: when every package is there it does nothing.
 set -euo pipefail
 
-packages=(
+# Usage: setup.sh [suite|side]: without a group, everything.
+#   suite  what the program, its build, the suite and the format check need;
+#   side   what only the Win32 check (mingw-w64, GoogleTest's sources, Wine) and the fuzzers
+#          (clang and its runtime) need, which the test command installs beside the main build.
+suite_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-webengine-dev qt6-multimedia-dev
     libgl-dev libcpp-httplib-dev 7zip
     libx11-dev libxtst-dev xvfb xauth x11-utils strace
-    g++-mingw-w64-x86-64 googletest
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev clang-format
+    clang-format
     imagemagick qt6-qpa-plugins libqt6webenginecore6-bin fonts-dejavu-core fonts-liberation2
     xdotool
 )
+side_packages=(g++-mingw-w64-x86-64 googletest clang libclang-rt-14-dev)
 
 # Installed without the packages they recommend: Wine runs the Win32 backends' tests only, and its
 # recommendations (fonts, sound, graphics, 32-bit Wine) would more than double the install.
-bare_packages=(wine64)
+side_bare_packages=(wine64)
+
+packages=()
+bare_packages=()
+case "${1:-all}" in
+suite) packages=("${suite_packages[@]}") ;;
+side)
+    packages=("${side_packages[@]}")
+    bare_packages=("${side_bare_packages[@]}")
+    ;;
+all)
+    packages=("${suite_packages[@]}" "${side_packages[@]}")
+    bare_packages=("${side_bare_packages[@]}")
+    ;;
+*)
+    echo "usage: $0 [suite|side]" >&2
+    exit 2
+    ;;
+esac
 
 missing_of() {
     local p
@@ -28,7 +50,7 @@ missing_of() {
     done
 }
 mapfile -t missing < <(missing_of "${packages[@]}")
-mapfile -t missing_bare < <(missing_of "${bare_packages[@]}")
+mapfile -t missing_bare < <(missing_of "${bare_packages[@]+"${bare_packages[@]}"}")
 [ ${#missing[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ] && exit 0
 
 sudo=""

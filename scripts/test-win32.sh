@@ -12,10 +12,6 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
 
-cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DPB_PLATFORM_ONLY=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-win32 -j "$(nproc)"
-
 # Debian's wine64 package puts the loader and the server beside each other, off PATH.
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
@@ -31,7 +27,15 @@ cleanup() {
     rm -rf "$prefix" "$log"
 }
 trap cleanup EXIT
-WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot --init >/dev/null 2>&1
+# The prefix is made while the build runs: most of its time is Wine's own start, not work.
+WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot --init >/dev/null 2>&1 &
+wineboot=$!
+
+cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DPB_PLATFORM_ONLY=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-win32 -j "$(nproc)"
+
+wait "$wineboot"
 
 status=0
 "$wine" build-win32/bin/win32-platform-tests.exe >"$log" 2>&1 || status=$?
