@@ -305,7 +305,7 @@ if [ -n "${timed_shots:-}" ]; then
 fi
 if [ -n "${PB_DEMO_RALLY:-}" ]; then
     for page in classement_live.asp live.asp; do
-        if grep -Eq "^Request [0-9]+ [A-Z]+ $page\$" "$demo/server-requests.log"; then
+        if grep -Eq "^request [0-9]+ [A-Z]+ $page\$" "$demo/server-requests.log"; then
             echo "The live pane asked the server for $page"
         else
             echo "The live pane did not ask the server for $page"
