@@ -6,7 +6,7 @@
 // Two figures, each with its goal, one after the other on the same stage:
 // - the share of a processor core: the process does nothing else, so its processor time (user and
 //   system, every thread: the transfers' too) over the measured wall time is the loop's share; goal at
-//   most 0.2 % of a core;
+//   most 0.2 % of a core; the time inside a tick is printed beside it, measured afterwards;
 // - the system calls of one tick: strace follows the client's thread (the one the loop runs on) for
 //   a while, the tick's own calls lie between two marks the program leaves around the delivery of the
 //   loop's timer event, and the median over the ticks of the stage is the figure; goal at most 10.
@@ -42,6 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalPercent = 0.2;
 constexpr double kGoalCalls = 10;
+constexpr int kTickTimingSeconds = 10;
 constexpr int kTraceSeconds = 15;
 const std::string kGame = PB_BINARY_DIR "/testkit/game/standin-game";
 const std::string kIdleTimer = PB_BINARY_DIR "/bench/timingloop/idle-timer";
@@ -120,8 +121,8 @@ void mark(const char (&text)[9])
     [[maybe_unused]] const ssize_t ignored = ::write(-1, text, sizeof text - 1);
 }
 
-// Times each delivery of the timing loop's timer event on the thread's own clock, and leaves the marks
-// around it while marking is on.
+// While timing is on, times each delivery of the timing loop's timer event on the thread's own clock;
+// while marking is on, leaves the marks around it.
 class BenchApplication final : public QCoreApplication
 {
 public:
@@ -129,21 +130,21 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        const bool tick =
-            event->type() == QEvent::Timer && receiver->objectName() == QLatin1String("sndTimer");
+        // Outside the timing and the marking nothing is added to the loop's own work.
+        const bool tick = (timing || marking) && event->type() == QEvent::Timer &&
+                          receiver->objectName() == QLatin1String("sndTimer");
         if (!tick) {
             return QCoreApplication::notify(receiver, event);
         }
-        // The clock is read outside the marks: its calls are the benchmark's, not the tick's.
-        timespec before{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
         if (marking) {
             mark(kTickBegins);
-        }
-        const bool result = QCoreApplication::notify(receiver, event);
-        if (marking) {
+            const bool result = QCoreApplication::notify(receiver, event);
             mark(kTickEnds);
+            return result;
         }
+        timespec before{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        const bool result = QCoreApplication::notify(receiver, event);
         timespec after{};
         ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
         inTicks += static_cast<double>(after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9;
@@ -151,6 +152,7 @@ public:
         return result;
     }
 
+    bool timing = false;
     bool marking = false;
     double inTicks = 0;
     long ticks = 0;
@@ -271,8 +273,10 @@ int main(int argc, char** argv)
 
     // The processor time is measured first, from the report of the run's start on (the program's
     // first request loads the network stack's libraries once, at the login, long before any
-    // stage); then the system calls, while the run goes on, with strace following the thread:
-    // tracing slows the traced thread down, so the two are never measured together.
+    // stage), with nothing of the benchmark's own in the loop's way; then, while the run goes on,
+    // the processor time inside the ticks (two clock reads a tick, which the share must not carry);
+    // then the system calls, with strace following the thread: tracing slows the traced thread
+    // down, so it comes last.
     double cpuAtStart = 0;
     IdleTimerBeside idleTimer;
     Clock::time_point wallAtStart;
@@ -308,20 +312,22 @@ int main(int argc, char** argv)
         }
         warmUp.stop();
         cpuAtStart = processorSeconds();
-        app.inTicks = 0;
-        app.ticks = 0;
         wallAtStart = Clock::now();
         idleTimer.start(seconds);
         QTimer::singleShot(seconds * 1000, &app, [&] {
             cpu = processorSeconds() - cpuAtStart;
-            tickCpu = app.inTicks;
-            tickCount = app.ticks;
             wall = std::chrono::duration<double>(Clock::now() - wallAtStart).count();
-            traceTicks();
+            app.timing = true;
+            QTimer::singleShot(kTickTimingSeconds * 1000, &app, [&] {
+                app.timing = false;
+                tickCpu = app.inTicks;
+                tickCount = app.ticks;
+                traceTicks();
+            });
         });
     });
     warmUp.start(250);
-    QTimer::singleShot((seconds + kTraceSeconds + 30) * 1000, &app, [&] { app.quit(); });
+    QTimer::singleShot((seconds + kTickTimingSeconds + kTraceSeconds + 30) * 1000, &app, [&] { app.quit(); });
     app.exec();
     trace.stop();
     std::vector<int> ticks = trace.callsPerTick();
@@ -349,9 +355,12 @@ int main(int argc, char** argv)
         "timing loop during a stage: %.1f ms of processor time over %.1f s, %zu reports: %.3f %% of a core "
         "(goal: at most %.1f %%)\n",
         cpu * 1000, wall, reports, percent, kGoalPercent);
-    std::printf("of which inside the loop's %ld ticks: %.1f ms; the rest is the event loop waking the thread "
-                "and the reports\n",
-                tickCount, tickCpu * 1000);
+    if (tickCount > 0) {
+        std::printf(
+            "inside a tick, timed apart over %ld ticks: %.1f microseconds each; the rest is the event "
+            "loop waking the thread and the reports\n",
+            tickCount, tickCpu * 1e6 / static_cast<double>(tickCount));
+    }
     const double floorPercent = idleTimer.percent();
     if (floorPercent >= 0) {
         std::printf(

@@ -46,7 +46,7 @@ void StageTimingLoop::sndTimer_Timer()
         return; // something in the last tick let events run: this one is not needed
     }
     m_inTick = true;
-    const GameSnapshot snapshot = readGameSnapshot(m_t.memory);
+    const GameSnapshot snapshot = readGameSnapshot(m_t.memory, m_pointers);
     const std::vector<RunEvent> events =
         step(m_state.run, snapshot, StepContext{.rallyInProgress = m_state.rally.RallyInProgress});
     for (const RunEvent event : events) {

@@ -84,6 +84,7 @@ private:
     StageProgression& m_progression;
     TimingLoopTargets m_t;
     QTimer m_timer;
+    GamePointers m_pointers; // where the game's pointers led at the last tick
     bool m_inTick = false;
 };
 

@@ -25,7 +25,7 @@ static_assert(game::GameBaseFinalTime >= kBlockStart && game::GameBaseStatus >= 
 
 } // namespace
 
-GameSnapshot readGameSnapshot(GameMemory& memory)
+GameSnapshot readGameSnapshot(GameMemory& memory, GamePointers& lastSeen)
 {
     GameSnapshot snapshot;
     snapshot.windowPresent = memory.IsGameWindowPresent();
@@ -33,25 +33,42 @@ GameSnapshot readGameSnapshot(GameMemory& memory)
         return snapshot;
     }
     GameMemory::Hold hold(memory); // one open of the game for the whole look
-    // Two reads bring the whole look: the two pointers, then what they lead to.
+    // The two pointers, then what they lead to: the run's values lie in one stretch of the run
+    // structure, read whole, and the stage length beside it. Where the pointers led at the last
+    // look, that is read in the same call as the pointers, so a look with pointers that stayed
+    // put is one read; when they moved, or a read failed, what they lead to now is read again.
     std::int32_t base = 0;
     std::int32_t track = 0;
-    std::array pointers{GameMemory::LongsRead{.address = game::GameBasePointer, .values = {&base, 1}},
-                        GameMemory::LongsRead{.address = game::StageLengthPointer, .values = {&track, 1}}};
-    memory.ReadGameLongs(pointers);
-    if (!pointers[0].done) {
-        return snapshot;
-    }
-    const auto at = [base](game::Address offset) { return static_cast<game::Address>(base) + offset; };
-    // The run's values lie in one stretch of the run structure, read whole. When it cannot be
-    // read they are read one by one, so that one value that cannot be read hides no other.
     std::array<std::int32_t, kBlockLongs> block{};
     std::int32_t length = 0;
-    std::array values{
-        GameMemory::LongsRead{.address = at(kBlockStart), .values = block},
-        GameMemory::LongsRead{.address = static_cast<game::Address>(track) + game::StageLengthOffset,
-                              .values = {&length, 1}}};
-    memory.ReadGameLongs(std::span(values).first(pointers[1].done ? 2 : 1));
+    const auto blockAt = [&block](std::int32_t runBase) {
+        return GameMemory::LongsRead{.address = static_cast<game::Address>(runBase) + kBlockStart,
+                                     .values = block};
+    };
+    const auto lengthAt = [&length](std::int32_t trackBase) {
+        return GameMemory::LongsRead{.address =
+                                         static_cast<game::Address>(trackBase) + game::StageLengthOffset,
+                                     .values = {&length, 1}};
+    };
+    std::array look{GameMemory::LongsRead{.address = game::GameBasePointer, .values = {&base, 1}},
+                    GameMemory::LongsRead{.address = game::StageLengthPointer, .values = {&track, 1}},
+                    blockAt(lastSeen.base), lengthAt(lastSeen.track)};
+    const GamePointers before = lastSeen;
+    memory.ReadGameLongs(std::span(look).first(before.known ? 4 : 2));
+    lastSeen = GamePointers{.base = base, .track = track, .known = look[0].done && look[1].done};
+    if (!look[0].done) {
+        return snapshot;
+    }
+    const std::span values = std::span(look).subspan<2>();
+    const bool stayedPut = before.known && lastSeen.known && before.base == base && before.track == track;
+    if (!stayedPut || !values[0].done || !values[1].done) {
+        values[0] = blockAt(base);
+        values[1] = lengthAt(track);
+        memory.ReadGameLongs(values.first(look[1].done ? 2 : 1));
+    }
+    const auto at = [base](game::Address offset) { return static_cast<game::Address>(base) + offset; };
+    // When the stretch cannot be read the values are read one by one, so that one value that
+    // cannot be read hides no other.
     const bool blockRead = values[0].done;
     if (values[1].done) {
         snapshot.stageLength = length;

@@ -26,8 +26,19 @@ struct GameSnapshot
     std::optional<float> finalTime;
 };
 
-// One look at the game; the run structure is read only while its window exists.
-GameSnapshot readGameSnapshot(GameMemory& memory);
+// Where the two pointers of the game led at the last look: the run structure and the stage's track.
+// The next look reads what lies there in the same call as the pointers themselves, and reads again
+// only when they have moved.
+struct GamePointers
+{
+    std::int32_t base = 0;
+    std::int32_t track = 0;
+    bool known = false;
+};
+
+// One look at the game; the run structure is read only while its window exists. `lastSeen` is kept
+// from one look to the next.
+GameSnapshot readGameSnapshot(GameMemory& memory, GamePointers& lastSeen);
 
 // What a tick found, in the order to act on it.
 enum class RunEvent

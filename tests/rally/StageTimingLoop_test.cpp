@@ -176,6 +176,38 @@ TEST_F(StageTimingLoopTest, AReadThatFailsMidTickGivesNoFinishUntilTheGameAnswer
     EXPECT_EQ(r.recorded.saved.size(), 1u);
 }
 
+TEST_F(StageTimingLoopTest, WhenTheGameMovesItsRunStructureTheNextTickReadsItWhereItIsNow)
+{
+    startStage(3);
+    r.run.go(1000);
+    r.tick(2);
+    EXPECT_EQ(r.lastRow()[TimesColumn::Percent], "20");
+
+    // The run and the track now lie elsewhere; what is left at the old places is stale.
+    constexpr game::Address kMovedBase = rig::kBase + 0x10000;
+    constexpr game::Address kMovedTrack = rig::kTrack + 0x10000;
+    r.game.pokeFloat(kMovedBase + game::GameBaseStartPhase, 0.0f);
+    r.game.pokeLong(kMovedBase + game::GameBaseStatus, 0);
+    r.game.pokeFloat(kMovedBase + game::GameBaseDistance, 3000);
+    r.game.pokeFloat(kMovedBase + game::GameBaseSplit1, 41.37f);
+    r.game.pokeLong(kMovedBase + game::GameBaseSplitCounter, 1);
+    r.game.pokeLong(kMovedTrack + game::StageLengthOffset, 4000);
+    r.game.pokeLong(game::GameBasePointer, static_cast<std::int32_t>(kMovedBase));
+    r.game.pokeLong(game::StageLengthPointer, static_cast<std::int32_t>(kMovedTrack));
+    r.tick();
+    EXPECT_EQ(r.flow.state().rally.Session.Split1[1], "00:41.37");
+    EXPECT_EQ(r.lastRow()[TimesColumn::Percent], "75");
+
+    // And back: the old places, written again, are read again.
+    r.run.go(4000);
+    r.run.split(2, 83.5f);
+    r.game.pokeLong(game::GameBasePointer, static_cast<std::int32_t>(rig::kBase));
+    r.game.pokeLong(game::StageLengthPointer, static_cast<std::int32_t>(rig::kTrack));
+    r.tick();
+    EXPECT_EQ(r.flow.state().rally.Session.Split2[1], "01:23.50");
+    EXPECT_EQ(r.lastRow()[TimesColumn::Percent], "80");
+}
+
 TEST_F(StageTimingLoopTest, ATickThatComesWhileOneIsHandledHandlesNothing)
 {
     startStage(3);
