@@ -12,23 +12,21 @@
 //   loop's timer event, and the median over the ticks of the stage is the figure; goal at most 10.
 // Needs an X display (scripts/bench.sh gives it one) and strace (scripts/setup.sh installs it).
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "game/StandinClient.h"
@@ -71,48 +69,34 @@ double processorSeconds()
 class IdleTimerBeside
 {
 public:
+    explicit IdleTimerBeside(std::string outputFile) : m_output(std::move(outputFile)) {}
+
     void start(int seconds)
     {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) {
-            return;
-        }
-        const std::string count = std::to_string(seconds);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::execl(kIdleTimer.c_str(), kIdleTimer.c_str(), count.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        m_fd = fds[0];
         m_seconds = seconds;
+        m_started = m_process.start(kIdleTimer, {std::to_string(seconds)}, m_output);
     }
 
     // Its share of a core, in percent; negative when it could not be measured.
     double percent()
     {
-        if (m_pid <= 0) {
-            return -1;
-        }
-        std::string text;
-        char buffer[64];
-        for (ssize_t n = 0; (n = ::read(m_fd, buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno != EINTR) {
-                break;
+        const bool ended = m_started && m_process.waitExit(m_seconds + 5) == 0;
+        // The figure is its last line (anything the Qt library says comes before).
+        long long spent = -1;
+        std::ifstream in(m_output);
+        for (std::string line; ended && std::getline(in, line);) {
+            if (!line.empty()) {
+                spent = std::atoll(line.c_str());
             }
-            text.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
         }
-        ::close(m_fd);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-        const long long spent = text.empty() ? -1 : std::atoll(text.c_str());
+        std::remove(m_output.c_str());
         return spent > 0 ? 100.0 * static_cast<double>(spent) / 1e9 / m_seconds : -1;
     }
 
 private:
-    pid_t m_pid = -1;
-    int m_fd = -1;
+    std::string m_output;
+    StandinProcess m_process;
+    bool m_started = false;
     int m_seconds = 1;
 };
 
@@ -162,46 +146,36 @@ public:
 class SyscallTrace
 {
 public:
-    explicit SyscallTrace(std::string file) : m_file(std::move(file)) {}
+    SyscallTrace(std::string file, std::string output) : m_file(std::move(file)), m_output(std::move(output))
+    {}
     ~SyscallTrace() { stop(); }
     SyscallTrace(const SyscallTrace&) = delete;
     SyscallTrace& operator=(const SyscallTrace&) = delete;
 
     bool start(pid_t thread)
     {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty()) {
+            return false;
+        }
         // Where a security module lets only a parent trace its children, this process allows its own.
         (void)::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-        const std::string id = std::to_string(thread);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::execlp("strace", "strace", "-qq", "-e", "signal=none", "-o", m_file.c_str(), "-p", id.c_str(),
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return m_pid > 0;
+        return m_process.start(strace.toStdString(),
+                               {"-qq", "-e", "signal=none", "-o", m_file, "-p", std::to_string(thread)},
+                               m_output);
     }
 
-    // Whether strace still runs (it ends at once when it is missing or may not trace).
-    bool running()
-    {
-        int status = 0;
-        if (m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-        }
-        return m_pid > 0;
-    }
+    // Whether strace still runs (it ends at once when it may not trace).
+    bool running() { return m_process.pid() > 0 && !m_process.exitCode(); }
 
     // Detaches strace, which then writes out what it holds and ends.
     void stop()
     {
-        if (m_pid <= 0) {
-            return;
+        if (running()) {
+            m_process.signal(SIGINT);
+            m_process.waitExit();
         }
-        ::kill(m_pid, SIGINT);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
+        std::remove(m_output.c_str());
     }
 
     // The number of system calls between each pair of marks, in order.
@@ -231,7 +205,8 @@ public:
 
 private:
     std::string m_file;
-    pid_t m_pid = -1;
+    std::string m_output;
+    StandinProcess m_process;
 };
 
 } // namespace
@@ -278,14 +253,14 @@ int main(int argc, char** argv)
     // then the system calls, with strace following the thread: tracing slows the traced thread
     // down, so it comes last.
     double cpuAtStart = 0;
-    IdleTimerBeside idleTimer;
+    IdleTimerBeside idleTimer(std::string(dir) + "/idle-timer.txt");
     Clock::time_point wallAtStart;
     double cpu = 0;
     double wall = 0;
     double tickCpu = 0; // of the client's thread, inside the deliveries of the loop's timer
     long tickCount = 0;
     bool traced = false;
-    SyscallTrace trace(traceFile);
+    SyscallTrace trace(traceFile, std::string(dir) + "/strace.txt");
     const auto traceTicks = [&] {
         if (!trace.start(::getpid())) {
             app.quit();
@@ -331,6 +306,7 @@ int main(int argc, char** argv)
     app.exec();
     trace.stop();
     std::vector<int> ticks = trace.callsPerTick();
+    const double floorPercent = idleTimer.percent();
 
     // The loop must have followed the stage: the start and both splits reported.
     const std::size_t reports = server.requests().size();
@@ -361,7 +337,6 @@ int main(int argc, char** argv)
             "loop waking the thread and the reports\n",
             tickCount, tickCpu * 1e6 / static_cast<double>(tickCount));
     }
-    const double floorPercent = idleTimer.percent();
     if (floorPercent >= 0) {
         std::printf(
             "for comparison, a Qt program beside it with nothing but a 100 ms timer: %.3f %% of a core "

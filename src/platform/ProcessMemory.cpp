@@ -4,7 +4,7 @@ namespace pb::platform {
 
 namespace {
 
-bool readThroughOpen(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+bool readWithOwnOpen(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
 {
     const auto memory = openProcessMemory(pid, {});
     return memory && memory->read(address, out);
@@ -23,7 +23,7 @@ bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint
     if (const auto done = readProcessMemoryAtOnce(pid, address, out)) {
         return *done;
     }
-    return readThroughOpen(pid, address, out);
+    return readWithOwnOpen(pid, address, out);
 }
 
 bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, std::uint64_t address,
@@ -35,16 +35,12 @@ bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, st
 
 bool ProcessMemoryAccess::read(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
 {
-    if (m_held && m_heldPid == pid) {
-        return m_held->read(address, out);
+    if (!heldOpen(pid)) {
+        if (const auto done = readProcessMemoryAtOnce(pid, address, out)) {
+            return *done;
+        }
     }
-    if (const auto done = readProcessMemoryAtOnce(pid, address, out)) {
-        return *done;
-    }
-    if (OpenProcessMemory* memory = held(pid)) {
-        return memory->read(address, out);
-    }
-    return readThroughOpen(pid, address, out);
+    return readOpened(pid, address, out);
 }
 
 void ProcessMemoryAccess::readEach(ProcessId pid, std::span<MemoryRead> reads)
@@ -52,15 +48,23 @@ void ProcessMemoryAccess::readEach(ProcessId pid, std::span<MemoryRead> reads)
     for (MemoryRead& read : reads) {
         read.done = false;
     }
-    const bool heldOpen = m_held && m_heldPid == pid;
-    if (!heldOpen && readProcessMemoryAtOnce(pid, reads).has_value()) {
+    if (!heldOpen(pid) && readProcessMemoryAtOnce(pid, reads).has_value()) {
         return; // every range came, or there is no such process
     }
+    // What did not come at once is read through an open, which says for certain.
     for (MemoryRead& read : reads) {
         if (!read.done) {
-            read.done = this->read(pid, read.address, read.out);
+            read.done = readOpened(pid, read.address, read.out);
         }
     }
+}
+
+bool ProcessMemoryAccess::readOpened(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+{
+    if (OpenProcessMemory* memory = held(pid)) {
+        return memory->read(address, out);
+    }
+    return readWithOwnOpen(pid, address, out);
 }
 
 bool ProcessMemoryAccess::write(ProcessId pid, std::uint64_t address, std::span<const std::uint8_t> bytes)

@@ -74,8 +74,11 @@ public:
     void release();
 
 private:
+    bool heldOpen(ProcessId pid) const { return m_held && m_heldPid == pid; }
     // The held open of the process, opened now when it is the one held and not yet open.
     OpenProcessMemory* held(ProcessId pid);
+    // Through the held open, or through an open of its own when the process is not held.
+    bool readOpened(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out);
 
     std::string m_expectedExecutable;
     std::unique_ptr<OpenProcessMemory> m_held;
