@@ -284,6 +284,9 @@ if [ -n "${PB_DEMO_RALLY:-}" ]; then
         sleep 0.2
     done
     shown 'splits=1' && ! shown 'finish=1' || fail "the stand-in game did not reach the stage's first split"
+    # The program sees the split at its next tick and then shows it: a second later, well before
+    # the second split, the picture has it.
+    sleep 1
     screenshot build/screenshot-rally-stage.png
     for _ in $(seq 1 900); do
         [ -z "$(xdotool search --name '^Richard Burns Rally - DirectX9$' 2>/dev/null)" ] && shown 'finish=1' && break
