@@ -86,9 +86,10 @@ export PB_CONFIG_DIR="$demo/config"
 mkdir -p "$PB_CONFIG_DIR"
 chmod 700 "$PB_CONFIG_DIR"
 settings="$PB_CONFIG_DIR/pitboard2010.ini"
-# A demo set up before its settings held all four archive passwords starts again from scratch.
-stored_passwords='^(PackagePassword|ContainerPassword|BtbPassword|OfficialArchivePassword)='
-if [ -f "$settings" ] && [ "$(grep -cE "$stored_passwords" "$settings")" -lt 4 ]; then
+# A demo set up before its settings held the package's three archive passwords starts again from
+# scratch. (The official archive's password is built into the program.)
+stored_passwords='^(PackagePassword|ContainerPassword|BtbPassword)='
+if [ -f "$settings" ] && [ "$(grep -cE "$stored_passwords" "$settings")" -lt 3 ]; then
     rm -rf "$demo/game" "$settings"
 fi
 if [ ! -f "$settings" ]; then
@@ -108,7 +109,7 @@ GMT=$gmt
 EOF
 fi
 # The stand-in game folder, made once; its archives use the generator's test passwords, which it
-# also stores (enciphered) in the demo's settings, with the official archive's.
+# also stores (enciphered) in the demo's settings.
 if [ ! -d "$demo/game/RBR" ]; then
     build/testkit/gamefolder/standin-gamefolder --out "$demo/game" --store-passwords >/dev/null
 fi

@@ -25,13 +25,15 @@ Result<QString> decipherSecret(const QByteArray& stored, SecretKeys keys)
     return fromWin1252(*clear);
 }
 
-Result<QString> loadSecretSetting(platform::SettingsStore& store, SecretSettingName name, SecretKeys keys)
+Result<QString> loadSecretSetting(platform::SettingsStore& store, SecretSettingName name, SecretKeys keys,
+                                  const QByteArray& builtIn)
 {
     const auto stored = store.readValue(name.application, name.section, name.key);
-    if (!stored || stored->empty()) {
+    const QByteArray value = stored && !stored->empty() ? QByteArray::fromStdString(*stored) : builtIn;
+    if (value.isEmpty()) {
         return QString();
     }
-    Result<QString> clear = decipherSecret(QByteArray::fromStdString(*stored), keys);
+    Result<QString> clear = decipherSecret(value, keys);
     if (!clear.ok()) {
         return Status::failure(
             QStringLiteral("The setting %1 holds no enciphered password").arg(QString::fromLatin1(name.key)));

@@ -15,7 +15,8 @@ class SettingsStore;
 
 // A secret kept as a setting (an archive password): enciphered as an UltraMessage under a key
 // pair of its own, so the stored value cannot be read at a glance and the secret is never in the
-// code.
+// code in clear. A secret of the program's own has its enciphered form built in as the setting's
+// default.
 struct SecretKeys
 {
     std::int32_t key1;
@@ -36,9 +37,11 @@ QByteArray encipherSecret(const QString& secret, SecretKeys keys);
 // The secret from its stored form; fails when the text is not a message under these keys.
 Result<QString> decipherSecret(const QByteArray& stored, SecretKeys keys);
 
-// Reads and deciphers the setting: "" when it is missing or empty; fails, naming the setting, when
-// its value cannot be deciphered (typed in clear or damaged).
-Result<QString> loadSecretSetting(platform::SettingsStore& store, SecretSettingName name, SecretKeys keys);
+// Reads and deciphers the setting. A missing or empty value stands for the built-in stored form
+// (none: ""). Fails, naming the setting, when the value cannot be deciphered (typed in clear or
+// damaged), rather than falling back to the built-in one.
+Result<QString> loadSecretSetting(platform::SettingsStore& store, SecretSettingName name, SecretKeys keys,
+                                  const QByteArray& builtIn = {});
 
 // Enciphers and stores the secret ("" stores an empty value).
 Status storeSecretSetting(platform::SettingsStore& store, SecretSettingName name, SecretKeys keys,

@@ -18,8 +18,12 @@
 namespace pb {
 namespace {
 
-// Nine-digit key texts of the official archive's password setting.
+// Nine-digit key texts of the official archive's password.
 constexpr SecretKeys kOfficialArchiveKeys{583920174, 271649358};
+
+// The built-in password, enciphered under those keys: 72 bytes, 96 Base64 characters.
+constexpr char kOfficialArchivePasswordBuiltIn[] =
+    "Hh1mhAy9I7f61sZb9M+GK+Io2B4VXuB0GV1H2KN3lzRq769KHCK+3NOhEJhpf3POGNrHDTj6USPEtYsFZBGlEhDaI6dMqx2o";
 
 // Restores the guard when a build ends, however it ends.
 class BuildGuard
@@ -75,7 +79,8 @@ Status archiverRan(const Result<ProcessOutcome>& outcome, const QString& archive
 
 Result<QString> LoadOfficialArchivePassword(platform::SettingsStore& store)
 {
-    return loadSecretSetting(store, kOfficialArchivePasswordSetting, kOfficialArchiveKeys);
+    return loadSecretSetting(store, kOfficialArchivePasswordSetting, kOfficialArchiveKeys,
+                             QByteArray(kOfficialArchivePasswordBuiltIn));
 }
 
 Status StoreOfficialArchivePassword(platform::SettingsStore& store, const QString& password)
@@ -131,8 +136,9 @@ Result<OfficialArchiveBuilt> OfficialArchive::build(const OfficialArchiveInput& 
     if (!password.ok()) {
         return failed(password.status(), silent);
     }
+    // The archive is never packed open.
     if (password->isEmpty()) {
-        return failed(Status::failure(QStringLiteral("No password is set for the official file (setting %1)")
+        return failed(Status::failure(QStringLiteral("The setting %1 holds an empty password")
                                           .arg(QString::fromLatin1(kOfficialArchivePasswordSetting.key))),
                       silent);
     }
@@ -177,14 +183,14 @@ Result<OfficialArchiveBuilt> OfficialArchive::build(const OfficialArchiveInput& 
     if (QFileInfo(physics).isDir()) {
         built.physicsFolderFound = true;
         const QString zip = base + QStringLiteral(".zip");
-        const Status zipped = archiverRan(
+        const Result<ProcessOutcome> zipped =
             m_archiver.run({QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mx=9"),
                             QStringLiteral("--"), zip, QDir(physics).filePath(QStringLiteral("*"))},
-                           {}, folder),
-            zip);
-        if (!zipped) {
+                           {}, folder);
+        // A warning (exit code 1: some files could not be read) leaves a zip of the rest, which goes
+        // in. A zip that failed otherwise stays out, and the times are packed all the same.
+        if (!zipped.ok() || zipped->crashed || zipped->exitCode >= 2) {
             QFile::remove(zip);
-            return failed(zipped, silent);
         }
     }
 

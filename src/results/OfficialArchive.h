@@ -19,9 +19,11 @@ class MessageTexts;
 class Prompter;
 class Waiter;
 
-// The official archive's password: a setting of the program ("Program"/"OfficialArchivePassword"),
-// enciphered like the package's archive passwords. There is no built-in one: without it no
-// archive is built.
+// The official archive's password: a secret of the program, built into it enciphered and deciphered
+// for each build, so every installation packs its archive with no step of its own. The setting
+// "Program"/"OfficialArchivePassword" may hold another, enciphered under the same keys; a missing
+// or empty setting stands for the built-in one. Whatever opens the archive takes the password from
+// here.
 inline constexpr SecretSettingName kOfficialArchivePasswordSetting{"Pitboard2010", "Program",
                                                                    "OfficialArchivePassword"};
 Result<QString> LoadOfficialArchivePassword(platform::SettingsStore& store);
@@ -67,9 +69,12 @@ public:
     // Called when packing begins (the main window disables "Save Official File").
     void setPackingStarted(std::function<void()> hook) { m_packingStarted = std::move(hook); }
 
-    // Builds the archive. Silent shows no message but the one for a missing game folder. Fails,
-    // saying why, when the archiver fails or its archive cannot be listed with the password, when
-    // no password is set, and when a build is already running.
+    // Builds the archive. Silent shows no message but the one for a missing game folder. A Physics
+    // folder that cannot be zipped is left out (one zipped with warnings goes in as far as it was
+    // read) and the rest packed. Fails, saying why, when the archiver fails to pack or its archive
+    // cannot be listed with the password, when the password setting cannot be deciphered, and when
+    // a build is already running. An archiver that cannot be started at all is also recorded among
+    // the installation problems (Processes).
     Result<OfficialArchiveBuilt> SaveOfficialArchive(const OfficialArchiveInput& input, bool silent);
 
 private:

@@ -10,16 +10,14 @@
 #include "platform/MachineIdentity.h"
 #include "platform/SettingsStore.h"
 #include "prep/ArchivePasswords.h"
-#include "results/OfficialArchive.h"
 
 namespace {
 
 // Passwords never travel on a command line, where every process of the machine can read them.
-// Lines "container=…", "inner=…", "btb=…", "official=…" (UTF-8); the text after the first "=" is
-// the password, as it stands. The official archive's password is the client's own (it packs the
-// driver's times with it); the generator only stores it with --store-passwords. An error text, or
-// "" when every line was good.
-QString readPasswords(standin::GeneratorOptions& options, QString& officialPassword)
+// Lines "container=…", "inner=…", "btb=…" (UTF-8); the text after the first "=" is the password,
+// as it stands. (The official archive's password is built into the client.) An error text, or ""
+// when every line was good.
+QString readPasswords(standin::GeneratorOptions& options)
 {
     QTextStream in(stdin);
     in.setEncoding(QStringConverter::Utf8);
@@ -31,14 +29,12 @@ QString readPasswords(standin::GeneratorOptions& options, QString& officialPassw
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const QString name = line.left(equals);
         const QString password = equals < 0 ? QString() : line.mid(equals + 1);
-        QString* target = name == QLatin1String("container")  ? &options.containerPassword
-                          : name == QLatin1String("inner")    ? &options.innerPassword
-                          : name == QLatin1String("btb")      ? &options.btbPassword
-                          : name == QLatin1String("official") ? &officialPassword
-                                                              : nullptr;
+        QString* target = name == QLatin1String("container") ? &options.containerPassword
+                          : name == QLatin1String("inner")   ? &options.innerPassword
+                          : name == QLatin1String("btb")     ? &options.btbPassword
+                                                             : nullptr;
         if (target == nullptr) {
-            return QStringLiteral(
-                       "unknown password \"%1\" on standard input (container, inner, btb or official)")
+            return QStringLiteral("unknown password \"%1\" on standard input (container, inner or btb)")
                 .arg(name);
         }
         if (password.isEmpty()) {
@@ -67,7 +63,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption passwordsIn(
         QStringLiteral("passwords-stdin"),
         QStringLiteral("Read the archive passwords from standard input, one \"name=password\" line each for "
-                       "container, inner, btb and official (a name left out keeps its test password)."));
+                       "container, inner and btb (a name left out keeps its test password)."));
     const QCommandLineOption pad(QStringLiteral("pad-mb"),
                                  QStringLiteral("Incompressible megabytes added to the container."),
                                  QStringLiteral("n"), QStringLiteral("0"));
@@ -101,8 +97,8 @@ int main(int argc, char* argv[])
         QStringLiteral("7-Zip console archiver to use (default: 7zz, 7za or 7z)."), QStringLiteral("path"));
     const QCommandLineOption storePasswords(
         QStringLiteral("store-passwords"),
-        QStringLiteral("Also store the archive passwords (container, package, BTB, official archive) in the "
-                       "client's settings (the demo; the settings folder follows PB_CONFIG_DIR)."));
+        QStringLiteral("Also store the package's archive passwords (container, package, BTB) in the client's "
+                       "settings (the demo; the settings folder follows PB_CONFIG_DIR)."));
     parser.addOptions({out, passwordsIn, pad, seed, records, noRecords, accessRecords, wineArch, used,
                        computer, archiver, storePasswords});
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -143,9 +139,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "standin-gamefolder: no computer name to name the crash dumps after\n");
         return 2;
     }
-    QString officialPassword = QStringLiteral("test-official-pw");
     if (parser.isSet(passwordsIn)) {
-        if (const QString error = readPasswords(options, officialPassword); !error.isEmpty()) {
+        if (const QString error = readPasswords(options); !error.isEmpty()) {
             std::fprintf(stderr, "standin-gamefolder: %s\n", qPrintable(error));
             return 2;
         }
@@ -160,8 +155,7 @@ int main(int argc, char* argv[])
         for (const pb::Status& stored :
              {pb::StoreArchivePassword(*store, pb::ArchivePasswordKind::Container, options.containerPassword),
               pb::StoreArchivePassword(*store, pb::ArchivePasswordKind::Package, options.innerPassword),
-              pb::StoreArchivePassword(*store, pb::ArchivePasswordKind::Btb, options.btbPassword),
-              pb::StoreOfficialArchivePassword(*store, officialPassword)}) {
+              pb::StoreArchivePassword(*store, pb::ArchivePasswordKind::Btb, options.btbPassword)}) {
             if (!stored) {
                 std::fprintf(stderr, "standin-gamefolder: %s\n", qPrintable(stored.message()));
                 return 1;

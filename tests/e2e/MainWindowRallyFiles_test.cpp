@@ -1,5 +1,6 @@
 // What an official rally leaves behind once it is closed, through the program's own main window:
-// the official archive the close builds with the real 7-Zip (opened again with its password), the
+// the official archive the close builds with the real 7-Zip in a fresh installation (opened again
+// with the program's own password), the
 // times saved as HTML and CSV from the File menu, and the records panel, each compared with the
 // times the stand-in game drove.
 
@@ -8,11 +9,12 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QToolButton>
 
 #include "app/ui/MainMenus.h"
 #include "core/Archiver.h"
+#include "core/InstallErrors.h"
+#include "core/Waiter.h"
 #include "e2e/support/MainWindowRallySteps.h"
 #include "results/OfficialArchive.h"
 
@@ -27,8 +29,6 @@ next = {clock+25}
 stage = 1§0§1§0§{clock+25}§0§0§WRC2008§2§901§0
 stage = 1§1§1§0§{clock+1800}§0§0§WRC2008§2§902§0
 )";
-
-const QString kOfficialPassword = QStringLiteral("pw-official-e2e");
 
 // The files of a folder of the game with this suffix.
 QStringList filesIn(const QString& folder, const QString& pattern)
@@ -52,7 +52,6 @@ class MainWindowRallyFiles : public e2e::OfficialRallyTest
 
 TEST_F(MainWindowRallyFiles, TheCloseBuildsTheOfficialArchiveAndTheTimesAreExportedAndRecorded)
 {
-    ASSERT_TRUE(StoreOfficialArchivePassword(rig.store, kOfficialPassword).ok());
     ASSERT_NO_FATAL_FAILURE(enter(QString::fromUtf8(e2e::kServerHead) + QString::fromUtf8(kRallyScenario),
                                   QString::fromUtf8(e2e::kDrivenStageScenario)));
     const QString rallyId = flow().state().rally.RallyId;
@@ -62,8 +61,8 @@ TEST_F(MainWindowRallyFiles, TheCloseBuildsTheOfficialArchiveAndTheTimesAreExpor
     ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
     ASSERT_EQ(rig.timesList().size(), 2u);
 
-    // The official archive: named after the driver and the rally, it opens with the password and
-    // holds the times page with both stages' times.
+    // The official archive, with no password set up: named after the driver and the rally, it opens
+    // with the program's password and holds the times page with both stages' times.
     const QString archives = QDir(rig.gamePath()).filePath(QStringLiteral("My7zfiles"));
     const QString archive =
         QDir(archives).filePath(QStringLiteral("4711-driver_") + rallyId + QStringLiteral(".7z"));
@@ -71,19 +70,22 @@ TEST_F(MainWindowRallyFiles, TheCloseBuildsTheOfficialArchiveAndTheTimesAreExpor
         << QDir(archives).entryList().join(' ').toStdString() << "; " << rig.promptTexts();
     const Result<QString> archiver = findArchiver({}, rig.gamePath());
     ASSERT_TRUE(archiver.ok()) << archiver.status().message().toStdString();
-    QProcess sevenZip;
-    sevenZip.setWorkingDirectory(rig.dir.path());
-    sevenZip.start(*archiver,
-                   {QStringLiteral("e"), QStringLiteral("-so"), QStringLiteral("-p") + kOfficialPassword,
-                    archive, QStringLiteral("4711-driver_") + rallyId + QStringLiteral(".html")});
-    ASSERT_TRUE(sevenZip.waitForFinished(30000));
-    EXPECT_EQ(sevenZip.exitCode(), 0) << sevenZip.readAllStandardError().constData();
-    const QString page = QString::fromLatin1(sevenZip.readAllStandardOutput());
+    const Result<QString> password = LoadOfficialArchivePassword(rig.store);
+    ASSERT_TRUE(password.ok()) << password.status().message().toStdString();
+    QtProcessRunner runner(defaultWaiter());
+    InstallErrors installErrors;
+    Processes processes(runner, defaultWaiter(), installErrors);
+    Archiver sevenZip(processes, *archiver);
+    const Result<ProcessOutcome> extracted =
+        sevenZip.run({QStringLiteral("e"), QStringLiteral("-so"), QStringLiteral("--"), archive,
+                      QStringLiteral("4711-driver_") + rallyId + QStringLiteral(".html")},
+                     *password, rig.dir.path());
+    ASSERT_TRUE(extracted.ok()) << extracted.status().message().toStdString();
+    EXPECT_EQ(extracted->exitCode, 0) << extracted->standardError.constData();
+    const QString page = QString::fromLatin1(extracted->standardOutput);
     EXPECT_EQ(page.count(QStringLiteral("02:05.42")), 2) << page.toStdString();
-    QProcess wrongPassword;
-    wrongPassword.start(*archiver, {QStringLiteral("t"), QStringLiteral("-pwrong"), archive});
-    ASSERT_TRUE(wrongPassword.waitForFinished(30000));
-    EXPECT_NE(wrongPassword.exitCode(), 0) << "the archive opens without its password";
+    EXPECT_FALSE(sevenZip.listMembers(archive, QStringLiteral("wrong"), rig.dir.path()).ok())
+        << "the archive opens without its password";
     EXPECT_FALSE(window().menus().action(QStringLiteral("SaveOfficialFile"))->isEnabled())
         << "packed by the close, whose rally is gone";
 

@@ -42,7 +42,6 @@ protected:
         if (!rally.display() || !sevenZip) {
             return false;
         }
-        EXPECT_TRUE(StoreOfficialArchivePassword(store, QStringLiteral("archive pw")).ok());
         if (!rally.start(e2e::faultServerScenario(1, {}), 1, testkit::InGame::Recorded, &archiveSaver)) {
             ADD_FAILURE() << rally.error; // recorded as failed, not merely skipped
             return false;

@@ -69,7 +69,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(game.isValid());
-        ASSERT_TRUE(StoreOfficialArchivePassword(store, QStringLiteral("off icial\"pw")).ok());
         input.gamePath = game.path();
         input.accountNumber = QStringLiteral("123");
         input.loginName = QStringLiteral("Jo Smith");
@@ -81,6 +80,8 @@ protected:
     }
 
     QString folder() const { return game.filePath(QStringLiteral("My7zfiles")); }
+    // The password as whatever opens the archive gets it.
+    QString password() { return LoadOfficialArchivePassword(store).valueOr(QString()); }
     QString base() const { return folder() + QStringLiteral("/123-Jo_Smith_Rally_Monte"); }
 
     QTemporaryDir game;
@@ -114,6 +115,7 @@ protected:
 
 TEST_F(RecordedArchiveTest, PacksTheTimesTheShortcutAndPhysicsWithThePasswordOnStandardInput)
 {
+    ASSERT_TRUE(StoreOfficialArchivePassword(store, QStringLiteral("off icial\"pw")).ok());
     writeFile(game.filePath(QStringLiteral("Physics/setup.lsp")));
     writeFile(base() + QStringLiteral(".old"));                 // left by an earlier build: replaced
     writeFile(folder() + QStringLiteral("/456-Other_Cup.url")); // another rally's shortcut: kept
@@ -156,16 +158,78 @@ TEST_F(RecordedArchiveTest, PacksTheTimesTheShortcutAndPhysicsWithThePasswordOnS
     EXPECT_EQ(waiter.sleeps(), (std::vector<std::int64_t>{1000, 250, 250}));
 }
 
-TEST_F(RecordedArchiveTest, WithoutShortcutOrPhysicsOnlyTheTimesArePacked)
+TEST_F(RecordedArchiveTest, AFreshInstallationPacksWithTheBuiltInPassword)
 {
     input.allTimesUrl.clear();
     answerBuild(false);
     const Result<OfficialArchiveBuilt> built = official.SaveOfficialArchive(input, true);
-    ASSERT_TRUE(built.ok());
+    ASSERT_TRUE(built.ok()) << built.status().message().toStdString();
     EXPECT_FALSE(built->physicsFolderFound);
     ASSERT_EQ(runner.runs().size(), 2u);
     EXPECT_EQ(runner.runs()[0].arguments.mid(7), QStringList{base() + ".html"});
+    const QString builtIn = password();
+    ASSERT_GE(builtIn.size(), 8);
+    EXPECT_EQ(runner.runs()[0].standardInput, (builtIn + "\n" + builtIn + "\n").toUtf8());
+    EXPECT_FALSE(runner.runs()[0].commandLine().contains(builtIn));
     EXPECT_TRUE(prompter.prompts().empty());
+}
+
+// A Physics folder that cannot be zipped stays out of the archive; the times are packed all the
+// same and no shortcut or zip is left. An archiver that cannot be started at all is an
+// installation problem, said without the password.
+TEST_F(RecordedArchiveTest, PhysicsThatCannotBeZippedIsLeftOut)
+{
+    writeFile(game.filePath(QStringLiteral("Physics/setup.lsp")));
+    struct Case
+    {
+        const char* name;
+        std::function<void(testkit::FakeProcessRunner&)> failZip;
+        std::size_t zipRuns;
+    };
+    const Case cases[] = {
+        {"the zip fails",
+         [](testkit::FakeProcessRunner& runner) {
+             runner.answerNext({2, false, {}, "Cannot open Physics"});
+         },
+         1},
+        {"the archiver does not start",
+         [](testkit::FakeProcessRunner& runner) { runner.failNextStarts(Processes::kStartTries); },
+         Processes::kStartTries},
+    };
+    for (const Case& c : cases) {
+        for (const bool silent : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (silent ? ", silent" : ""));
+            installErrors.clear();
+            prompter.clear();
+            const std::size_t before = runner.runs().size();
+            c.failZip(runner);
+            answerBuild(false);
+            const Result<OfficialArchiveBuilt> built = official.SaveOfficialArchive(input, silent);
+            ASSERT_TRUE(built.ok()) << built.status().message().toStdString();
+            EXPECT_TRUE(built->physicsFolderFound);
+            ASSERT_EQ(runner.runs().size() - before, c.zipRuns + 2);
+            const ProcessCommand& pack = runner.runs().at(before + c.zipRuns);
+            EXPECT_EQ(pack.arguments.at(1), "-t7z");
+            EXPECT_EQ(QSet<QString>(pack.arguments.begin() + 7, pack.arguments.end()),
+                      (QSet<QString>{base() + ".html", base() + ".url"}));
+            EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"123-Jo_Smith_Rally_Monte.html"});
+            EXPECT_EQ(installErrors.text().contains(QStringLiteral("-tzip")),
+                      c.zipRuns == Processes::kStartTries);
+            ASSERT_EQ(prompter.prompts().size(), silent ? 0u : 1u);
+            if (!silent) {
+                EXPECT_TRUE(prompter.prompts()[0].text.startsWith(QStringLiteral("File saved in")));
+            }
+        }
+    }
+
+    // The 7z itself cannot be started either: no archive, and the close learns it from the
+    // installation problems.
+    installErrors.clear();
+    runner.failNextStarts(2 * Processes::kStartTries);
+    EXPECT_FALSE(official.SaveOfficialArchive(input, true).ok());
+    EXPECT_TRUE(installErrors.text().contains(QStringLiteral("-t7z")));
+    EXPECT_FALSE(installErrors.text().contains(password()));
+    EXPECT_FALSE(QFile::exists(base() + QStringLiteral(".7z")));
 }
 
 TEST_F(RecordedArchiveTest, FailuresAreNeverReportedAsSuccess)
@@ -177,11 +241,6 @@ TEST_F(RecordedArchiveTest, FailuresAreNeverReportedAsSuccess)
         int runs;
     };
     const Case cases[] = {
-        {"no password set",
-         [](testkit::FakeSettingsStore& store, testkit::FakeProcessRunner&) {
-             ASSERT_TRUE(StoreOfficialArchivePassword(store, {}).ok());
-         },
-         0},
         {"a password typed in clear",
          [](testkit::FakeSettingsStore& store, testkit::FakeProcessRunner&) {
              ASSERT_TRUE(store.writeValue("Pitboard2010", "Program", "OfficialArchivePassword", "clear"));
@@ -208,6 +267,7 @@ TEST_F(RecordedArchiveTest, FailuresAreNeverReportedAsSuccess)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordedArchiveTest::SetUp();
+        ASSERT_TRUE(StoreOfficialArchivePassword(store, {}).ok()); // the built-in one
         input.allTimesUrl.clear();
         const std::size_t before = runner.runs().size();
         prompter.clear();
@@ -252,33 +312,64 @@ TEST_F(RecordedArchiveTest, NoGameFolderABrokenPageAndASecondBuildMeanwhile)
     EXPECT_EQ(inner.status().message(), "The official file is being built already");
 }
 
-// The real 7-Zip: the archive opens only with the password.
-TEST_F(OfficialArchiveTest, TheRealArchiverMakesAnArchiveThatNeedsThePassword)
+// The real 7-Zip.
+class RealArchiveTest : public OfficialArchiveTest
 {
-    const Result<QString> sevenZip = findArchiver({}, {});
-    if (!sevenZip.ok()) {
-        GTEST_SKIP() << "no 7-Zip on this machine";
+protected:
+    void SetUp() override
+    {
+        OfficialArchiveTest::SetUp();
+        if (!sevenZip.ok()) {
+            GTEST_SKIP() << "no 7-Zip on this machine";
+        }
     }
-    QtProcessRunner runner(defaultWaiter());
+
+    // The member paths of the archive, listed with this password.
+    QSet<QString> membersOf(const QString& archive, const QString& password)
+    {
+        const Result<std::vector<ArchiveMember>> members = archiver.listMembers(archive, password, folder());
+        EXPECT_TRUE(members.ok()) << members.status().message().toStdString();
+        QSet<QString> paths;
+        for (const ArchiveMember& member : members.valueOr({})) {
+            paths.insert(member.path);
+        }
+        return paths;
+    }
+
+    Result<QString> sevenZip = findArchiver({}, {});
+    QtProcessRunner runner{defaultWaiter()};
     InstallErrors installErrors;
-    Processes processes(runner, defaultWaiter(), installErrors);
-    Archiver archiver(processes, *sevenZip);
-    OfficialArchive official(archiver, store, prompter, messages, waiter);
+    Processes processes{runner, defaultWaiter(), installErrors};
+    Archiver archiver{processes, sevenZip.valueOr(QString())};
+    OfficialArchive official{archiver, store, prompter, messages, waiter};
+};
+
+// With nothing set up, the archive opens with the program's password only.
+TEST_F(RealArchiveTest, TheArchiveNeedsTheProgramsPassword)
+{
     writeFile(game.filePath(QStringLiteral("Physics/setup.lsp")), "physics");
 
     const Result<OfficialArchiveBuilt> built = official.SaveOfficialArchive(input, true);
     ASSERT_TRUE(built.ok()) << built.status().message().toStdString();
     EXPECT_FALSE(archiver.listMembers(built->archivePath, {}, folder()).ok());
     EXPECT_FALSE(archiver.listMembers(built->archivePath, QStringLiteral("wrong"), folder()).ok());
-    const Result<std::vector<ArchiveMember>> members =
-        archiver.listMembers(built->archivePath, QStringLiteral("off icial\"pw"), folder());
-    ASSERT_TRUE(members.ok()) << members.status().message().toStdString();
-    QSet<QString> paths;
-    for (const ArchiveMember& member : *members) {
-        paths.insert(member.path);
-    }
-    EXPECT_EQ(paths, (QSet<QString>{"123-Jo_Smith_Rally_Monte.html", "123-Jo_Smith_Rally_Monte.url",
-                                    "123-Jo_Smith_Rally_Monte.zip"}));
+    EXPECT_EQ(membersOf(built->archivePath, password()),
+              (QSet<QString>{"123-Jo_Smith_Rally_Monte.html", "123-Jo_Smith_Rally_Monte.url",
+                             "123-Jo_Smith_Rally_Monte.zip"}));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files),
+              (QStringList{"123-Jo_Smith_Rally_Monte.7z", "123-Jo_Smith_Rally_Monte.html"}));
+}
+
+// A Physics file 7-Zip cannot read (a link to nothing) only warns: the zip of the rest goes in.
+TEST_F(RealArchiveTest, PhysicsPartlyUnreadableIsPackedAsFarAsItReads)
+{
+    writeFile(game.filePath(QStringLiteral("Physics/setup.lsp")), "physics");
+    ASSERT_TRUE(QFile::link(game.filePath(QStringLiteral("gone.lsp")),
+                            game.filePath(QStringLiteral("Physics/gone.lsp"))));
+
+    const Result<OfficialArchiveBuilt> built = official.SaveOfficialArchive(input, true);
+    ASSERT_TRUE(built.ok()) << built.status().message().toStdString();
+    EXPECT_TRUE(membersOf(built->archivePath, password()).contains("123-Jo_Smith_Rally_Monte.zip"));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files),
               (QStringList{"123-Jo_Smith_Rally_Monte.7z", "123-Jo_Smith_Rally_Monte.html"}));
 }
