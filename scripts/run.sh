@@ -163,6 +163,11 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$demo/runtime}"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The program's temporary folder (and the instance lock in it) is the demo's own, so that a copy
+# run elsewhere, a test's for one, never shares its digest list.
+export TMPDIR="$demo/tmp"
+mkdir -p "$TMPDIR"
+chmod 700 "$TMPDIR"
 
 if [ -n "${DISPLAY:-}" ]; then
     build/src/pitboard2010 "$@"

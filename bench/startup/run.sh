@@ -28,9 +28,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export PB_CONFIG_DIR="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
+# The program's temporary folder and its instance lock: the bench's own.
+export TMPDIR="$work/tmp"
 export QTWEBENGINE_DISABLE_SANDBOX=1
-mkdir -p "$PB_CONFIG_DIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$PB_CONFIG_DIR" "$XDG_RUNTIME_DIR"
+mkdir -p "$PB_CONFIG_DIR" "$XDG_RUNTIME_DIR" "$TMPDIR"
+chmod 700 "$PB_CONFIG_DIR" "$XDG_RUNTIME_DIR" "$TMPDIR"
 cat >"$PB_CONFIG_DIR/pitboard2010.ini" <<INI
 [LastProfil]
 Profil=Bench Driver

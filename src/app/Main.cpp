@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/ProfileSettings.h"
+#include "core/Folders.h"
 #include "core/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -17,6 +18,18 @@ QString developerExeName(platform::SettingsStore& store)
         return QString::fromLatin1(kDeveloperExeName);
     }
     return QString::fromStdString(*stored);
+}
+
+// The lock goes with the temporary folder: two starts that would share the folder share the lock.
+platform::InstanceLockResult takeInstanceLock(platform::SingleInstance& instance,
+                                              const QString& systemTempFolder)
+{
+    const Result<QString> folder = privateTempFolder(systemTempFolder);
+    if (!folder.ok()) {
+        // The start-up reports the unusable folder as a broken installation.
+        return platform::InstanceLockResult::Failed;
+    }
+    return instance.acquire(kInstanceMutexName, folder->toStdString());
 }
 
 void refuse(Prompter& prompter, const QString& text)
@@ -37,7 +50,8 @@ EntryOutcome Main(const EntryOptions& options, platform::SingleInstance& instanc
     }
     if (options.executableName != developerExeName(store)) {
         // Failing to ask the system is not a reason to keep the driver out.
-        if (instance.acquire(kInstanceMutexName) == platform::InstanceLockResult::AlreadyHeld) {
+        if (takeInstanceLock(instance, options.systemTempFolder) ==
+            platform::InstanceLockResult::AlreadyHeld) {
             refuse(prompter, QStringLiteral("Trackwire Client already charged"));
             return EntryOutcome::LockHeld;
         }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ struct EntryOptions
     QString commandLine;
     // The executable's file name without its extension.
     QString executableName;
+    // The system's temporary folder, below which the program keeps its private one; the instance
+    // lock is taken in that private folder, so one copy runs per temporary folder.
+    QString systemTempFolder = QDir::tempPath();
 };
 
 enum class EntryOutcome
@@ -41,9 +45,10 @@ enum class EntryOutcome
 
 // The program's entry checks, in order: a second copy started with an empty command line is
 // refused; then, unless the executable carries the developer name (compared case-sensitively),
-// the instance lock is taken and a lock held elsewhere refuses the start. A lock that cannot be
-// taken for any other reason does not stop the program. Each refusal tells the user (title
-// "Loading error") before anything is shown or written. On Start the lock, when taken, is held by
+// the instance lock of the program's private temporary folder is taken (the folder made when
+// missing) and a lock held elsewhere refuses the start. A lock that cannot be taken for any other
+// reason, an unusable temporary folder included, does not stop the program here. Each refusal tells the user
+// (title "Loading error") before anything is shown or written. On Start the lock, when taken, is held by
 // `instance` until released by the closing of the login window or the shut-down.
 EntryOutcome Main(const EntryOptions& options, platform::SingleInstance& instance,
                   platform::SettingsStore& store, Prompter& prompter);

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/Folders.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeSingleInstance.h"
+#include "platform/SingleInstance.h"
 
 namespace {
 
@@ -14,6 +23,20 @@ using pb::EntryOutcome;
 using pb::testkit::FakePrompter;
 using pb::testkit::FakeSettingsStore;
 using pb::testkit::FakeSingleInstance;
+
+// The program's temporary folder below a system temporary folder of the test's own.
+class Main : public ::testing::Test
+{
+protected:
+    pb::EntryOptions options(const char* commandLine, const char* executable) const
+    {
+        return {.commandLine = QString::fromLatin1(commandLine),
+                .executableName = QString::fromLatin1(executable),
+                .systemTempFolder = m_system.path()};
+    }
+
+    QTemporaryDir m_system;
+};
 
 struct EntryCase
 {
@@ -26,7 +49,7 @@ struct EntryCase
     bool lockAsked;
 };
 
-TEST(Main, RefusesASecondCopyOnlyAsTheStartRulesSay)
+TEST_F(Main, RefusesASecondCopyOnlyAsTheStartRulesSay)
 {
     const std::vector<EntryCase> cases = {
         {"first start", "", "pitboard2010", false, false, EntryOutcome::Start, true},
@@ -50,12 +73,15 @@ TEST(Main, RefusesASecondCopyOnlyAsTheStartRulesSay)
         }
         FakeSettingsStore store;
         FakePrompter prompter;
-        const pb::EntryOptions options{QString::fromLatin1(c.commandLine), QString::fromLatin1(c.executable)};
 
-        EXPECT_EQ(pb::Main(options, instance, store, prompter), c.outcome) << c.name;
+        EXPECT_EQ(pb::Main(options(c.commandLine, c.executable), instance, store, prompter), c.outcome)
+            << c.name;
         EXPECT_EQ(!instance.asked().empty(), c.lockAsked) << c.name;
         if (c.lockAsked) {
             EXPECT_EQ(instance.asked().front(), "Eyoda7698") << c.name;
+            // The lock is the temporary folder's that the start-up uses.
+            EXPECT_EQ(instance.askedFolders().front(), pb::privateTempFolder(m_system.path())->toStdString())
+                << c.name;
         }
         EXPECT_EQ(instance.holdsLock(), c.outcome == EntryOutcome::Start && c.lockAsked) << c.name;
         EXPECT_TRUE(store.writes().empty()) << c.name;
@@ -75,18 +101,61 @@ TEST(Main, RefusesASecondCopyOnlyAsTheStartRulesSay)
     }
 }
 
-TEST(Main, ALockThatCannotBeTakenDoesNotKeepTheDriverOut)
+TEST_F(Main, ALockThatCannotBeTakenDoesNotKeepTheDriverOut)
 {
     FakeSingleInstance instance;
     instance.setFailure(true);
     FakeSettingsStore store;
     FakePrompter prompter;
-    EXPECT_EQ(pb::Main({QString(), QStringLiteral("pitboard2010")}, instance, store, prompter),
-              EntryOutcome::Start);
+    EXPECT_EQ(pb::Main(options("", "pitboard2010"), instance, store, prompter), EntryOutcome::Start);
+    EXPECT_TRUE(prompter.prompts().empty());
+
+    // Nor does a temporary folder that cannot be made (the start-up reports that one).
+    FakeSingleInstance unasked;
+    pb::EntryOptions nowhere = options("", "pitboard2010");
+    nowhere.systemTempFolder = m_system.filePath(QStringLiteral("missing/deeper"));
+    EXPECT_EQ(pb::Main(nowhere, unasked, store, prompter), EntryOutcome::Start);
+    EXPECT_TRUE(unasked.asked().empty());
     EXPECT_TRUE(prompter.prompts().empty());
 }
 
-TEST(Main, DeveloperExecutableNameComesFromTheStore)
+// Two copies started in sessions of their own (their runtime folders differ) would share one
+// temporary folder: the second is refused. Copies with temporary folders of their own both run.
+TEST_F(Main, OneCopyRunsPerTemporaryFolder)
+{
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> restore =
+        oldRuntime != nullptr ? std::optional<std::string>(oldRuntime) : std::nullopt;
+    const auto startIn = [this](const QString& runtime, const QString& systemTemp,
+                                pb::platform::SingleInstance& instance) {
+        QDir().mkpath(runtime);
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime).constData(), 1);
+        FakeSettingsStore store;
+        FakePrompter prompter;
+        pb::EntryOptions start = options("/restart", "pitboard2010");
+        start.systemTempFolder = systemTemp;
+        return pb::Main(start, instance, store, prompter);
+    };
+    const QString shared = m_system.filePath(QStringLiteral("shared"));
+    const QString own = m_system.filePath(QStringLiteral("own"));
+    QDir().mkpath(shared);
+    QDir().mkpath(own);
+
+    const auto first = pb::platform::createSingleInstance();
+    const auto second = pb::platform::createSingleInstance();
+    const auto third = pb::platform::createSingleInstance();
+    EXPECT_EQ(startIn(m_system.filePath(QStringLiteral("run-1")), shared, *first), EntryOutcome::Start);
+    EXPECT_EQ(startIn(m_system.filePath(QStringLiteral("run-2")), shared, *second), EntryOutcome::LockHeld);
+    EXPECT_EQ(startIn(m_system.filePath(QStringLiteral("run-2")), own, *third), EntryOutcome::Start);
+
+    if (restore) {
+        ::setenv("XDG_RUNTIME_DIR", restore->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
+TEST_F(Main, DeveloperExecutableNameComesFromTheStore)
 {
     FakeSettingsStore store;
     store.set("Pitboard2010", "Program", "DeveloperExeName", "pb-dev");
@@ -94,18 +163,16 @@ TEST(Main, DeveloperExecutableNameComesFromTheStore)
 
     FakeSingleInstance renamed;
     renamed.setHeldElsewhere("Eyoda7698");
-    EXPECT_EQ(pb::Main({QStringLiteral("/test"), QStringLiteral("pb-dev")}, renamed, store, prompter),
-              EntryOutcome::Start);
+    EXPECT_EQ(pb::Main(options("/test", "pb-dev"), renamed, store, prompter), EntryOutcome::Start);
     EXPECT_TRUE(renamed.asked().empty());
 
     // The built-in name is no longer special once another is set.
     FakeSingleInstance builtIn;
     builtIn.setHeldElsewhere("Eyoda7698");
-    EXPECT_EQ(pb::Main({QStringLiteral("/test"), QStringLiteral("Pitboard2010_1")}, builtIn, store, prompter),
-              EntryOutcome::LockHeld);
+    EXPECT_EQ(pb::Main(options("/test", "Pitboard2010_1"), builtIn, store, prompter), EntryOutcome::LockHeld);
 }
 
-TEST(Main, CommandLineAndExecutableNameAreTakenAsTheEntryNeedsThem)
+TEST_F(Main, CommandLineAndExecutableNameAreTakenAsTheEntryNeedsThem)
 {
     EXPECT_EQ(pb::commandLineText({}), "");
     EXPECT_EQ(pb::commandLineText({QStringLiteral("/restart")}), "/restart");

@@ -246,7 +246,7 @@ TEST(ShutDownTest, TheExitPagesOfTheOpenRallyGoOutAndAreWaitedFor)
 TEST(ShutDownTest, TheRestartStartsThisProgramByAnArgumentList)
 {
     testkit::FakeSingleInstance instance;
-    (void)instance.acquire("Eyoda7698");
+    (void)instance.acquire("Eyoda7698", "/tmp/pitboard2010-1000");
     testkit::FakeProcessRunner runner;
     int ended = 0;
     ProcessProgramExit exit(instance, runner, "/opt/pb dir/Pitboard2010", [&] { ++ended; });

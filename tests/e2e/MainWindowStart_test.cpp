@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -13,6 +14,7 @@
 #include "app/ui/AppRoot.h"
 #include "app/ui/IndexForm.h"
 #include "app/ui/MainWindow.h"
+#include "core/Folders.h"
 #include "fakes/FakeBrowserPane.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeSettingsStore.h"
@@ -66,8 +68,11 @@ TEST(MainWindowStart, PlayAloneOpensTheMainWindowOverTheGeneratedGameFolder)
     };
 
     // A start with an argument: no splash.
-    AppRoot root({QStringLiteral("/restart"), QStringLiteral("pitboard2010")}, {store, instance, prompter},
-                 browsers);
+    // The test's own temporary folder, so that copies running beside it never share its digest list.
+    AppRoot root({.commandLine = QStringLiteral("/restart"),
+                  .executableName = QStringLiteral("pitboard2010"),
+                  .systemTempFolder = out.path()},
+                 {store, instance, prompter}, browsers);
     root.showLoginWindow();
     ASSERT_NE(root.loginWindow(), nullptr);
     root.loginWindow()->chooseMode(0);
@@ -87,7 +92,12 @@ TEST(MainWindowStart, PlayAloneOpensTheMainWindowOverTheGeneratedGameFolder)
     ASSERT_FALSE(lists.isEmpty());
     EXPECT_GT(lists.front()->count(), 1);
 
+    // The digest list was unpacked into that folder, and the shut-down deletes it there.
+    const QString digests = privateTempFolder(out.path()).value() + QStringLiteral("/QXM.ini");
+    EXPECT_TRUE(QFile::exists(digests));
+
     window->menus().action(QStringLiteral("Exit_End"))->trigger();
+    EXPECT_FALSE(QFile::exists(digests));
     EXPECT_TRUE(store.get(kSettingsApplication, "Demo Driver Settings", "Screen").has_value());
     EXPECT_FALSE(instance.holdsLock());
 }

@@ -124,13 +124,16 @@ struct AppRoot::MainScreen
 AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser)
     : m_options(std::move(options)), m_platform(platform), m_makeBrowser(std::move(makeBrowser)),
       m_processRunner(defaultWaiter()), m_processes(m_processRunner, defaultWaiter(), m_installErrors),
-      m_startupServices{m_platform.store,
-                        m_processes,
-                        m_platform.prompter,
-                        defaultWaiter(),
-                        m_installErrors,
-                        {},
-                        programGameFolder(m_platform.store, QCoreApplication::applicationDirPath())},
+      m_startupServices{.store = m_platform.store,
+                        .processes = m_processes,
+                        .prompter = m_platform.prompter,
+                        .waiter = defaultWaiter(),
+                        .installErrors = m_installErrors,
+                        .onFirstStart = {},
+                        .programFolder =
+                            programGameFolder(m_platform.store, QCoreApplication::applicationDirPath()),
+                        // The folder the instance lock was taken in.
+                        .systemTempFolder = m_options.systemTempFolder},
       m_addresses(loadServerAddresses(m_platform.store)), m_files(nullptr), m_openFile(m_files)
 {
     // A profile's first start asks for its settings before anything else.

@@ -1,15 +1,15 @@
 // The single-instance guards on Linux.
 //
-// The named lock is an exclusive flock on "<runtime folder>/<name>.lock", where the runtime folder
-// is $XDG_RUNTIME_DIR/pitboard2010 or, without one, a private /tmp/pitboard2010-<uid> folder. The
-// lock belongs to the open descriptor, so the kernel drops it when the process ends however it
-// ends: a crash never leaves a stale lock. The descriptor is close-on-exec, so the game and the
-// tools that the program starts never inherit (and never keep alive) the lock.
+// The named lock is an exclusive flock on "<name>.lock" inside the program's private temporary
+// folder: the lock and the folder it guards go together, so two starts that would share the folder
+// (whatever their runtime folders or sessions) never both run, and starts with folders of their
+// own never stop each other. The lock belongs to the open descriptor, so the kernel drops it when
+// the process ends however it ends: a crash never leaves a stale lock. The descriptor is
+// close-on-exec, so the game and the tools that the program starts never inherit (and never keep
+// alive) the lock.
 #include "platform/SingleInstance.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,33 +38,17 @@ std::string safeFileName(const std::string& name)
     return out;
 }
 
-// A folder that only this user can enter: created 0700, or an existing one that is a real folder
-// (not a link) owned by this user with no rights for anybody else.
-bool privateFolder(const std::string& path)
+// Somebody else could swap or hold a lock file in a folder they can write: only an existing real
+// folder (not a link) owned by this user with no rights for anybody else takes one.
+bool isPrivateFolder(const std::string& path)
 {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
-    }
     struct stat info
     {
     };
-    if (::lstat(path.c_str(), &info) != 0) {
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0) {
         return false;
     }
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
-}
-
-std::string runtimeFolder()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-        const std::string folder = std::string(runtime) + "/pitboard2010";
-        if (privateFolder(folder)) {
-            return folder;
-        }
-    }
-    const std::string folder = "/tmp/pitboard2010-" + std::to_string(::getuid());
-    return privateFolder(folder) ? folder : std::string();
 }
 
 class LinuxSingleInstance final : public SingleInstance
@@ -106,16 +90,15 @@ public:
         return found;
     }
 
-    InstanceLockResult acquire(const std::string& name) override
+    InstanceLockResult acquire(const std::string& name, const std::string& tempFolder) override
     {
         if (m_fd >= 0) {
             return InstanceLockResult::Acquired;
         }
-        const std::string folder = runtimeFolder();
-        if (folder.empty() || name.empty()) {
+        if (name.empty() || !isPrivateFolder(tempFolder)) {
             return InstanceLockResult::Failed;
         }
-        const std::string path = folder + "/" + safeFileName(name) + ".lock";
+        const std::string path = tempFolder + "/" + safeFileName(name) + ".lock";
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             return InstanceLockResult::Failed;

@@ -1,6 +1,7 @@
 // The single-instance guards on Windows: a named mutex created initially owned (the name is
-// shared with every program that uses it), and a look through the process list for another
-// process that runs this very executable file.
+// shared with every program that uses it, one per session, which covers the per-user temporary
+// folder), and a look through the process list for another process that runs this very executable
+// file.
 #include "platform/SingleInstance.h"
 
 #include <windows.h>
@@ -41,7 +42,7 @@ public:
         return found;
     }
 
-    InstanceLockResult acquire(const std::string& name) override
+    InstanceLockResult acquire(const std::string& name, const std::string& /*tempFolder*/) override
     {
         if (m_mutex != nullptr) {
             return InstanceLockResult::Acquired;

@@ -183,9 +183,13 @@ public:
             clockSetter = setter.get();
             return setter;
         };
-        // A start with an argument: no splash.
-        root = std::make_unique<pb::AppRoot>(
-            pb::EntryOptions{QStringLiteral("/restart"), QStringLiteral("pitboard2010")}, platform, browsers);
+        // A start with an argument: no splash. The rig's own temporary folder, so that copies
+        // running beside it never share its digest list.
+        root =
+            std::make_unique<pb::AppRoot>(pb::EntryOptions{.commandLine = QStringLiteral("/restart"),
+                                                           .executableName = QStringLiteral("pitboard2010"),
+                                                           .systemTempFolder = dir.path()},
+                                          platform, browsers);
         root->showLoginWindow();
         ASSERT_NE(root->loginWindow(), nullptr);
         auto* password = root->loginWindow()->findChild<QLineEdit*>(QStringLiteral("txtMdp2"));

@@ -21,7 +21,8 @@ int holdInstanceLock(const std::string& lockName)
     const HANDLE held = ::CreateEventA(nullptr, TRUE, FALSE, heldEventName(lockName).c_str());
     const HANDLE end = ::CreateEventA(nullptr, TRUE, FALSE, endEventName(lockName).c_str());
     const auto instance = createSingleInstance();
-    if (held == nullptr || end == nullptr || instance->acquire(lockName) != InstanceLockResult::Acquired) {
+    if (held == nullptr || end == nullptr ||
+        instance->acquire(lockName, kHolderTempFolder) != InstanceLockResult::Acquired) {
         return 1;
     }
     ::SetEvent(held);

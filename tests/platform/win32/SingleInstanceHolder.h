@@ -8,6 +8,8 @@
 namespace pb::platform::win32test {
 
 inline constexpr const char* kHoldInstanceLock = "--hold-instance-lock";
+// The temporary folder the holder names with its lock.
+inline constexpr const char* kHolderTempFolder = "C:\\Users\\driver\\AppData\\Local\\Temp\\holder";
 
 // The named events through which the holder says it holds the lock, and is told to end.
 std::string heldEventName(const std::string& lockName);

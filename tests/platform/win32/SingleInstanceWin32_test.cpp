@@ -47,6 +47,10 @@ private:
     ChildProcess m_process;
 };
 
+// The mutex is one per session whatever temporary folder a copy names: the folder is one per user
+// there.
+const std::string kTempFolder = "C:\\Users\\driver\\AppData\\Local\\Temp\\other";
+
 TEST(SingleInstanceWin32Test, ASecondCopyIsRefusedWhileTheFirstHoldsTheLockAndAllowedAfterItEnds)
 {
     const std::string name = "Eyoda7698 test " + std::to_string(::GetCurrentProcessId());
@@ -56,20 +60,20 @@ TEST(SingleInstanceWin32Test, ASecondCopyIsRefusedWhileTheFirstHoldsTheLockAndAl
         LockHolder first(name);
         ASSERT_TRUE(first.holds());
         EXPECT_TRUE(second->otherCopyRunning());
-        EXPECT_EQ(second->acquire(name), InstanceLockResult::AlreadyHeld);
+        EXPECT_EQ(second->acquire(name, kTempFolder), InstanceLockResult::AlreadyHeld);
         EXPECT_FALSE(second->holdsLock());
         // The refused copy let go of the handle it was given: the lock is still the first's.
-        EXPECT_EQ(createSingleInstance()->acquire(name), InstanceLockResult::AlreadyHeld);
+        EXPECT_EQ(createSingleInstance()->acquire(name, kTempFolder), InstanceLockResult::AlreadyHeld);
         ASSERT_EQ(first.end(), 0u);
     }
     EXPECT_FALSE(second->otherCopyRunning());
-    EXPECT_EQ(second->acquire(name), InstanceLockResult::Acquired);
+    EXPECT_EQ(second->acquire(name, kTempFolder), InstanceLockResult::Acquired);
     EXPECT_TRUE(second->holdsLock());
 
     // Released, the lock can be taken again at once, as by a restarted copy.
     second->release();
     EXPECT_FALSE(second->holdsLock());
-    EXPECT_EQ(createSingleInstance()->acquire(name), InstanceLockResult::Acquired);
+    EXPECT_EQ(createSingleInstance()->acquire(name, kTempFolder), InstanceLockResult::Acquired);
 }
 
 } // namespace
