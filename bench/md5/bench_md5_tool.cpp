@@ -15,6 +15,7 @@
 #include "core/Waiter.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeSettingsStore.h"
+#include "fakes/RecordingInstallationExit.h"
 #include "prep/Md5Check.h"
 
 namespace {
@@ -54,8 +55,16 @@ int startup(const QString& gameDir)
     pb::QtProcessRunner runner(pb::defaultWaiter());
     pb::Processes processes(runner, pb::defaultWaiter(), installErrors);
     pb::testkit::FakePrompter prompter;
-    pb::StartupServices services{store,         processes, prompter, pb::defaultWaiter(),
-                                 installErrors, nullptr,   gameDir,  temp.path()};
+    // A broken installation is reported below as a failed start-up.
+    pb::testkit::RecordingInstallationExit exit;
+    pb::StartupServices services{.store = store,
+                                 .processes = processes,
+                                 .prompter = prompter,
+                                 .waiter = pb::defaultWaiter(),
+                                 .installErrors = installErrors,
+                                 .installationExit = exit,
+                                 .programFolder = gameDir,
+                                 .systemTempFolder = temp.path()};
     pb::StartupState state;
     QElapsedTimer timer;
     timer.start();

@@ -21,6 +21,7 @@
 #include "fakes/FakeRecordsPanel.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeStartHosts.h"
+#include "fakes/RecordingInstallationExit.h"
 #include "prep/BtbInstaller.h"
 #include "prep/ChoicePanel.h"
 #include "prep/ChoicePositions.h"
@@ -67,8 +68,13 @@ qint64 timePreparation(const QString& game, const QString& temp, std::vector<pb:
     RecordingRunner runner(waiter);
     pb::Processes processes(runner, waiter, installErrors);
     pb::Archiver archiver(processes, pb::findArchiver({}, game).valueOr({}));
-    pb::PackageArchives archives({archiver, prompter, waiter, installErrors}, game, temp,
-                                 {generated::kPackagePassword, generated::kContainerPassword});
+    pb::testkit::RecordingInstallationExit exit;
+    pb::PackageArchives archives({.archiver = archiver,
+                                  .prompter = prompter,
+                                  .waiter = waiter,
+                                  .installErrors = installErrors,
+                                  .installationExit = exit},
+                                 game, temp, {generated::kPackagePassword, generated::kContainerPassword});
     if (!archives.ExtractQXM().ok() || !archives.ExtractConfig().ok()) {
         return -1;
     }

@@ -16,7 +16,7 @@ QString configuredArchiver(platform::SettingsStore& store)
 
 Status failInstallation(StartupServices& services, const QString& detail)
 {
-    return FailInstallation(services.prompter, detail);
+    return FailInstallation(services.prompter, services.installationExit, detail);
 }
 
 } // namespace
@@ -46,7 +46,11 @@ Status InitApplication(StartupServices& services, StartupState& state)
     state.archivePasswords = *passwords;
 
     Archiver archiverRunner(services.processes, state.archiverPath);
-    PackageArchives package({archiverRunner, services.prompter, services.waiter, services.installErrors},
+    PackageArchives package({.archiver = archiverRunner,
+                             .prompter = services.prompter,
+                             .waiter = services.waiter,
+                             .installErrors = services.installErrors,
+                             .installationExit = services.installationExit},
                             state.settings.GamePath, state.TempFolder, state.archivePasswords);
     package.CheckInstallation();
 

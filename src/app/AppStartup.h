@@ -44,8 +44,9 @@ struct StartupServices
     Prompter& prompter;
     Waiter& waiter;
     InstallErrors& installErrors;
-    std::function<void()> onFirstStart; // shows the settings dialog modally on a profile's first start
-    QString programFolder;              // the game folder when the settings name none
+    BrokenInstallationExit& installationExit; // ends the program over a broken installation
+    std::function<void()> onFirstStart;       // shows the settings dialog modally on a profile's first start
+    QString programFolder;                    // the game folder when the settings name none
     QString systemTempFolder = QDir::tempPath();
 };
 
@@ -55,7 +56,8 @@ struct StartupServices
 // configuration for its version. Runs at the login window's load and again at the main window's.
 // A missing archiver, an unusable temporary folder, an undecipherable archive password or a
 // missing package container (ExtractConfig) is a broken installation: the message is shown and
-// the failure returned (isBrokenInstallation), on which the caller ends the program.
+// the program ended (FailInstallation); only a test's stand-in of the end comes back, with the
+// failure returned.
 Status InitApplication(StartupServices& services, StartupState& state);
 
 } // namespace pb

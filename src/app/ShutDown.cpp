@@ -101,8 +101,8 @@ bool ShutDown::QuitProgram(bool restart)
 
     m_s.housekeeping.stopRatioTool();
     cleanGameFolder();
-    if (m_setup.restoreSetupOnExit) {
-        RestoreGameSetup();
+    if (m_setup.restoreSetupOnExit && isBrokenInstallation(RestoreGameSetup())) {
+        return true;
     }
     m_s.window.setProgress(100);
     wait(m_setup.pauseMode);
@@ -139,7 +139,7 @@ void ShutDown::cleanGameFolder()
     m_s.housekeeping.CleanMiscFolder();
 }
 
-void ShutDown::RestoreGameSetup()
+Status ShutDown::RestoreGameSetup()
 {
     ShutDownWindow& window = m_s.window;
     ShutDownHousekeeping& house = m_s.housekeeping;
@@ -150,6 +150,9 @@ void ShutDown::RestoreGameSetup()
     window.setProgress(25);
 
     Status restored = house.ExtractSystem();
+    if (isBrokenInstallation(restored)) {
+        return restored;
+    }
     // A record without its pack or its mode names no saved games or track folders to move back.
     const bool setUp = !setup.package.isEmpty() && !setup.mode.isEmpty();
     const auto step = [&restored](const Status& status) {
@@ -183,6 +186,7 @@ void ShutDown::RestoreGameSetup()
     window.setProgress(90);
     wait(loading);
     window.setProgress(100);
+    return restored;
 }
 
 bool FlowShutDownRally::rallyInProgress() const

@@ -122,8 +122,9 @@ public:
     bool QuitProgram(bool restart);
 
     // Undoes the pack and mod set-up of the last preparation. The record is emptied only when
-    // every step worked; otherwise the driver is told and the next exit tries again.
-    void RestoreGameSetup();
+    // every step worked; otherwise the driver is told and the next exit tries again. A missing
+    // system archive is a broken installation, which has ended the program: nothing more is done.
+    Status RestoreGameSetup();
 
 private:
     void cleanGameFolder();

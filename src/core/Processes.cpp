@@ -215,9 +215,10 @@ QString invalidInstallationText(const QString& detail)
     return detail + QStringLiteral("\r\n") + sentence;
 }
 
-Status FailInstallation(Prompter& prompter, const QString& detail)
+Status FailInstallation(Prompter& prompter, BrokenInstallationExit& exit, const QString& detail)
 {
     prompter.tell(invalidInstallationText(detail), QString(), PromptIcon::Critical);
+    exit.endProgram();
     return Status::failure(kBrokenInstallationStatus, detail);
 }
 

@@ -149,10 +149,20 @@ constexpr int kBrokenInstallationStatus = 0x1B51;
 // "Your installation of Eyoda7698 is not valid !!!", after the detail line when there is one.
 QString invalidInstallationText(const QString& detail);
 
-// Shows the broken-installation message (critical icon, OK) and returns the failure, with the
-// detail as its message, that every caller passes up unchanged. The program's top ends the
-// program on it with kInvalidInstallationExitCode, without the shut-down routine.
-Status FailInstallation(Prompter& prompter, const QString& detail);
+// How the program ends over a broken installation. The program's top ends the process at once
+// with kInvalidInstallationExitCode: no shut-down routine, no close report, and no further step
+// of the road that met the failure, whichever road it was. Only a test's stand-in returns.
+class BrokenInstallationExit
+{
+public:
+    virtual ~BrokenInstallationExit() = default;
+    virtual void endProgram() = 0;
+};
+
+// Shows the broken-installation message (critical icon, OK) and ends the program. Where the end
+// returns (a test's stand-in), the result is the failure, with the detail as its message, and
+// every caller passes it up unchanged and does nothing more.
+Status FailInstallation(Prompter& prompter, BrokenInstallationExit& exit, const QString& detail);
 
 // Whether the failure is a broken installation, which ends the program.
 bool isBrokenInstallation(const Status& status);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "core/Folders.h"
 #include "core/GamePath.h"
@@ -96,8 +97,15 @@ void stashInto(const QString& gamePath, const QString& folderName, Waiter& waite
 void restoreFrom(const QString& gamePath, const QString& folderName)
 {
     const QString target = savedGamesFolder(gamePath);
+    // A saved game still in SavedGames was not stashed (its folder name was refused, its copy
+    // failed, the stash never ran): it may be the newest copy there is, so no stashed one replaces
+    // it. The game finds files whatever their letter case, and so does this comparison.
+    QSet<QString> present;
+    for (const QString& name : QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        present.insert(name.toLower());
+    }
     for (const QFileInfo& file : normalFiles(gameFile(target, folderName))) {
-        if (isSavedGame(file)) {
+        if (isSavedGame(file) && !present.contains(file.fileName().toLower())) {
             (void)replaceFileWithCopy(file.filePath(), QDir(target).filePath(file.fileName()));
         }
     }

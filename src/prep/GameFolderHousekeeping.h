@@ -44,7 +44,9 @@ void DeletePackIniFiles(const QString& gamePath);
 // Saved games are the files of SavedGames whose names end in "lsp". Stashing moves them into
 // SavedGames\<pack>_<mod word> (made when missing); restoring copies them back and keeps the
 // stashed copies. The normal ones belong to the game without pack and mod (SavedGames\rbr_normal).
-// A pack or mod word that could name another folder is refused: nothing moves.
+// A pack or mod word that could name another folder (an empty one too) is refused: nothing moves.
+// A restore never replaces a saved game that SavedGames still holds (in any letter case): one the
+// stash before it left there was not stashed, and may be the only copy of the newest game.
 void StashSavedGames(const QString& gamePath, const QString& pack, const QString& modWord, Waiter& waiter);
 void StashNormalSavedGames(const QString& gamePath, Waiter& waiter);
 void RestoreSavedGames(const QString& gamePath, const QString& pack, const QString& modWord);

@@ -117,7 +117,7 @@ bool PackageArchives::run(const Run& run)
 
 Status PackageArchives::fail(const QString& detail)
 {
-    return FailInstallation(m_services.prompter, detail);
+    return FailInstallation(m_services.prompter, m_services.installationExit, detail);
 }
 
 void PackageArchives::recordAbsent(const QString& path)

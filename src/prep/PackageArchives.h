@@ -48,8 +48,8 @@ bool isMemberInside(const QString& member);
 //
 // An archive that is missing, or that the archiver fails on (exit code 2 or more: a wrong
 // password, a damaged archive), is a broken installation: FailInstallation shows the detail line
-// of the routine and the routine returns its failure, which ends the program at its top. Digest
-// differences are only recorded in the installation problems.
+// of the routine and ends the program there (a test's stand-in of the end returns, and the
+// routine returns the failure). Digest differences are only recorded in the installation problems.
 class PackageArchives
 {
 public:
@@ -59,6 +59,7 @@ public:
         Prompter& prompter;
         Waiter& waiter;
         InstallErrors& installErrors;
+        BrokenInstallationExit& installationExit;
     };
 
     // tempFolder: the program's private temporary folder, where the MD5 list is unpacked.

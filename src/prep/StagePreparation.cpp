@@ -118,8 +118,10 @@ Status StagePreparation::PrepareStageFiles()
 
     progress(1);
     // A game file that cannot be unpacked is recorded as an installation problem; the game keeps
-    // the files it has.
-    (void)archives.ExtractGameFiles();
+    // the files it has. A missing container is a broken installation, which ends the program.
+    if (Status got = archives.ExtractGameFiles(); isBrokenInstallation(got)) {
+        return got;
+    }
     DeletePackIniFiles(m_gamePath);
     progress(5);
 

@@ -82,9 +82,10 @@ public:
                      StartWindowHost& window, StartState& state);
 
     // Succeeds when every step ran. Fails, after telling the driver why, when the BTB stage cannot
-    // be prepared (nothing else is done then), when a package archive cannot be unpacked, when the
-    // pack's physics set does not appear, when Maps\Tracks.ini is missing, or in a rally when
-    // RichardBurnsRally.ini is missing; the folder then stays as far as it got.
+    // be prepared (nothing else is done then), when a package archive cannot be unpacked (a broken
+    // installation, which has ended the program), when the pack's physics set does not appear,
+    // when Maps\Tracks.ini is missing, or in a rally when RichardBurnsRally.ini is missing; the
+    // folder then stays as far as it got.
     Status PrepareStageFiles() override;
 
     // Official rally only: compares the package's pack.ini with the mod letter and physics variant

@@ -84,8 +84,12 @@ TimesRow startTimesRow(const ChoicePanelControls& panel, const QString& testTrac
 std::optional<StartSettings> StartContext::prepareFolder(std::chrono::milliseconds pause,
                                                          SavePlacement placement)
 {
-    if (!preparation.PrepareStageFiles().ok()) {
-        host.EndSession(false);
+    if (const Status prepared = preparation.PrepareStageFiles(); !prepared.ok()) {
+        // A broken installation has ended the program: not even the return to idle runs, which
+        // in a rally would send its close reports.
+        if (!isBrokenInstallation(prepared)) {
+            host.EndSession(false);
+        }
         return std::nullopt;
     }
     const StartSettings settings = window.settings();

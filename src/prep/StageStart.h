@@ -65,8 +65,9 @@ struct StartContext
     StartState& state;
 
     // Prepares the game folder for a start that has begun. On failure the rally flow brings the
-    // window back to its idle state and nothing is returned; otherwise, after the pause, the
-    // progress bar goes, the settings are saved and the tyre is taken from its list.
+    // window back to its idle state (unless the installation is broken, which has ended the
+    // program) and nothing is returned; otherwise, after the pause, the progress bar goes, the
+    // settings are saved and the tyre is taken from its list.
     std::optional<StartSettings> prepareFolder(std::chrono::milliseconds pause, SavePlacement placement);
     // "Your RBR Game Program is not valid !"
     void tellGameNotStarted();

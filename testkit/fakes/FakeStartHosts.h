@@ -130,12 +130,16 @@ public:
         if (during) {
             during();
         }
+        if (outcome) {
+            return outcome();
+        }
         return fail ? Status::failure(QStringLiteral("scripted preparation failure")) : Status::success();
     }
 
     bool fail = false;
     int runs = 0;
     std::function<void()> during;
+    std::function<Status()> outcome; // when set, what the preparation gives (a broken installation ...)
     QStringList& calls;
 };
 

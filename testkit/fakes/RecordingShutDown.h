@@ -5,11 +5,13 @@
 #include <QStringList>
 
 #include "app/ShutDown.h"
+#include "core/Processes.h"
 
 namespace pb::testkit {
 
 // Every step of the shut-down recorded as one line, in order: the rally, the exit pages, the
-// housekeeping, the window and the exit. A step named in `failing` fails.
+// housekeeping, the window and the exit. A step named in `failing` fails; one named in `broken`
+// fails as a broken installation, whose message has ended the program.
 class RecordingShutDown final : public ShutDownRally,
                                 public ExitReports,
                                 public ShutDownHousekeeping,
@@ -56,12 +58,16 @@ public:
     bool rallyOpen = false;
     int stage = 0;
     std::set<QString> failing;
+    std::set<QString> broken;
 
 private:
     void log(const QString& line) { calls << line; }
     Status step(const QString& name)
     {
         log(name);
+        if (broken.count(name) != 0) {
+            return Status::failure(kBrokenInstallationStatus, name + QStringLiteral(" absent"));
+        }
         return failing.count(name) != 0 ? Status::failure(name + QStringLiteral(" failed"))
                                         : Status::success();
     }

@@ -10,6 +10,7 @@
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeWaiter.h"
+#include "fakes/RecordingInstallationExit.h"
 #include "prep/PackageFixture.h"
 
 using namespace pb;
@@ -75,8 +76,15 @@ TEST(AppStartup, RunsItsStepsInOrderOnAFirstStart)
     testkit::FakeWaiter waiter;
     Processes processes(runner, waiter, installErrors);
     testkit::FakePrompter prompter;
-    StartupServices services{store,         processes, prompter, waiter,
-                             installErrors, {},        game,     dir.filePath(QStringLiteral("sys"))};
+    testkit::RecordingInstallationExit exit;
+    StartupServices services{.store = store,
+                             .processes = processes,
+                             .prompter = prompter,
+                             .waiter = waiter,
+                             .installErrors = installErrors,
+                             .installationExit = exit,
+                             .programFolder = game,
+                             .systemTempFolder = dir.filePath(QStringLiteral("sys"))};
     // The settings dialog of a first start picks another archiver: the steps after it use it.
     services.onFirstStart = [&] {
         runner.events.push_back(QStringLiteral("settings dialog"));
@@ -122,11 +130,19 @@ TEST(AppStartup, UnusableArchivePasswordSettingEndsStartUpBeforeAnyArchiverRun)
     testkit::FakeWaiter waiter;
     Processes processes(runner, waiter, installErrors);
     testkit::FakePrompter prompter;
-    StartupServices services{store,         processes, prompter,   waiter,
-                             installErrors, nullptr,   dir.path(), dir.filePath(QStringLiteral("sys"))};
+    testkit::RecordingInstallationExit exit;
+    StartupServices services{.store = store,
+                             .processes = processes,
+                             .prompter = prompter,
+                             .waiter = waiter,
+                             .installErrors = installErrors,
+                             .installationExit = exit,
+                             .programFolder = dir.path(),
+                             .systemTempFolder = dir.filePath(QStringLiteral("sys"))};
     StartupState state;
-    // The failure comes back to the caller, which ends the program on it.
+    // The program is ended at the message; the stand-in of the end comes back with the failure.
     EXPECT_TRUE(isBrokenInstallation(InitApplication(services, state)));
+    EXPECT_EQ(exit.ends, 1);
     EXPECT_TRUE(runner.events.empty());
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_FALSE(prompter.prompts()[0].text.contains(QLatin1String("typed in clear")));
@@ -148,8 +164,15 @@ TEST(AppStartup, StartsOnARealPackageWithThePasswordsFromTheSettings)
     Processes processes(runner, defaultWaiter(), installErrors);
     testkit::FakeWaiter waiter;
     testkit::FakePrompter prompter;
-    StartupServices services{store,         processes, prompter, waiter,
-                             installErrors, nullptr,   game,     dir.filePath(QStringLiteral("sys"))};
+    testkit::RecordingInstallationExit exit;
+    StartupServices services{.store = store,
+                             .processes = processes,
+                             .prompter = prompter,
+                             .waiter = waiter,
+                             .installErrors = installErrors,
+                             .installationExit = exit,
+                             .programFolder = game,
+                             .systemTempFolder = dir.filePath(QStringLiteral("sys"))};
 
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("sys"))));
     // Twice, as the login window and the main window do: nothing is recorded either time.

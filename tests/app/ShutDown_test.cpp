@@ -173,6 +173,20 @@ TEST(ShutDownTest, TheGameSetupIsRestoredAndItsRecordEmptiedOnlyWhenEveryStepWor
     }
 }
 
+TEST(ShutDownTest, AMissingSystemArchiveEndsTheProgramAtItsMessage)
+{
+    ShutDownRig rig;
+    rig.setup.restoreSetupOnExit = true;
+    rig.record("Legends", "dm", "Gravel Mod");
+    rig.steps.broken.insert("extract system");
+    EXPECT_TRUE(rig.quit(true));
+    // The broken installation's message has ended the program: nothing of the set-up moves, the
+    // record stays for the next run, and there is no restart and nothing more to tell.
+    EXPECT_EQ(rig.steps.calls.mid(rig.steps.calls.indexOf("extract system")), QStringList{"extract system"});
+    EXPECT_EQ(rig.store.get("SaveClass10", "settings", "package"), std::optional<std::string>("Legends"));
+    EXPECT_TRUE(rig.prompter.prompts().empty());
+}
+
 TEST(ShutDownTest, IndexStartsTheProgramAgainAndAFailedRestartIsTold)
 {
     ShutDownRig rig;

@@ -11,6 +11,7 @@
 #include "fakes/FakeProcessRunner.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeWaiter.h"
+#include "fakes/RecordingInstallationExit.h"
 
 using namespace pb;
 
@@ -225,7 +226,7 @@ TEST_F(RealProcesses, EndsTheProcessOfAWindowFoundByItsTitle)
     EXPECT_FALSE(runner.isRunning(gamePid));
 }
 
-TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndReturnsABrokenInstallation)
+TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndEndsTheProgram)
 {
     struct Case
     {
@@ -239,7 +240,9 @@ TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndReturnsABrokenInstallati
     };
     for (const Case& c : cases) {
         testkit::FakePrompter prompter;
-        const Status failed = FailInstallation(prompter, c.detail);
+        testkit::RecordingInstallationExit exit;
+        const Status failed = FailInstallation(prompter, exit, c.detail);
+        EXPECT_EQ(exit.ends, 1) << "the program ends at the message";
         ASSERT_EQ(prompter.prompts().size(), 1u);
         EXPECT_EQ(prompter.prompts()[0].text, c.text);
         EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Critical);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 #include "e2e/support/MainWindowRallySteps.h"
@@ -133,6 +135,36 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
     EXPECT_EQ(pages[log.size() + 1].page, "classement_live.asp");
     EXPECT_TRUE(e2e::loggedKeys(pages[log.size() + 1]).contains("ES=2"));
     EXPECT_EQ(rig.server.mismatches(), std::vector<std::string>{});
+}
+
+TEST(MainWindowRally, ABrokenInstallationAtGoEndsTheProgramWithoutClosingTheRally)
+{
+    MainWindowRig rig;
+    if (!rig.startDisplay()) {
+        GTEST_SKIP() << "needs Xvfb";
+    }
+    ASSERT_TRUE(rig.setUp(QString::fromUtf8(kServerHead) + QString::fromUtf8(kOfficialScenario)));
+    rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
+    rig.login(2);
+    ASSERT_NO_FATAL_FAILURE(e2e::enterOfficialRally(rig, 2));
+    const std::size_t afterEntry = rig.server.requests().size();
+
+    // The rally's car pack moved aside: GO finds the installation broken.
+    const QString pack = QDir(rig.gamePath()).filePath(QStringLiteral("Eyoda7698/WRC2008.7z"));
+    ASSERT_TRUE(QFile::rename(pack, pack + QStringLiteral(".aside")));
+    ASSERT_NO_FATAL_FAILURE(e2e::startStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 1));
+
+    // The message, and the program asked to end at once with the start-up's code.
+    ASSERT_FALSE(rig.prompter.prompts().empty());
+    EXPECT_EQ(rig.prompter.prompts().back().text,
+              "Pack File absent !\r\nYour installation of Eyoda7698 is not valid !!!");
+    EXPECT_EQ(rig.endCodes, std::vector<int>{3});
+    // Nothing reaches the server, a close report least of all: the rally stays open for the driver
+    // who repairs the installation. (Reports go out from the event loop; it runs a while here.)
+    (void)spinUntil([&] { return rig.server.requests().size() > afterEntry; }, 3000);
+    expectRequests(rig.server.requests(), afterEntry, {});
+    EXPECT_TRUE(rig.root->rally()->flow().state().rally.RallyInProgress);
+    EXPECT_FALSE(rig.gameRuns());
 }
 
 // A public session with its password: its two stages, stage 1 soon after the server starts.

@@ -128,6 +128,27 @@ TEST(GameFolderHousekeeping, SavedGamesMoveToTheirPackAndModAndComeBackAsCopies)
     EXPECT_FALSE(QFileInfo::exists(QDir(game.path()).filePath("out_Tarmac")));
 }
 
+TEST(GameFolderHousekeeping, ARestoreNeverReplacesASavedGameTheStashLeft)
+{
+    ScratchGame game;
+    testkit::FakeWaiter waiter;
+    game.write("SavedGames/rbr_normal/Profile1.lsp", "older");
+    game.write("SavedGames/rbr_normal/Career.lsp", "older career");
+    game.write("SavedGames/Profile1.lsp", "newer");
+    game.write("SavedGames/CAREER.LSP", "newer career");
+    game.write("SavedGames/rbr_normal/Rally.lsp", "rally");
+
+    // A set-up recorded without its mod names no folder: the stash moves nothing, and the restore
+    // that follows it keeps the newer games, in whatever letter case they are written.
+    StashSavedGames(game.path(), "WRC2008", modWord(""), waiter);
+    RestoreNormalSavedGames(game.path());
+    EXPECT_EQ(game.read("SavedGames/Profile1.lsp"), "newer");
+    EXPECT_EQ(game.read("SavedGames/CAREER.LSP"), "newer career");
+    EXPECT_FALSE(game.exists("SavedGames/Career.lsp"));
+    // A saved game SavedGames lacks comes back as before.
+    EXPECT_EQ(game.read("SavedGames/Rally.lsp"), "rally");
+}
+
 TEST(GameFolderHousekeeping, ModWordIsTheTextUpToItsFirstBlank)
 {
     EXPECT_EQ(modWord("Tarmac Mod"), "Tarmac");

@@ -9,6 +9,7 @@
 #include "fakes/FakeProcessRunner.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeWaiter.h"
+#include "fakes/RecordingInstallationExit.h"
 #include "prep/PackageArchives.h"
 #include "prep/PackageFixture.h"
 
@@ -39,8 +40,12 @@ protected:
 
     PackageArchives archives(ArchivePasswords passwords = {kPackagePassword, kContainerPassword})
     {
-        return PackageArchives({archiver, prompter, waiter, installErrors}, game(), temp(),
-                               std::move(passwords));
+        return PackageArchives({.archiver = archiver,
+                                .prompter = prompter,
+                                .waiter = waiter,
+                                .installErrors = installErrors,
+                                .installationExit = exit},
+                               game(), temp(), std::move(passwords));
     }
 
     // The broken-installation messages shown so far.
@@ -62,6 +67,7 @@ protected:
     Archiver archiver{processes, archiverProgram()};
     testkit::FakePrompter prompter;
     testkit::FakeWaiter waiter;
+    testkit::RecordingInstallationExit exit;
 };
 
 TEST_F(PackageArchivesTest, SoundPackagePassesTheStartUpChecksAndGivesTheConfigurationVersion)
@@ -89,6 +95,7 @@ TEST_F(PackageArchivesTest, MissingContainerEndsStartUpWithConfigurationFileAbse
     EXPECT_EQ(config.status().message(), QStringLiteral("Configuration File absent !"));
 
     EXPECT_EQ(failures(), std::vector<QString>{QStringLiteral("Configuration File absent !")});
+    EXPECT_EQ(exit.ends, 1) << "the program ends at the message";
     // The check before it recorded the missing container by its path alone.
     EXPECT_EQ(installErrors.text(), packageFile(QStringLiteral("xyz.7z")) + QStringLiteral("absent, "));
 
@@ -322,8 +329,12 @@ protected:
 
     PackageArchives archives()
     {
-        return PackageArchives({archiver, prompter, waiter, installErrors}, game(),
-                               m_dir.filePath(QStringLiteral("tmp")),
+        return PackageArchives({.archiver = archiver,
+                                .prompter = prompter,
+                                .waiter = waiter,
+                                .installErrors = installErrors,
+                                .installationExit = exit},
+                               game(), m_dir.filePath(QStringLiteral("tmp")),
                                {QStringLiteral("inner-secret"), QStringLiteral("outer-secret")});
     }
 
@@ -334,6 +345,7 @@ protected:
     Processes processes{runner, waiter, installErrors};
     Archiver archiver{processes, QStringLiteral("/usr/bin/7zz")};
     testkit::FakePrompter prompter;
+    testkit::RecordingInstallationExit exit;
 };
 
 TEST_F(ArchiverCommandsTest, PhysicsArchiveNamesFollowTheModAndTheVariant)

@@ -137,6 +137,55 @@ TEST(StagePreparation, PhysicsSetThatDoesNotAppearStopsTheStartAndKeepsTheOldFil
     EXPECT_FALSE(rig.brokenInstallationTold());
 }
 
+TEST(StagePreparation, AMissingModArchiveEndsTheProgramAndTheNextPreparationKeepsNewerSavedGames)
+{
+    struct Case
+    {
+        const char* what;
+        int pack;
+        int mod;
+        const char* newerCopy; // where the game's own saved game is once the next preparation ran
+    };
+    const Case cases[] = {
+        {"the game's own cars: the set-up is taken away", kOwnCars, kNormal, "SavedGames/Profile1.lsp"},
+        {"the same pack again: it is installed", kWrc, kGravel, "SavedGames/rbr_normal/Profile1.lsp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepRig rig;
+        ASSERT_TRUE(rig.ok);
+        // An earlier pack's preparation kept the game's own saved game in rbr_normal, and the game
+        // has been played without a pack since.
+        QFile older(rig.file("SavedGames/rbr_normal/Profile1.lsp"));
+        ASSERT_TRUE(QDir().mkpath(rig.file("SavedGames/rbr_normal")) && older.open(QIODevice::WriteOnly));
+        older.write("older");
+        older.close();
+        QFile newer(rig.file("SavedGames/Profile1.lsp"));
+        ASSERT_TRUE(newer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        newer.write("newer");
+        newer.close();
+
+        // The mod's archive is missing: the pack is unpacked and recorded, the mod is not, and the
+        // program ends at the message.
+        const QString modArchive = rig.file("Eyoda7698/PW.7z");
+        ASSERT_TRUE(QFile::rename(modArchive, modArchive + ".aside"));
+        rig.choose(kWrc, 0, kGravel, kFinland, kSikakamaII);
+        const Status failed = rig.prepare();
+        EXPECT_TRUE(isBrokenInstallation(failed)) << failed.message().toStdString();
+        EXPECT_EQ(rig.installationExit.ends, 1);
+        EXPECT_EQ(rig.stored("package"), "WRC2008");
+        EXPECT_EQ(rig.stored("mode"), "");
+        EXPECT_EQ(rig.read("SavedGames/Profile1.lsp"), "newer");
+
+        // The next run, with the archive back.
+        ASSERT_TRUE(QFile::rename(modArchive + ".aside", modArchive));
+        rig.choose(c.pack, 0, c.mod, kFinland, kSikakamaII);
+        ASSERT_TRUE(rig.prepare().ok());
+        EXPECT_EQ(rig.read(c.newerCopy), "newer");
+        EXPECT_EQ(rig.installationExit.ends, 1);
+    }
+}
+
 TEST(StagePreparation, WeatherAndLightFilesFollowTheChoice)
 {
     struct Case

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fakes/RecordingInstallationExit.h"
 #include "prep/PanelFreeze.h"
 #include "prep/support/StartRig.h"
 
@@ -167,6 +168,43 @@ TEST(StageStart, FailedPreparationEndsTheSession)
               QStringList({"PrepareStageFiles", "EndSession false"}));
     EXPECT_TRUE(rig.runner.starts().empty());
     EXPECT_FALSE(rig.host.started.has_value());
+}
+
+TEST(StageStart, ABrokenInstallationEndsTheProgramOnEveryStartRoadAndEndsNoSession)
+{
+    struct Road
+    {
+        const char* name;
+        bool rally;
+        std::function<void(StartRig&)> click;
+    };
+    const Road roads[] = {
+        {"GO of the rally panel", true, [](StartRig& rig) { rig.start.cmdGo_Click(); }},
+        {"GO of the session panel", true, [](StartRig& rig) { rig.start.cmdGoP_Click(); }},
+        {"free-play GO", false, [](StartRig& rig) { rig.start.cmdLocal_Click(); }},
+        {"package start", false, [](StartRig& rig) { rig.start.cmdTarvo_Click(); }},
+        {"test-track start", false,
+         [](StartRig& rig) { rig.start.StartStage(StartKind::TestTrack, "Forest Sprint"); }},
+        {"play alone in a rally", true, [](StartRig& rig) { rig.playAlone.Simple_play_Click(0); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        StartRig rig;
+        rig.chooseFreePlay();
+        rig.host.rally = road.rally;
+        testkit::RecordingInstallationExit exit;
+        rig.preparer.outcome = [&] {
+            return FailInstallation(rig.panel.prompter, exit, QStringLiteral("Pack File absent !"));
+        };
+        road.click(rig);
+        EXPECT_EQ(exit.ends, 1);
+        // Nothing of the road runs after the message: no return to idle, which would close an
+        // open rally, no start report, no game.
+        EXPECT_EQ(rig.log.last(), "PrepareStageFiles");
+        EXPECT_FALSE(rig.log.contains("EndSession false"));
+        EXPECT_FALSE(rig.host.started.has_value());
+        EXPECT_TRUE(rig.runner.starts().empty());
+    }
 }
 
 TEST(StageStart, FailedGameStartFreesTheButtonsAndLeavesAnOpenRallyAsItWas)

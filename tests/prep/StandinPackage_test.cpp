@@ -9,6 +9,7 @@
 #include "core/PackVersions.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeWaiter.h"
+#include "fakes/RecordingInstallationExit.h"
 #include "platform/RegistryReader.h"
 #include "prep/PackageArchives.h"
 
@@ -36,7 +37,13 @@ TEST(StandinPackage, StartUpAndAStageUnpackCleanlyAndPackVersionsFollowTheRegist
     Archiver archiver(processes, *program);
     testkit::FakePrompter prompter;
     testkit::FakeWaiter waiter;
-    PackageArchives package({archiver, prompter, waiter, installErrors}, game, temp,
+    testkit::RecordingInstallationExit exit;
+    PackageArchives package({.archiver = archiver,
+                             .prompter = prompter,
+                             .waiter = waiter,
+                             .installErrors = installErrors,
+                             .installationExit = exit},
+                            game, temp,
                             {QStringLiteral("test-package-pw"), QStringLiteral("test-container-pw")});
 
     package.CheckInstallation();

@@ -1,6 +1,8 @@
 #include "app/ui/AppRoot.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -129,6 +131,7 @@ AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory mak
                         .prompter = m_platform.prompter,
                         .waiter = defaultWaiter(),
                         .installErrors = m_installErrors,
+                        .installationExit = m_installationExit,
                         .onFirstStart = {},
                         .programFolder =
                             programGameFolder(m_platform.store, QCoreApplication::applicationDirPath()),
@@ -215,7 +218,7 @@ int AppRoot::run()
     }
     showLoginWindow();
     if (m_brokenInstallation) {
-        // Told already; the loop has not started, so there is nothing to leave but main().
+        // Ended at the message already; only a test's stand-in of the end comes back here.
         return kInvalidInstallationExitCode;
     }
     if (splash != nullptr) {
@@ -280,6 +283,7 @@ void AppRoot::openMainWindow()
                            defaultWaiter(),
                            m_processes,
                            m_installErrors,
+                           m_installationExit,
                            m_shell,
                            *m.launcher,
                            *m.rally,
@@ -305,8 +309,7 @@ void AppRoot::openMainWindow()
     hooks.showFieldOfView = [this] { m_main->controller->showFieldOfView(); };
     hooks.canLoadPicture = [](const QString& path) { return canLoadPictureFile(path); };
     hooks.failInstallation = [this](const QString& detail) {
-        (void)FailInstallation(m_platform.prompter, detail);
-        endForBrokenInstallation();
+        (void)FailInstallation(m_platform.prompter, m_installationExit, detail);
     };
     m.host = std::make_unique<MainChoicePanelHost>(rally, settings, *m.registry, std::move(hooks));
     m.panel = std::make_unique<ChoicePanel>(m.controls, settings.Choice, m.stages, m.cars, *m.host,
@@ -351,17 +354,23 @@ void AppRoot::openMainWindow()
 
 void AppRoot::initApplication()
 {
-    if (isBrokenInstallation(InitApplication(m_startupServices, m_startup))) {
-        endForBrokenInstallation();
-    }
+    // A broken installation has ended the program at its message.
+    (void)InitApplication(m_startupServices, m_startup);
 }
 
 void AppRoot::endForBrokenInstallation()
 {
-    // The message has been shown. The program ends without its shut-down, as a broken
-    // installation always has: every event loop running is left with the failure's exit code.
+    // The message has been shown. Nothing more runs: not the rest of the road that met the
+    // failure (a start's return to idle would send an open rally's close reports), not the
+    // shut-down. The settings store keeps every value as it is written, and the instance lock
+    // goes with the process.
     m_brokenInstallation = true;
-    QCoreApplication::exit(kInvalidInstallationExitCode);
+    if (m_platform.endProcess) {
+        m_platform.endProcess(kInvalidInstallationExitCode);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(kInvalidInstallationExitCode);
 }
 
 std::optional<WindowPlacement> AppRoot::windowPlacement() const

@@ -44,6 +44,9 @@ public:
         Prompter& prompter;
         // Sets the PC's clock to the server's; empty: the system's. (Tests never touch the clock.)
         std::function<std::unique_ptr<SystemClockSetter>()> makeClockSetter = {};
+        // Ends the process at once with the exit code, over a broken installation; empty: the
+        // process ends there. Tests record the code instead.
+        std::function<void(int exitCode)> endProcess = {};
     };
 
     AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser);
@@ -69,12 +72,25 @@ public:
 private:
     struct MainScreen;
 
+    // Every road that meets a broken installation ends the program through this one end.
+    class InstallationExit final : public BrokenInstallationExit
+    {
+    public:
+        explicit InstallationExit(AppRoot& root) : m_root(root) {}
+        void endProgram() override { m_root.endForBrokenInstallation(); }
+
+    private:
+        AppRoot& m_root;
+    };
+
     void openMainWindow();
     LoginServices loginServices();
     // The new-version notice over the main window, when entering a rally finds a newer version.
     void showUpdateNotice();
     // The application start-up; a broken installation ends the program.
     void initApplication();
+    // After the broken-installation message: the program ends at once with
+    // kInvalidInstallationExitCode, without the shut-down routine.
     void endForBrokenInstallation();
     // File > Exit and File > Index: the shut-down, which may leave an open rally, clean the game
     // folder and put its set-up back.
@@ -89,6 +105,7 @@ private:
 
     StartupState m_startup;
     InstallErrors m_installErrors;
+    InstallationExit m_installationExit{*this};
     QtProcessRunner m_processRunner;
     Processes m_processes;
     StartupServices m_startupServices;

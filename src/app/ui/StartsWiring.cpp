@@ -90,8 +90,12 @@ StartsWiring::StartsWiring(Deps deps)
       m_host(m_deps.rally.flow(), m_deps.rally.state(), m_deps.rally.memory(), m_deps.choice.state,
              m_deps.settings),
       m_archiver(m_deps.processes, m_deps.archiverPath),
-      m_archives({m_archiver, m_deps.prompter, m_deps.waiter, m_deps.installErrors}, m_deps.settings.GamePath,
-                 m_deps.tempFolder, m_deps.passwords),
+      m_archives({.archiver = m_archiver,
+                  .prompter = m_deps.prompter,
+                  .waiter = m_deps.waiter,
+                  .installErrors = m_deps.installErrors,
+                  .installationExit = m_deps.installationExit},
+                 m_deps.settings.GamePath, m_deps.tempFolder, m_deps.passwords),
       m_btb({m_archiver, m_deps.waiter, m_deps.prompter,
              [this](const QString& stagePack) {
                  return IsStagePackCurrent(m_deps.registry, m_deps.settings.GamePath, stagePack);

@@ -56,6 +56,7 @@ public:
         Waiter& waiter;
         Processes& processes;
         InstallErrors& installErrors;
+        BrokenInstallationExit& installationExit; // the program's end over a broken installation
         ShellOpener& shell;
         ProgramLauncher& launcher;
         RallyWiring& rally;

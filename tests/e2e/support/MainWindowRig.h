@@ -178,6 +178,8 @@ public:
             return pane;
         };
         pb::AppRoot::Platform platform{store, instance, prompter};
+        // A broken installation asks for the process's end; the test's process goes on.
+        platform.endProcess = [this](int exitCode) { endCodes.push_back(exitCode); };
         platform.makeClockSetter = [this]() -> std::unique_ptr<pb::SystemClockSetter> {
             auto setter = std::make_unique<pb::testkit::FakeSystemClockSetter>();
             clockSetter = setter.get();
@@ -330,6 +332,7 @@ public:
     pb::testkit::FakePrompter prompter;
     pb::testkit::FakeSystemClockSetter* clockSetter = nullptr; // owned by the root
     std::vector<pb::testkit::FakeBrowserPane*> panes;
+    std::vector<int> endCodes; // the exit codes the program asked to end with at once
     StrayModalGuard strayModals;
     std::unique_ptr<pb::AppRoot> root;
 

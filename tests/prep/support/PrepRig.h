@@ -7,6 +7,7 @@
 #include "core/Processes.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeStartHosts.h"
+#include "fakes/RecordingInstallationExit.h"
 #include "prep/BtbInstaller.h"
 #include "prep/PackageArchives.h"
 #include "prep/StagePreparation.h"
@@ -70,7 +71,7 @@ struct PrepRig
         return QString::fromStdString(store.get("SaveClass10", "settings", key).value_or(""));
     }
 
-    // Whether a broken installation was told, which ends the program.
+    // Whether a broken installation was told or the program ended on one.
     bool brokenInstallationTold() const
     {
         for (const auto& prompt : prompter.prompts()) {
@@ -78,7 +79,7 @@ struct PrepRig
                 return true;
             }
         }
-        return false;
+        return installationExit.ends > 0;
     }
 
     QTemporaryDir dir;
@@ -92,7 +93,12 @@ struct PrepRig
     pb::QtProcessRunner runner{waiter};
     pb::Processes processes{runner, waiter, installErrors};
     pb::Archiver archiver{processes, pb::findArchiver({}, game).valueOr({})};
-    pb::PackageArchives archives{{archiver, prompter, waiter, installErrors},
+    pb::testkit::RecordingInstallationExit installationExit;
+    pb::PackageArchives archives{{.archiver = archiver,
+                                  .prompter = prompter,
+                                  .waiter = waiter,
+                                  .installErrors = installErrors,
+                                  .installationExit = installationExit},
                                  game,
                                  temp,
                                  {generated::kPackagePassword, generated::kContainerPassword}};
