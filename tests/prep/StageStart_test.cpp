@@ -281,7 +281,7 @@ TEST(PlayAloneStart, PreparesAndOpensTheGameOrRbrDllWithTheWatchersIdle)
         EXPECT_EQ(rig.c().cmbMod.currentIndex(), 4);
         EXPECT_FALSE(rig.host.started.has_value());
         // Ratio 0: a ratio tool left running is looked for by its window.
-        EXPECT_EQ(rig.windowSearches, QStringList({"Tarvo3DRatio"}));
+        EXPECT_EQ(rig.windows.searches, std::vector<std::string>{"Tarvo3DRatio"});
         // Started: the panel is free again, the GO buttons stay off until the countdown frees them.
         EXPECT_TRUE(rig.c().cmbStage.isVisible());
         EXPECT_FALSE(rig.starts.cmdLocal.isEnabled());

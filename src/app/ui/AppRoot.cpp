@@ -133,6 +133,7 @@ AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory mak
                         programGameFolder(m_platform.store, QCoreApplication::applicationDirPath())},
       m_addresses(loadServerAddresses(m_platform.store)), m_files(nullptr), m_openFile(m_files)
 {
+    m_processes.setTopLevelWindows(*m_windows);
     // A profile's first start asks for its settings before anything else.
     m_startupServices.onFirstStart = [this] {
         QApplication::beep();

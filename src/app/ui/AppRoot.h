@@ -90,6 +90,8 @@ private:
     StartupState m_startup;
     InstallErrors m_installErrors;
     QtProcessRunner m_processRunner;
+    // Other programs' windows by their title: the ratio tool's and the manager tool's.
+    std::unique_ptr<platform::TopLevelWindows> m_windows = platform::createTopLevelWindows();
     Processes m_processes;
     StartupServices m_startupServices;
     ConnectionState m_connection;
