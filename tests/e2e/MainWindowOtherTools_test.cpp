@@ -1,13 +1,15 @@
 // The other programs a start deals with, through the program's own main window: the game folder's
-// 3D ratio tool, ended by its window's title when it runs the folder's Tarvo3DRatio.exe. It stands
-// in as the stand-in game with a window of that title, on the private X server the program's game
-// goes to.
+// 3D ratio tool, ended by its window's title when it runs the folder's Tarvo3DRatio.exe, and
+// another manager tool for the game, whose executable is not known, asked to close through its
+// window before the game folder is prepared. Each stands in as the stand-in game with a window of
+// that title, on the private X server the program's game goes to.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 #include <QAction>
+#include <QPushButton>
 
 #include "app/ui/MainMenus.h"
 #include "e2e/support/MainWindowRig.h"
@@ -64,6 +66,26 @@ protected:
 
     MainWindowRig rig;
 };
+
+TEST_F(MainWindowOtherTools, GoAsksTheManagerToolToCloseBeforeTheFolderIsPrepared)
+{
+    pb::standin::StandinProcess manager;
+    ASSERT_TRUE(startTool(manager, "Dunex RBR Manager"));
+
+    ASSERT_TRUE(rig.choose(QStringLiteral("WRC2008")));
+    ASSERT_TRUE(rig.choose(QStringLiteral("Alder R4 WRC")));
+    QPushButton* go = rig.button(PaneSlot::FreePlayStarts, QStringLiteral("cmdLocal"));
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return go->isEnabled(); }, 5000));
+    ASSERT_TRUE(MainWindowRig::click(go));
+
+    // By the time the game runs, the manager has gone: closed as its own Close closes it, by
+    // itself, not ended by a signal.
+    ASSERT_TRUE(spinUntil([&] { return rig.gameRuns(); }, 60000)) << rig.promptTexts();
+    EXPECT_EQ(manager.exitCode(), std::optional<int>(pb::standin::kExitEnded));
+    EXPECT_FALSE(windowOpen("Dunex RBR Manager"));
+    EXPECT_EQ(rig.promptTexts(), "");
+}
 
 TEST_F(MainWindowOtherTools, PlayAloneWithoutRatioEndsTheFolderRatioToolByItsWindow)
 {
