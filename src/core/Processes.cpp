@@ -137,8 +137,13 @@ Result<ProcessId> Processes::StartProcess(const ProcessCommand& command)
 
 bool Processes::WaitForProcessExit(ProcessId pid, std::chrono::milliseconds limit)
 {
+    return waitWhile([this, pid] { return m_runner.isRunning(pid); }, limit);
+}
+
+bool Processes::waitWhile(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
     const std::int64_t deadline = m_waiter.nowMs() + limit.count();
-    while (m_runner.isRunning(pid)) {
+    while (condition()) {
         if (m_waiter.nowMs() >= deadline) {
             return false;
         }
@@ -159,14 +164,30 @@ bool Processes::TerminateProcessById(ProcessId pid, const QString& expectedExecu
 
 bool Processes::KillProcessByWindowTitle(const QString& title, const QString& expectedExecutable)
 {
-    if (!m_windowFinder) {
+    if (m_windows == nullptr) {
         return false;
     }
-    const std::optional<ProcessId> pid = m_windowFinder(title);
-    if (!pid) {
+    const std::optional<platform::TitledWindow> window = m_windows->find(title.toStdString());
+    if (!window || !window->owner) {
         return false;
     }
-    return TerminateProcessById(*pid, expectedExecutable);
+    return TerminateProcessById(*window->owner, expectedExecutable);
+}
+
+bool Processes::CloseWindowByTitle(const QString& title, std::chrono::milliseconds limit)
+{
+    if (m_windows == nullptr) {
+        return true;
+    }
+    const std::string name = title.toStdString();
+    const std::optional<platform::TitledWindow> window = m_windows->find(name);
+    if (!window) {
+        return true;
+    }
+    if (!m_windows->requestClose(window->handle)) {
+        return false;
+    }
+    return waitWhile([this, &name] { return m_windows->find(name).has_value(); }, limit);
 }
 
 Status ShellOpen(ShellOpener& opener, const QString& target, const QString& gamePath)

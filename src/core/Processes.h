@@ -11,6 +11,7 @@
 
 #include "core/Result.h"
 #include "platform/ProcessIdentity.h"
+#include "platform/TopLevelWindows.h"
 
 namespace pb {
 
@@ -82,9 +83,6 @@ private:
     Waiter& m_waiter;
 };
 
-// Finds the process that owns the top-level window with exactly this title.
-using WindowFinder = std::function<std::optional<ProcessId>(const QString& title)>;
-
 // The program's dealings with other programs: run and wait, start, wait for an end, end a process.
 class Processes
 {
@@ -94,7 +92,8 @@ public:
 
     Processes(ProcessRunner& runner, Waiter& waiter, InstallErrors& installErrors);
 
-    void setWindowFinder(WindowFinder finder) { m_windowFinder = std::move(finder); }
+    // Other programs' windows, found by their title; without them no window is ever found.
+    void setTopLevelWindows(platform::TopLevelWindows& windows) { m_windows = &windows; }
 
     // Runs the command hidden and waits for its end. A start that fails is tried again at once
     // (events run in between), up to kStartTries starts; after the last failure the command line
@@ -115,14 +114,23 @@ public:
     bool TerminateProcessById(ProcessId pid, const QString& expectedExecutable);
 
     // Finds the window with exactly this title and ends its process, under the same check.
-    // Nothing happens when no window has the title or no finder was given.
+    // Nothing happens when no window has the title.
     bool KillProcessByWindowTitle(const QString& title, const QString& expectedExecutable);
 
+    // For a program whose executable is not known, which therefore is never ended: asks the
+    // window with exactly this title to close, as its own Close command does, and waits for the
+    // title to go, at most the limit, letting events run every 100 ms. Whether no window has the
+    // title at the end (true at once when none had it).
+    [[nodiscard]] bool CloseWindowByTitle(const QString& title, std::chrono::milliseconds limit);
+
 private:
+    // Polls until the condition no longer holds or the limit has passed; whether it ended.
+    bool waitWhile(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
     ProcessRunner& m_runner;
     Waiter& m_waiter;
     InstallErrors& m_installErrors;
-    WindowFinder m_windowFinder;
+    platform::TopLevelWindows* m_windows = nullptr;
 };
 
 // Opens documents, folders and web pages with the desktop's default handler.

@@ -8,14 +8,12 @@
 
 #include "platform/ProcessIdentity.h"
 #include "platform/ProcessMemory.h"
+#include "platform/TopLevelWindows.h"
 
 namespace pb::platform {
 
 // An address inside the game process (the game is a 32-bit program).
 using GameAddress = std::uint32_t;
-
-// A top-level window: an X11 window id or a Win32 window handle; 0 means none.
-using WindowHandle = std::uint64_t;
 
 enum class GameKey
 {
@@ -89,8 +87,9 @@ public:
     // process runs the game's executable. True when the process was told to end.
     [[nodiscard]] virtual bool terminateGameProcess() = 0;
 
-    // Ends the process owning the top-level window with exactly this title, when it runs the
-    // game's executable. False when there is no such window or the process was left alone.
+    // Ends the process owning the top-level window with exactly this title (found as
+    // TopLevelWindows finds it), when it runs the game's executable. False when there is no such
+    // window or the process was left alone.
     [[nodiscard]] virtual bool terminateByWindowTitle(const std::string& title) = 0;
 
     // Removes (enabled false) or gives back (enabled true) the recorded window's Close command.
@@ -101,9 +100,5 @@ public:
 // before it may be written to or ended (processRuns): the game's executable, also when a Windows
 // loader runs it on Linux, or what the launcher setting starts in its place (the stand-in game).
 std::unique_ptr<GameProcess> createGameProcess(std::string expectedExecutable);
-
-// The id of the process owning the top-level window with exactly this title (on X11 its
-// _NET_WM_PID); nothing when no such window exists or its owner cannot be told.
-std::optional<ProcessId> findWindowProcessIdByTitle(const std::string& title);
 
 } // namespace pb::platform

@@ -5,6 +5,7 @@
 #include "core/GamePath.h"
 #include "core/Ini.h"
 #include "core/PackVersions.h"
+#include "core/Processes.h"
 #include "core/ProgramLauncher.h"
 #include "core/Prompter.h"
 #include "core/TimeText.h"
@@ -19,6 +20,12 @@ namespace pb {
 namespace {
 
 const QString kNoTime = QStringLiteral("--:--.--");
+
+// Another manager tool for the game, which may hold the files the preparation rewrites. Its
+// executable is not known, so it is never ended: its window is asked to close, and given a
+// moment to go.
+constexpr const char* kManagerToolTitle = "Dunex RBR Manager";
+constexpr auto kManagerToolCloseLimit = std::chrono::seconds(3);
 
 // Marks a start as under way for as long as it runs.
 class ScopedFlag
@@ -184,6 +191,8 @@ void StageStart::StartStage(StartKind kind, const QString& testTrack)
     LockStageChoices(c);
     host.beginStart(kind);
     host.CloseGameProcess();
+    (void)m_context.services.processes.CloseWindowByTitle(QString::fromLatin1(kManagerToolTitle),
+                                                          kManagerToolCloseLimit);
     window.showBaseCaption();
     window.focusTimesList();
     setStartButtonsEnabled(m_context.starts, false);

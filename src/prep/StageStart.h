@@ -24,7 +24,7 @@ class Waiter;
 struct StartServices
 {
     ProgramLauncher& launcher; // the game, RBRdll.exe and the ratio tool
-    Processes& processes;      // ends a ratio tool left running
+    Processes& processes;      // ends a ratio tool left running, closes the manager tool
     Prompter& prompter;
     Waiter& waiter;
     // Whether the pack is installed in the version the pack configuration names.

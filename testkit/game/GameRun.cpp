@@ -25,11 +25,13 @@ constexpr int kFrameMilliseconds = 5;
 void usage()
 {
     std::fputs("usage: standin-game [--scenario FILE] [--state FILE] [--timeout SECONDS] [--no-window] "
-               "[--wine EXE] [ARGS...]\n"
+               "[--wine EXE] [--title TEXT] [ARGS...]\n"
                "  The scenario and state paths may also come from PB_STANDIN_SCENARIO and\n"
                "  PB_STANDIN_STATE; other arguments (what a launcher passes) are ignored.\n"
                "  --wine EXE runs as a game under Wine: EXE heads the command line, the window\n"
-               "  has the game's title and the executable's name as its class.\n",
+               "  has the game's title and the executable's name as its class.\n"
+               "  --title TEXT stands in for another program's window: titled TEXT, and of class\n"
+               "  TEXT unless --wine names the class, so that it is never taken for the game's.\n",
                stderr);
 }
 
@@ -83,10 +85,13 @@ std::optional<int> parseCommandLine(int argc, char** argv, RunOptions& options)
             options.withWindow = false;
         } else if (arg == "--wine" && hasValue) {
             options.wineExe = argv[++i];
+        } else if (arg == "--title" && hasValue && argv[i + 1][0] != '\0') {
+            options.title = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return kExitUsage;
-        } else if (arg == "--scenario" || arg == "--state" || arg == "--timeout" || arg == "--wine") {
+        } else if (arg == "--scenario" || arg == "--state" || arg == "--timeout" || arg == "--wine" ||
+                   arg == "--title") {
             std::fprintf(stderr, "standin-game: %s needs a value\n", arg.c_str());
             return kExitUsage;
         }
@@ -124,8 +129,11 @@ int runGame(const RunOptions& options, unsigned long processId, const std::funct
     std::unique_ptr<GameWindow> window;
     if (options.withWindow) {
         std::string error;
-        window = GameWindow::open(options.wineExe.empty() ? kWindowClass : wineWindowClass(options.wineExe),
-                                  error);
+        const std::string title = options.title.empty() ? kWindowTitle : options.title;
+        const std::string className = !options.wineExe.empty() ? wineWindowClass(options.wineExe)
+                                      : options.title.empty()  ? kWindowClass
+                                                               : options.title;
+        window = GameWindow::open(title, className, error);
         if (!window) {
             std::fprintf(stderr, "standin-game: %s\n", error.c_str());
             return kExitSetup;

@@ -17,6 +17,9 @@ struct RunOptions
     double timeoutSeconds = -1; // the scenario's, or the default, when not given
     bool withWindow = true;
     std::string wineExe;
+    // Another program's window in place of the game's (a tool of the game folder): its title, and
+    // its class too unless a Wine executable names the class.
+    std::string title;
 };
 
 // Reads the command line (and PB_STANDIN_SCENARIO, PB_STANDIN_STATE); an exit code when the

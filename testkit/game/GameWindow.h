@@ -26,10 +26,11 @@ enum class WindowEvent
 class GameWindow
 {
 public:
-    // Opens the window (on X11, on $DISPLAY) with the game's title and the given class
-    // (kWindowClass as the game sets it; under Wine the class is the executable's name); on
-    // failure, the reason.
-    static std::unique_ptr<GameWindow> open(const std::string& className, std::string& error);
+    // Opens the window (on X11, on $DISPLAY) with the title (kWindowTitle as the game sets it) and
+    // the class (kWindowClass as the game sets it; under Wine the class is the executable's name);
+    // on failure, the reason.
+    static std::unique_ptr<GameWindow> open(const std::string& title, const std::string& className,
+                                            std::string& error);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;

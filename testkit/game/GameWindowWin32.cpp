@@ -65,11 +65,11 @@ GameWindow::~GameWindow()
     }
 }
 
-std::unique_ptr<GameWindow> GameWindow::open(const std::string& className, std::string& error)
+std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, const std::string& className,
+                                             std::string& error)
 {
     // The names are ASCII; the window is a Unicode one, as its procedure expects.
     const std::wstring wideClass(className.begin(), className.end());
-    const std::string title = kWindowTitle;
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = windowProcedure;

@@ -52,7 +52,8 @@ GameWindow::~GameWindow()
     }
 }
 
-std::unique_ptr<GameWindow> GameWindow::open(const std::string& className, std::string& error)
+std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, const std::string& className,
+                                             std::string& error)
 {
     auto impl = std::make_unique<Impl>();
     impl->display = XOpenDisplay(nullptr);
@@ -74,9 +75,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& className, std::
         error = "cannot create the game window";
         return nullptr;
     }
-    XStoreName(display, self->window, kWindowTitle);
+    XStoreName(display, self->window, title.c_str());
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const std::string title = kWindowTitle;
     XChangeProperty(display, self->window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
                     static_cast<int>(title.size()));

@@ -10,6 +10,7 @@
 #include "core/Waiter.h"
 #include "fakes/FakeProcessRunner.h"
 #include "fakes/FakePrompter.h"
+#include "fakes/FakeTopLevelWindows.h"
 #include "fakes/FakeWaiter.h"
 #include "fakes/RecordingInstallationExit.h"
 
@@ -211,19 +212,66 @@ TEST_F(RealProcesses, EndsTheProcessOfAWindowFoundByItsTitle)
     Result<ProcessId> pid = processes.StartProcess({fakeProgram(), {}, {}, {}});
     ASSERT_TRUE(pid.ok());
     const ProcessId gamePid = *pid;
-    processes.setWindowFinder([gamePid](const QString& title) -> std::optional<ProcessId> {
-        if (title == QLatin1String("Richard Burns Rally - DirectX9")) {
-            return gamePid;
-        }
-        return std::nullopt;
-    });
+    EXPECT_FALSE(
+        processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally - DirectX9"), fakeProgram()))
+        << "no windows to look at: nothing is found";
 
+    testkit::FakeTopLevelWindows windows;
+    processes.setTopLevelWindows(windows);
+    windows.open("Richard Burns Rally - DirectX9", gamePid);
+    windows.open("Unowned", 0);
+    EXPECT_FALSE(processes.KillProcessByWindowTitle(QStringLiteral("Unowned"), fakeProgram()));
     EXPECT_FALSE(processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally"), fakeProgram()));
+    EXPECT_FALSE(processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally - DirectX9"),
+                                                    QStringLiteral("/bin/sh")))
+        << "another program's window owner is left alone";
     EXPECT_TRUE(runner.isRunning(gamePid));
     EXPECT_TRUE(
         processes.KillProcessByWindowTitle(QStringLiteral("Richard Burns Rally - DirectX9"), fakeProgram()));
     EXPECT_TRUE(processes.WaitForProcessExit(gamePid, std::chrono::seconds(30)));
     EXPECT_FALSE(runner.isRunning(gamePid));
+    EXPECT_TRUE(windows.closeRequests.empty()) << "a kill asks no window anything";
+}
+
+// A program that may not be ended is asked through its window, and waited for a bounded time.
+TEST(Processes, AsksAWindowToCloseAndWaitsForItAtMostTheLimit)
+{
+    using OnClose = testkit::FakeTopLevelWindows::OnCloseRequest;
+    struct Case
+    {
+        const char* what;
+        bool open;
+        OnClose onClose;
+        bool gone;
+        std::vector<std::int64_t> sleeps;
+    };
+    const Case cases[] = {
+        {"no such window: nothing asked, no wait", false, OnClose::Closes, true, {}},
+        {"a window that closes: gone at the first look", true, OnClose::Closes, true, {}},
+        {"a window that stays: looked at every 100 ms up to the limit", true, OnClose::Stays, false,
+         std::vector<std::int64_t>(3, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::FakeProcessRunner runner;
+        testkit::FakeWaiter waiter;
+        InstallErrors installErrors;
+        Processes processes(runner, waiter, installErrors);
+        testkit::FakeTopLevelWindows windows;
+        processes.setTopLevelWindows(windows);
+        windows.open("Dunex RBR Manager - settings", 77);
+        if (c.open) {
+            windows.open("Dunex RBR Manager", 0, c.onClose);
+        }
+
+        EXPECT_EQ(
+            processes.CloseWindowByTitle(QStringLiteral("Dunex RBR Manager"), std::chrono::milliseconds(300)),
+            c.gone);
+        EXPECT_EQ(windows.closeRequests,
+                  c.open ? std::vector<std::string>{"Dunex RBR Manager"} : std::vector<std::string>{});
+        EXPECT_EQ(waiter.sleeps(), c.sleeps);
+        EXPECT_TRUE(windows.isOpen("Dunex RBR Manager - settings")) << "the whole title only";
+    }
 }
 
 TEST(FailInstallation, ShowsTheDetailAboveTheSentenceAndEndsTheProgram)

@@ -228,8 +228,11 @@ TEST_F(GameProcessX11Test, AReCreatedGameWindowKeepsTheGameAndAGoneOneEndsIt)
 TEST_F(GameProcessX11Test, OwnerByTitleMemoryKeysCloseCommandAndEnding)
 {
     const Window window = openWindow(GameWindowTitle, GameWindowClass);
-    EXPECT_EQ(findWindowProcessIdByTitle(GameWindowTitle), static_cast<ProcessId>(m_child));
-    EXPECT_EQ(findWindowProcessIdByTitle("No such window"), std::nullopt);
+    // Found by its WM_NAME alone, as the ending by title finds it.
+    const auto titled = createTopLevelWindows()->find(GameWindowTitle);
+    ASSERT_TRUE(titled.has_value());
+    EXPECT_EQ(titled->handle, window);
+    EXPECT_EQ(titled->owner, static_cast<ProcessId>(m_child));
 
     auto game = createGameProcess(selfExecutable());
     game->attachGameWindow();

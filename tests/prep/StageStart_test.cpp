@@ -107,6 +107,34 @@ TEST(StageStart, RallyGoReportsTheStartOfItsStageAndKeepsTheSession)
     }
 }
 
+// The other manager tool may hold the files the preparation rewrites. Its executable is not
+// known, so it is asked to close through its window, never ended; one that stays holds the start
+// for a bounded moment only.
+TEST(StageStart, TheManagerToolIsAskedToCloseBeforeThePreparation)
+{
+    using OnClose = testkit::FakeTopLevelWindows::OnCloseRequest;
+    for (const OnClose onClose : {OnClose::Closes, OnClose::Stays}) {
+        SCOPED_TRACE(onClose == OnClose::Closes ? "closes" : "stays");
+        StartRig rig;
+        rig.chooseFreePlay();
+        rig.windows.open("Dunex RBR Manager", 4242, onClose);
+        std::vector<std::string> requestsBeforePreparation;
+        rig.preparer.during = [&] { requestsBeforePreparation = rig.windows.closeRequests; };
+        rig.start.cmdLocal_Click();
+
+        EXPECT_EQ(requestsBeforePreparation, std::vector<std::string>{"Dunex RBR Manager"});
+        EXPECT_EQ(rig.windows.isOpen("Dunex RBR Manager"), onClose == OnClose::Stays);
+        // A window that stays is looked at every 100 ms for three seconds; then the usual waits.
+        std::vector<std::int64_t> sleeps = rig.panel.waiter.sleeps();
+        ASSERT_GE(sleeps.size(), 2u);
+        EXPECT_EQ(std::vector<std::int64_t>(sleeps.end() - 2, sleeps.end()),
+                  (std::vector<std::int64_t>{2000, 500}));
+        sleeps.resize(sleeps.size() - 2);
+        EXPECT_EQ(sleeps, std::vector<std::int64_t>(onClose == OnClose::Stays ? 30 : 0, 100));
+        EXPECT_EQ(rig.runner.starts().size(), 1u) << "the game starts either way";
+    }
+}
+
 TEST(StageStart, RefusedPackOrCarChangesNothing)
 {
     struct Case
@@ -319,7 +347,7 @@ TEST(PlayAloneStart, PreparesAndOpensTheGameOrRbrDllWithTheWatchersIdle)
         EXPECT_EQ(rig.c().cmbMod.currentIndex(), 4);
         EXPECT_FALSE(rig.host.started.has_value());
         // Ratio 0: a ratio tool left running is looked for by its window.
-        EXPECT_EQ(rig.windowSearches, QStringList({"Tarvo3DRatio"}));
+        EXPECT_EQ(rig.windows.searches, std::vector<std::string>{"Tarvo3DRatio"});
         // Started: the panel is free again, the GO buttons stay off until the countdown frees them.
         EXPECT_TRUE(rig.c().cmbStage.isVisible());
         EXPECT_FALSE(rig.starts.cmdLocal.isEnabled());

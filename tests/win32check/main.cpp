@@ -11,6 +11,7 @@
 #include "platform/ShortPath.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemClock.h"
+#include "platform/TopLevelWindows.h"
 
 int main()
 {
@@ -34,7 +35,9 @@ int main()
     const bool present = game->isGameWindowPresent();
     const bool readOk = game->read(0x165FC68, word);
     const bool front = game->isGameForeground();
-    const auto owner = pb::platform::findWindowProcessIdByTitle(pb::platform::GameWindowTitle);
+    const auto windows = pb::platform::createTopLevelWindows();
+    const auto titled = windows->find(pb::platform::GameWindowTitle);
+    const auto owner = titled ? titled->owner : std::nullopt;
     std::uint8_t own[4]{};
     const bool selfRead = pb::platform::readProcessMemory(self, reinterpret_cast<std::uintptr_t>(&word),
                                                           std::span<std::uint8_t>(own));
@@ -45,6 +48,7 @@ int main()
         (void)game->setCloseCommandEnabled(true);
         (void)game->terminateGameProcess();
         (void)game->terminateByWindowTitle("");
+        (void)windows->requestClose(titled->handle);
         (void)pb::platform::writeProcessMemory(self, "", 0, word);
         (void)pb::platform::terminateProcess(0, "");
         (void)pb::platform::setSystemLocalTime({2024, 5, 1, 12, 0, 0});

@@ -139,6 +139,7 @@ AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory mak
                         .systemTempFolder = m_options.systemTempFolder},
       m_addresses(loadServerAddresses(m_platform.store)), m_files(nullptr), m_openFile(m_files)
 {
+    m_processes.setTopLevelWindows(*m_windows);
     // A profile's first start asks for its settings before anything else.
     m_startupServices.onFirstStart = [this] {
         QApplication::beep();

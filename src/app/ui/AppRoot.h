@@ -107,6 +107,8 @@ private:
     InstallErrors m_installErrors;
     InstallationExit m_installationExit{*this};
     QtProcessRunner m_processRunner;
+    // Other programs' windows by their title: the ratio tool's and the manager tool's.
+    std::unique_ptr<platform::TopLevelWindows> m_windows = platform::createTopLevelWindows();
     Processes m_processes;
     StartupServices m_startupServices;
     ConnectionState m_connection;

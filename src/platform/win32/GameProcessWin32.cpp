@@ -102,8 +102,8 @@ public:
 
     bool terminateByWindowTitle(const std::string& title) override
     {
-        const auto pid = owner(::FindWindowA(nullptr, title.c_str()));
-        return pid && terminateProcess(*pid, m_expectedExecutable);
+        const std::optional<TitledWindow> window = m_titled->find(title);
+        return window && window->owner && terminateProcess(*window->owner, m_expectedExecutable);
     }
 
     bool setCloseCommandEnabled(bool enabled) override
@@ -153,6 +153,7 @@ private:
     WindowHandle m_window = 0;
     ProcessId m_pid = 0;
     ProcessMemoryAccess m_memory{m_expectedExecutable};
+    std::unique_ptr<TopLevelWindows> m_titled = createTopLevelWindows();
 };
 
 } // namespace
@@ -160,14 +161,6 @@ private:
 std::unique_ptr<GameProcess> createGameProcess(std::string expectedExecutable)
 {
     return std::make_unique<Win32GameProcess>(std::move(expectedExecutable));
-}
-
-std::optional<ProcessId> findWindowProcessIdByTitle(const std::string& title)
-{
-    if (title.empty()) {
-        return std::nullopt;
-    }
-    return owner(::FindWindowA(nullptr, title.c_str()));
 }
 
 } // namespace pb::platform

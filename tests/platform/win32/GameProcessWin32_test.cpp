@@ -69,13 +69,9 @@ TEST_F(GameProcessWin32Test, TheWindowIsFoundByTitleAndClassUntilTheGameClosesIt
 {
     EXPECT_TRUE(m_game->isGameWindowPresent());
     EXPECT_EQ(m_game->gameWindowHandle(), reinterpret_cast<std::uintptr_t>(m_run.window()));
-    EXPECT_EQ(findWindowProcessIdByTitle(GameWindowTitle), m_run.process().id());
-    EXPECT_EQ(findWindowProcessIdByTitle("Richard Burns Rally"), std::nullopt); // the whole title only
-    EXPECT_EQ(findWindowProcessIdByTitle(""), std::nullopt);
 
     EXPECT_EQ(m_run.close(), std::optional<DWORD>(game::kExitEnded));
     EXPECT_FALSE(m_game->isGameWindowPresent());
-    EXPECT_EQ(findWindowProcessIdByTitle(GameWindowTitle), std::nullopt);
     EXPECT_EQ(m_game->gameProcessId(), m_run.process().id())
         << "the attached game is kept until the next attach";
 }

@@ -5,6 +5,7 @@
 #include "core/ProgramLauncher.h"
 #include "fakes/FakeProcessRunner.h"
 #include "fakes/FakeStartHosts.h"
+#include "fakes/FakeTopLevelWindows.h"
 #include "prep/PlayAloneStart.h"
 #include "prep/StageStart.h"
 #include "prep/StartButtonControls.h"
@@ -23,10 +24,7 @@ struct StartRig
         window.values.GamePath = panel.game.path();
         window.values.LoadingMode = 2;
         window.values.PauseMode = 500;
-        processes.setWindowFinder([this](const QString& title) -> std::optional<pb::ProcessId> {
-            windowSearches << title;
-            return std::nullopt;
-        });
+        processes.setTopLevelWindows(windows);
     }
 
     // A car of a current pack on a plain stage, as a driver leaves the panel before GO.
@@ -65,7 +63,7 @@ struct StartRig
     pb::Processes processes{runner, panel.waiter, installErrors};
     pb::ProgramLauncher launcher{
         processes, panel.game.path(), {QStringLiteral("/opt/runner"), QStringLiteral("--x")}};
-    QStringList windowSearches;
+    pb::testkit::FakeTopLevelWindows windows;
     pb::StartButtonControls starts;
     pb::StartState state;
     pb::StageStart start{context()};
