@@ -44,7 +44,7 @@ struct BenchRallyFlow
     pb::TimesTable times;
     pb::RallyConfig config;
     pb::PartsNotYetBuilt later;
-    pb::InGameParts inGame{memory, map, config};
+    pb::InGameParts inGame{memory, map, config, choices.chkCumulDamages};
     pb::RallyParts parts = inGame.with(later);
     int closeMode = 0;
     pb::RallyFlow flow{pb::RallyFlowDeps{

@@ -325,9 +325,7 @@ void ChoicePanel::cmbDamage_Click()
 
 void ChoicePanel::chkCumulDamages_Click()
 {
-    const bool on = m_c.chkCumulDamages.isChecked();
-    m_state.DamageMode = on ? 2 : 0;
-    m_c.chkCumulDamages.setBackground(on ? kCumulOnColour : kCumulOffColour);
+    m_c.chkCumulDamages.setBackground(m_c.chkCumulDamages.isChecked() ? kCumulOnColour : kCumulOffColour);
 }
 
 void ChoicePanel::ApplyStageRestrictions()

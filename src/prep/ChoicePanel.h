@@ -31,7 +31,6 @@ struct ChoiceState
     qint32 WeatherCode = 0; // what the game receives: 0, 1 or 2
     qint16 NightSelected = 0;
     qint32 DamageIndex = 0;
-    qint16 DamageMode = 0; // 2: cumulative damage, 0: off
     qint32 TyreIndex = 0;
 };
 
@@ -104,7 +103,8 @@ public:
     void cmbNight_Click();
     void cmbTyre_Click();
     void cmbDamage_Click();
-    // Runs after the check box's state changed.
+    // Runs after the check box's state changed. The box itself is the free-play damage mode: the
+    // car damage carry-over reads it outside a rally.
     void chkCumulDamages_Click();
 
     void ApplyStageRestrictions();

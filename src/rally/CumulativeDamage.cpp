@@ -5,6 +5,7 @@
 
 #include "core/GameMemory.h"
 #include "core/GameMemoryMap.h"
+#include "prep/PanelControl.h"
 #include "rally/RallyState.h"
 
 namespace pb {
@@ -51,10 +52,19 @@ game::Address at(std::int32_t car, game::Address offset)
 
 } // namespace
 
-CumulativeDamage::CumulativeDamage(GameMemory& memory, GameMemoryMap& map) : m_memory(memory), m_map(map)
+CumulativeDamage::CumulativeDamage(GameMemory& memory, GameMemoryMap& map, const PanelControl& freePlayBox)
+    : m_memory(memory), m_map(map), m_freePlayBox(freePlayBox)
 {
     m_repairTimer.setInterval(kRepairIntervalMs);
     QObject::connect(&m_repairTimer, &QTimer::timeout, &m_repairTimer, [this] { RepairTimer_Timer(); });
+}
+
+int CumulativeDamage::DamageMode(const InstalledRally& rally) const
+{
+    if (rally.RallyInProgress) {
+        return rally.DamageMode;
+    }
+    return m_freePlayBox.isChecked() ? kCumulativeDamage : 0;
 }
 
 std::optional<std::int32_t> CumulativeDamage::carBlock()
@@ -70,7 +80,7 @@ void CumulativeDamage::SaveCarDamage(RallyState& state)
 {
     CarDamageCarry& carry = state.damage;
     const CurrentRun& run = state.run;
-    if (state.rally.DamageMode != kCumulativeDamage) {
+    if (DamageMode(state.rally) != kCumulativeDamage) {
         return;
     }
     // One save per run: the finish and the end menu of the same run make the same key.
@@ -111,7 +121,7 @@ void CumulativeDamage::SaveCarDamage(RallyState& state)
 void CumulativeDamage::RestoreCarDamage(RallyState& state)
 {
     const CarDamageCarry& carry = state.damage;
-    if (m_restoring || state.rally.DamageMode != kCumulativeDamage || state.run.DamageRestored ||
+    if (m_restoring || DamageMode(state.rally) != kCumulativeDamage || state.run.DamageRestored ||
         !carry.DamageSaved) {
         return;
     }

@@ -9,6 +9,7 @@ namespace pb {
 
 class GameMemory;
 class GameMemoryMap;
+class PanelControl;
 struct RallyConfig;
 
 // The Parts the rally flow calls that act in the game or on the service-park buttons: the car
@@ -18,8 +19,10 @@ struct RallyConfig;
 class InGameParts
 {
 public:
-    InGameParts(GameMemory& memory, GameMemoryMap& map, const RallyConfig& config)
-        : m_damage(memory, map), m_messages(memory, config)
+    // freePlayBox: the choice panel's cumulative-damage box.
+    InGameParts(GameMemory& memory, GameMemoryMap& map, const RallyConfig& config,
+                const PanelControl& freePlayBox)
+        : m_damage(memory, map, freePlayBox), m_messages(memory, config)
     {}
     InGameParts(const InGameParts&) = delete;
     InGameParts& operator=(const InGameParts&) = delete;

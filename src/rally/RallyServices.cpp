@@ -121,6 +121,7 @@ void RallyFlowServices::reset(bool hideLivePanel)
     rally.StageCount = 0;
     rally.LastStageNo = 0;
     rally.CurrentStage = 0;
+    rally.DamageMode = 0; // the rally's damage mode goes with it: free play has its own box
     rally.StageJumped = false;
     rally.Retired = false;
     rally.StageSkipped = false;

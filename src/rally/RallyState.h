@@ -77,7 +77,7 @@ struct InstalledRally
     int CurrentStage = 0;         // the stage to run next, 1..StageCount; 0 outside a rally
     int LastStageNo = 0;          // the stage last loaded or finished
     int StageCount = 0;           // 1..15 in a rally; 0 outside one
-    int DamageMode = 0;           // 2: damage carried over and repairs allowed
+    int DamageMode = 0;           // 2: damage carried over and repairs allowed (this rally only)
     bool CarChangeAllowed = false;
     int CarChoice = 0;
     int SentCarChoice = 0;

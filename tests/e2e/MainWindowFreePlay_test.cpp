@@ -2,13 +2,15 @@
 // alone, a pack and a car chosen in the choice panel, GO on the free-play panel. The game folder
 // is prepared with the real 7-Zip, the stand-in game is started through the launcher setting and
 // driven through its menus to the stage, plays it, and is closed in its end-of-stage menu. The
-// times list shows the driven times, the records panel the run, and no server hears of it.
+// times list shows the driven times, the records panel the run, and no server hears of it. With
+// the cumulative-damage box ticked the car's damage goes on into the next run.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QToolButton>
 
 #include "e2e/support/MainWindowRig.h"
+#include "game/GameLayout.h"
 #include "prep/ui/ChoicePanelView.h"
 
 namespace {
@@ -150,6 +153,81 @@ TEST(MainWindowFreePlay, AnAccessRecordsFileIsLeftAsItIsAndTheRunIsKeptBesideIt)
     EXPECT_TRUE(rig.prompter.prompts()[0].text.contains(QStringLiteral("not carried over")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), original) << "the installation's file is unchanged, byte for byte";
+}
+
+// The car block's value at offset 1161 as the stand-in's state file shows it: its runs of bytes
+// changed from the block the game loaded, "offset:HEX" separated by ",".
+constexpr int kDamagedOffset = 1161;
+const std::string kDamagedRun = "," + std::to_string(kDamagedOffset) + ":EFCDAB00"; // 0x00ABCDEF
+
+bool carShowsDamage(const MainWindowRig& rig)
+{
+    return ("," + rig.gameState()["carblock"]).find(kDamagedRun) != std::string::npos;
+}
+
+// The next game's run, as far as being under way for a while; the test ends that game.
+void startAnotherRun(MainWindowRig& rig)
+{
+    rig.setStageScenario(QStringLiteral("timeout 60\nlength 5000\nwait menu A 12\nsleep 1\nload\nsleep 1\n"
+                                        "go\ndrive 2500 3\nsleep 50\n"));
+    QFile::remove(rig.statePath()); // what the game before showed goes with it
+    QPushButton* go = rig.button(PaneSlot::FreePlayStarts, QStringLiteral("cmdLocal"));
+    ASSERT_TRUE(spinUntil([&] { return go != nullptr && go->isEnabled(); }, 10000));
+    ASSERT_TRUE(MainWindowRig::click(go));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const std::string distance = rig.gameState()["distance"];
+            return !distance.empty() && distance != "?" && std::stof(distance) >= 2000.0f;
+        },
+        30000))
+        << "the run did not get under way; the game is at step " << rig.gameState()["step"];
+}
+
+void endTheRun(MainWindowRig& rig)
+{
+    rig.endGame();
+    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 10000));
+}
+
+TEST(MainWindowFreePlay, TheCumulativeDamageBoxCarriesTheCarsDamageIntoTheNextRunUntilItIsUnticked)
+{
+    MainWindowRig rig;
+    if (!rig.startDisplay()) {
+        GTEST_SKIP() << "needs Xvfb";
+    }
+    ASSERT_TRUE(rig.setUp(QStringLiteral("[server]\nopen-login = yes\n")));
+    rig.login(0);
+    auto* box = rig.window().choiceView().findChild<QCheckBox*>(QStringLiteral("chkCumulDamages"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isEnabled());
+    box->click();
+    ASSERT_TRUE(box->isChecked());
+
+    // The stage played with the box ticked: the car is damaged on the way to the finish.
+    const QString damaging =
+        QString::fromUtf8(e2e::kDrivenStageScenario)
+            .replace(QStringLiteral("finish 125.42"), QStringLiteral("poke %1 i32 %2\nfinish 125.42")
+                                                          .arg(pb::standin::kCarBlock + kDamagedOffset)
+                                                          .arg(0x00ABCDEF));
+    rig.setStageScenario(damaging);
+    ASSERT_NO_FATAL_FAILURE(playAFreeStage(rig));
+
+    // The next run's new car takes that damage once under way.
+    ASSERT_NO_FATAL_FAILURE(startAnotherRun(rig));
+    EXPECT_TRUE(spinUntil([&] { return carShowsDamage(rig); }, 10000))
+        << "no damage carried: " << rig.gameState()["carblock"];
+    EXPECT_FALSE(box->isEnabled()) << "the box stays as it is during a run";
+    ASSERT_NO_FATAL_FAILURE(endTheRun(rig));
+
+    // Unticked: the next run's car is the one the game loaded.
+    ASSERT_TRUE(spinUntil([&] { return box->isEnabled(); }, 10000));
+    box->click();
+    ASSERT_FALSE(box->isChecked());
+    ASSERT_NO_FATAL_FAILURE(startAnotherRun(rig));
+    EXPECT_FALSE(carShowsDamage(rig)) << rig.gameState()["carblock"];
+    ASSERT_NO_FATAL_FAILURE(endTheRun(rig));
+    EXPECT_EQ(rig.gameState()["fault"], "");
+    EXPECT_EQ(rig.promptTexts(), "");
 }
 
 } // namespace

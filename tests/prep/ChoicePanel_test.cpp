@@ -350,11 +350,9 @@ TEST(ChoicePanel, TyreAndDamagePicks)
 
     r.c.chkCumulDamages.setChecked(true);
     r.panel.chkCumulDamages_Click();
-    EXPECT_EQ(r.state.DamageMode, 2);
     EXPECT_EQ(r.c.chkCumulDamages.background(), 0xFF0000u);
     r.c.chkCumulDamages.setChecked(false);
     r.panel.chkCumulDamages_Click();
-    EXPECT_EQ(r.state.DamageMode, 0);
     EXPECT_EQ(r.c.chkCumulDamages.background(), 0xFFCC33u);
 }
 

@@ -6,8 +6,10 @@
 #include "core/GameMemory.h"
 #include "core/GameMemoryMap.h"
 #include "fakes/FakeGameProcess.h"
+#include "prep/PanelControl.h"
 #include "rally/RallyServices.h"
 #include "rally/RallyState.h"
+#include "rally/support/RallyRig.h"
 
 namespace pb {
 namespace {
@@ -32,6 +34,7 @@ protected:
         for (const std::int32_t offset : offsets.value_or(std::vector<std::int32_t>{})) {
             state.damage.Table.push_back({offset, 0});
         }
+        state.rally.RallyInProgress = true;
         state.rally.DamageMode = 2;
         state.run.FinalTimeText = "02:05.42";
     }
@@ -57,7 +60,8 @@ protected:
     GameMemory memory{game};
     GameMemoryMap map{memory};
     RallyState state;
-    CumulativeDamage damage{memory, map};
+    PanelControl freePlayBox;
+    CumulativeDamage damage{memory, map, freePlayBox};
 };
 
 // Stage N ends with a damaged car; stage N+1 starts with a new car block, gets stage N's values
@@ -193,6 +197,140 @@ TEST_F(CumulativeDamageTest, TheRepairTimerRewritesFourGroupsWhileTheCarIsDriven
     game.setWindowPresent(false);
     damage.RepairTimer_Timer();
     EXPECT_TRUE(game.writes().empty());
+}
+
+// The rally flow playing runs over the fake game with the car damage carried for real: the value
+// at offset 1161 of the car block is damaged during a run, and the next run's new car shows
+// whether that damage came back once the run got under way.
+constexpr game::Address kDamaged = 1161;
+
+struct CarriedDamageRig : rig::RallyRig
+{
+    CarriedDamageRig() : RallyRig({.carDamage = true})
+    {
+        game.pokeLong(game::CarBlockPointer, static_cast<std::int32_t>(kHolder));
+        game.pokeLong(kHolder + game::CarBlockOffset, static_cast<std::int32_t>(kCar));
+        loadDamageOffsets(flow.mutableState().damage);
+    }
+
+    // The car as the game loads it for a run: the same bytes every time.
+    void newCar()
+    {
+        for (game::Address off = 0; off < 0x500; ++off) {
+            game.poke(kCar + off, {static_cast<std::uint8_t>((off * 7 + 3) & 0xFF)});
+        }
+    }
+    std::int32_t newCarValue()
+    {
+        newCar();
+        return game.peekLong(kCar + kDamaged);
+    }
+
+    // A rally of two stages with this damage mode, stage 1 loaded.
+    void openRally(int damageMode)
+    {
+        RallyRig::openRally(2);
+        flow.mutableState().rally.DamageMode = damageMode;
+        flow.loader().LoadRallyStage();
+        scheduler.runDue();
+    }
+    // The driver leaves the rally.
+    void leaveRally()
+    {
+        flow.services().EndSession(true);
+        scheduler.advance(1000);
+        panel.host.rally = false;
+    }
+
+    // One run from a new car at the start line to the finish and the game closed (in a rally the
+    // next stage is loaded); `damage` is written into the car on the way. Answers the value the
+    // car held once under way.
+    std::int32_t play(std::int32_t damage)
+    {
+        newCar();
+        run.atStart();
+        begin();
+        game.setWindowPresent(true);
+        tick(2);
+        run.go(1000);
+        tick();
+        const std::int32_t underWay = game.peekLong(kCar + kDamaged);
+        game.pokeLong(kCar + kDamaged, damage);
+        run.go(5000);
+        run.finish(60.0f + static_cast<float>(runs++)); // each run its own times
+        tick();
+        game.setWindowPresent(false);
+        tick(2);
+        scheduler.advance(1000);
+        return underWay;
+    }
+
+    int runs = 0;
+};
+
+TEST(CarriedDamage, InFreePlayTheBoxDecidesAndARallyLeavesNoModeBehind)
+{
+    constexpr std::int32_t kRallyDamage = 0x00ABCDEF;
+    constexpr std::int32_t kFreePlayDamage = 0x00123456;
+    struct Case
+    {
+        const char* name;
+        bool cumulativeRallyBefore;
+        bool boxTicked;
+        bool carried; // the first free-play run's damage is in the second run's car
+    };
+    for (const Case& c : {
+             Case{"ticked", false, true, true},
+             Case{"unticked", false, false, false},
+             Case{"unticked after a cumulative rally", true, false, false},
+             Case{"ticked after a cumulative rally", true, true, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        CarriedDamageRig r;
+        const std::int32_t sound = r.newCarValue();
+        if (c.cumulativeRallyBefore) {
+            r.openRally(2);
+            (void)r.play(kRallyDamage);
+            ASSERT_TRUE(r.flow.state().damage.DamageSaved) << "the rally carries its damage";
+            r.leaveRally();
+            ASSERT_FALSE(r.flow.state().rally.RallyInProgress);
+        }
+        r.panel.c.chkCumulDamages.setChecked(c.boxTicked);
+        r.panel.panel.chkCumulDamages_Click();
+
+        EXPECT_EQ(r.play(kFreePlayDamage), sound) << "nothing carried into the first run";
+        EXPECT_EQ(r.play(kFreePlayDamage), c.carried ? kFreePlayDamage : sound);
+        EXPECT_EQ(r.flow.state().damage.DamageSaved, c.carried);
+    }
+}
+
+TEST(CarriedDamage, InARallyTheRallyDecidesWhateverTheBox)
+{
+    constexpr std::int32_t kStageOneDamage = 0x00ABCDEF;
+    struct Case
+    {
+        const char* name;
+        int damageMode;
+        bool boxTicked;
+    };
+    for (const Case& c : {
+             Case{"cumulative rally, box unticked", 2, false},
+             Case{"rally without cumulative damage, box ticked", 0, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        CarriedDamageRig r;
+        const std::int32_t sound = r.newCarValue();
+        r.panel.c.chkCumulDamages.setChecked(c.boxTicked);
+        r.panel.panel.chkCumulDamages_Click();
+        const bool cumulative = c.damageMode == 2;
+
+        r.openRally(c.damageMode);
+        EXPECT_EQ(r.recorded.calls.contains("repair 1"), cumulative)
+            << "repairs only with the rally's damage";
+        (void)r.play(kStageOneDamage);
+        ASSERT_EQ(r.flow.state().rally.CurrentStage, 2);
+        EXPECT_EQ(r.play(kStageOneDamage + 1), cumulative ? kStageOneDamage : sound);
+    }
 }
 
 } // namespace

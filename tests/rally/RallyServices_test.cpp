@@ -30,6 +30,7 @@ TEST_F(RallyServicesTest, EndSessionGoesOnOnceTheGameHasGoneAndClearsTheRally)
     state.rally.LastStageNo = 2;
     state.rally.InfoReport = "x, ";
     state.rally.Retired = state.rally.StageJumped = true;
+    state.rally.DamageMode = 2;
     state.rally.Session.Time[1] = "05:00.00";
     state.run.RunPending = state.run.StageFinished = state.run.BtbStart = true;
     state.run.StartSeen = true;
@@ -58,6 +59,7 @@ TEST_F(RallyServicesTest, EndSessionGoesOnOnceTheGameHasGoneAndClearsTheRally)
     EXPECT_EQ(state.rally.CurrentStage, 0);
     EXPECT_EQ(state.rally.LastStageNo, 0);
     EXPECT_EQ(state.rally.StageCount, 0);
+    EXPECT_EQ(state.rally.DamageMode, 0) << "free play's own box decides from now on";
     EXPECT_TRUE(state.rally.RallyId.isEmpty());
     EXPECT_TRUE(state.rally.PagePrefix.isEmpty());
     EXPECT_TRUE(state.rally.InfoReport.isEmpty());

@@ -133,7 +133,7 @@ private:
     SystemWallClock m_clock;
     MessageTexts m_messages;
     RallyConfig m_config;
-    InGameParts m_inGame{m_memory, m_map, m_config};
+    InGameParts m_inGame;
     SessionPartsPlug m_sessionPlug;
     StartButtonsForRally m_startButtons;
     SessionPanelsDisplay m_display;

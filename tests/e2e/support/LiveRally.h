@@ -109,7 +109,7 @@ struct LiveRally
     MessageTexts messages;
     TimesTable times;
     RallyConfig config;
-    InGameParts inGameParts{memory, map, config};
+    InGameParts inGameParts{memory, map, config, panel.c.chkCumulDamages};
     SessionPartsPlug* plug;
     RallyParts parts;
     int closeMode = 0;

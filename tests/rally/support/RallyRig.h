@@ -16,6 +16,7 @@
 #include "fakes/RecordingRally.h"
 #include "prep/support/PanelRig.h"
 #include "rally/CountdownTimer.h"
+#include "rally/CumulativeDamage.h"
 #include "rally/Itinerary.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyFlow.h"
@@ -122,11 +123,17 @@ inline void installRally(InstalledRally& rally, int stages, const QString& prefi
     rally.SessionOpenFlag = true;
 }
 
+// The Parts a rig runs for real; the others are recorded.
+struct RealParts
+{
+    bool session = false;   // the end check and the session close, through the plug (SessionRig
+                            // plugs the real ones in)
+    bool carDamage = false; // the car damage carried from run to run, over the fake game
+};
+
 struct RallyRig
 {
-    // With sessionParts the end check and the session close go through the plug (SessionRig plugs
-    // the real ones in); otherwise they are recorded.
-    explicit RallyRig(bool sessionParts = false) : realSessionParts(sessionParts)
+    explicit RallyRig(RealParts realParts = {}) : real(realParts)
     {
         config.mode = ConnectionMode::Championship;
         config.ServerBaseUrl = QStringLiteral("http://server.test/");
@@ -179,7 +186,7 @@ struct RallyRig
     }
     const TimesRow& lastRow() const { return times.rowAt(times.rowCount() - 1); }
 
-    bool realSessionParts;
+    RealParts real;
     PanelRig panel;
     testkit::FakeGameProcess game;
     GameMemory memory{game};
@@ -192,9 +199,15 @@ struct RallyRig
     testkit::RecordingRallyWindow window;
     testkit::RecordingRallyParts recorded;
     SessionPartsPlug plug;
-    RallyParts parts =
-        realSessionParts ? RallyParts{recorded, recorded, recorded, recorded, recorded, plug, recorded, plug}
-                         : recorded.parts();
+    CumulativeDamage carDamage{memory, map, panel.c.chkCumulDamages};
+    RallyParts parts{real.carDamage ? static_cast<CarDamage&>(carDamage) : recorded,
+                     recorded,
+                     recorded,
+                     recorded,
+                     recorded,
+                     real.session ? static_cast<SessionEndCheck&>(plug) : recorded,
+                     recorded,
+                     real.session ? static_cast<SessionClose&>(plug) : recorded};
     MessageTexts messages;
     TimesTable times;
     RallyConfig config;

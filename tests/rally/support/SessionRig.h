@@ -19,7 +19,7 @@ namespace rig {
 
 struct SessionRig : RallyRig
 {
-    SessionRig() : RallyRig(true)
+    SessionRig() : RallyRig({.session = true})
     {
         config.UploadUrl = QStringLiteral("http://upload.test/");
         config.Password = QStringLiteral("secret");
