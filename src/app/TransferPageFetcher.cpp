@@ -9,7 +9,9 @@ namespace {
 class OwnedTransferFetcher final : public PageFetcher
 {
 public:
-    explicit OwnedTransferFetcher(Waiter& waiter) : m_transfer(waiter), m_fetcher(m_transfer) {}
+    explicit OwnedTransferFetcher(std::unique_ptr<HttpTransfer> transfer)
+        : m_transfer(std::move(transfer)), m_fetcher(*m_transfer)
+    {}
     QString getPage(const QString& base, const QString& page, const QueryItems& query, int timeout,
                     AnswerSize size) override
     {
@@ -22,7 +24,7 @@ public:
     void cancel() override { m_fetcher.cancel(); }
 
 private:
-    QtHttpTransfer m_transfer;
+    std::unique_ptr<HttpTransfer> m_transfer;
     TransferPageFetcher m_fetcher;
 };
 
@@ -30,7 +32,12 @@ private:
 
 std::unique_ptr<PageFetcher> makeTransferPageFetcher(Waiter& waiter)
 {
-    return std::make_unique<OwnedTransferFetcher>(waiter);
+    return makeTransferPageFetcher(std::make_unique<QtHttpTransfer>(waiter));
+}
+
+std::unique_ptr<PageFetcher> makeTransferPageFetcher(std::unique_ptr<HttpTransfer> transfer)
+{
+    return std::make_unique<OwnedTransferFetcher>(std::move(transfer));
 }
 
 QString TransferPageFetcher::getPage(const QString& base, const QString& page, const QueryItems& query,

@@ -27,5 +27,7 @@ private:
 
 // A fetcher with a transfer of its own, for a window that talks to the server.
 std::unique_ptr<PageFetcher> makeTransferPageFetcher(Waiter& waiter);
+// The same over the given transfer, which the fetcher then owns.
+std::unique_ptr<PageFetcher> makeTransferPageFetcher(std::unique_ptr<HttpTransfer> transfer);
 
 } // namespace pb
