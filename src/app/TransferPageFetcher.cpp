@@ -22,6 +22,7 @@ public:
         return m_fetcher.getUrl(url, timeout, size);
     }
     void cancel() override { m_fetcher.cancel(); }
+    bool cancelled() const override { return m_fetcher.cancelled(); }
 
 private:
     std::unique_ptr<HttpTransfer> m_transfer;
@@ -43,6 +44,9 @@ std::unique_ptr<PageFetcher> makeTransferPageFetcher(std::unique_ptr<HttpTransfe
 QString TransferPageFetcher::getPage(const QString& base, const QString& page, const QueryItems& query,
                                      int timeoutSeconds, AnswerSize size)
 {
+    if (m_cancelled) {
+        return {};
+    }
     HttpForm form;
     for (const auto& [key, value] : query) {
         form.add(key, value);
@@ -52,11 +56,15 @@ QString TransferPageFetcher::getPage(const QString& base, const QString& page, c
 
 QString TransferPageFetcher::getUrl(const QString& url, int timeoutSeconds, AnswerSize size)
 {
+    if (m_cancelled) {
+        return {};
+    }
     return InetOpenUrl(m_transfer, HttpUrl::fromText(url), timeoutSeconds, size);
 }
 
 void TransferPageFetcher::cancel()
 {
+    m_cancelled = true;
     m_transfer.cancel();
 }
 

@@ -20,9 +20,11 @@ public:
                     AnswerSize size) override;
     QString getUrl(const QString& url, int timeoutSeconds, AnswerSize size) override;
     void cancel() override;
+    bool cancelled() const override { return m_cancelled; }
 
 private:
     HttpTransfer& m_transfer;
+    bool m_cancelled = false;
 };
 
 // A fetcher with a transfer of its own, for a window that talks to the server.
