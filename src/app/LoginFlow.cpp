@@ -100,22 +100,34 @@ ModeOutcome LoginFlow::chooseMode(int index, LoginEntries& boxes)
     m_view.setButtonsEnabled(false);
     boxes = SaveLogin(boxes);
     m_connection.ConnectionMode = *mode;
-    if (*mode == ConnectionMode::PlayAlone) {
-        return ModeOutcome::OpenMainWindow;
+    const bool accepted = *mode == ConnectionMode::PlayAlone || logIn(*mode);
+    // Closing the window ends the program: a refusal or the main window would come after it.
+    if (closed()) {
+        return ModeOutcome::Closed;
     }
-    m_connection.LiveServerFound = FindLiveServer();
-    if (*mode == ConnectionMode::Public) {
-        m_connection.ServerBaseUrl = m_publicServerUrl;
-    }
-    CheckUpdate();
-    // Without a live server the login would go to a stale or empty address: refuse at once.
-    const bool accepted = m_connection.LiveServerFound &&
-                          (*mode == ConnectionMode::Public ? LoginPublic() : LoginChampionship());
     if (!accepted) {
         LoginRefused();
         return ModeOutcome::Refused;
     }
     return ModeOutcome::OpenMainWindow;
+}
+
+bool LoginFlow::logIn(ConnectionMode mode)
+{
+    m_connection.LiveServerFound = FindLiveServer();
+    if (mode == ConnectionMode::Public) {
+        m_connection.ServerBaseUrl = m_publicServerUrl;
+    }
+    CheckUpdate();
+    // Without a live server the login would go to a stale or empty address: refuse at once.
+    return m_connection.LiveServerFound &&
+           (mode == ConnectionMode::Public ? LoginPublic() : LoginChampionship());
+}
+
+bool LoginFlow::closed() const
+{
+    // The window cancels its fetcher when it closes; from then on every answer is empty.
+    return m_services.fetcher.cancelled();
 }
 
 bool LoginFlow::FindLiveServer()
@@ -150,6 +162,9 @@ void LoginFlow::CheckUpdate()
 {
     const QString notice = withoutTrailingLineBreak(m_services.fetcher.getUrl(
         m_addresses.fixedServer + QStringLiteral("update.txt"), 10, AnswerSize::Line));
+    if (closed()) {
+        return;
+    }
     if (notice.isEmpty()) {
         m_services.prompter.tell(message("M32", QString::fromLatin1(kNoInformationText)), {},
                                  PromptIcon::Critical);
@@ -202,7 +217,7 @@ void LoginFlow::LoginRefused()
 void LoginFlow::openWebProfile()
 {
     m_connection.ConnectionMode = ConnectionMode::Championship;
-    if (FindLiveServer()) {
+    if (FindLiveServer() && !closed()) {
         (void)ShellOpenLink(m_services.shell,
                             m_connection.ServerBaseUrl + QStringLiteral("profil_edit_P1.asp"));
         m_services.waiter.processEvents();

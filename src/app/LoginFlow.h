@@ -43,6 +43,7 @@ enum class ModeOutcome
     OpenMainWindow, // play alone, or the server said "ok"
     Refused,        // the driver was told; the buttons are back
     Ignored,        // not a mode
+    Closed,         // the window closed meanwhile: nothing more is shown or opened
 };
 
 // The login window's logic without its widgets: saving the login data, the live-server discovery,
@@ -93,7 +94,8 @@ public:
     // the login name and the account number; nothing when there is none.
     std::optional<QString> savedPasswordFor(const QString& loginText, const QString& numberText) const;
 
-    // The user closed the window: the running request ends and the login data are saved.
+    // The user closed the window: the running request ends, and so does the step that waited for
+    // it, without a further request or message; the login data are saved.
     void closeByUser(const LoginEntries& boxes);
 
     // "Index Pitboard2010 v0.6 - for 1.2".
@@ -102,6 +104,10 @@ public:
     const QString& publicServerUrl() const { return m_publicServerUrl; }
 
 private:
+    // A login once the mode is set: the discovery, the version check and the login request.
+    bool logIn(ConnectionMode mode);
+    // The window was closed during a wait.
+    bool closed() const;
     QString message(const char* id, const QString& defaultText) const;
     bool askedLoginAccepted(const QString& page, const QString& password);
 

@@ -131,9 +131,6 @@ std::optional<SignUpLists> SignUpFlow::loadLists()
     findLiveServer();
     m_waiter.processEvents();
     m_waiter.sleep(std::chrono::milliseconds(1000));
-    if (m_cancelled) {
-        return std::nullopt;
-    }
     const QString answer = m_fetcher.getPage(
         m_connection.ServerBaseUrl, QStringLiteral("inscription_liste.asp"), {}, 10, AnswerSize::Page);
     return parseSignUpLists(answer);
@@ -150,7 +147,7 @@ SignUpAnswer SignUpFlow::send(const SignUpValues& values, const MessageTexts& me
                            {QStringLiteral("infoPC"), m_machineId ? m_machineId() : QString()}};
     const SignUpAnswer answer = classifySignUpAnswer(m_fetcher.getPage(
         m_connection.ServerBaseUrl, QStringLiteral("inscription_valid.asp"), query, 5, AnswerSize::Page));
-    if (m_cancelled) {
+    if (m_fetcher.cancelled()) {
         return SignUpAnswer::Error;
     }
     const QString crlf = QStringLiteral("\r\n");
@@ -204,7 +201,6 @@ SignUpAnswer SignUpFlow::send(const SignUpValues& values, const MessageTexts& me
 
 void SignUpFlow::cancel()
 {
-    m_cancelled = true;
     m_fetcher.cancel();
 }
 

@@ -105,7 +105,6 @@ private:
     QString m_fixedServer;
     std::function<QString()> m_machineId;
     QString m_publicCandidate;
-    bool m_cancelled = false;
 };
 
 inline constexpr const char* kSignUpListErrorText = "Error connection Server, Try again !";

@@ -9,7 +9,9 @@ namespace {
 class OwnedTransferFetcher final : public PageFetcher
 {
 public:
-    explicit OwnedTransferFetcher(Waiter& waiter) : m_transfer(waiter), m_fetcher(m_transfer) {}
+    explicit OwnedTransferFetcher(std::unique_ptr<HttpTransfer> transfer)
+        : m_transfer(std::move(transfer)), m_fetcher(*m_transfer)
+    {}
     QString getPage(const QString& base, const QString& page, const QueryItems& query, int timeout,
                     AnswerSize size) override
     {
@@ -20,9 +22,10 @@ public:
         return m_fetcher.getUrl(url, timeout, size);
     }
     void cancel() override { m_fetcher.cancel(); }
+    bool cancelled() const override { return m_fetcher.cancelled(); }
 
 private:
-    QtHttpTransfer m_transfer;
+    std::unique_ptr<HttpTransfer> m_transfer;
     TransferPageFetcher m_fetcher;
 };
 
@@ -30,12 +33,20 @@ private:
 
 std::unique_ptr<PageFetcher> makeTransferPageFetcher(Waiter& waiter)
 {
-    return std::make_unique<OwnedTransferFetcher>(waiter);
+    return makeTransferPageFetcher(std::make_unique<QtHttpTransfer>(waiter));
+}
+
+std::unique_ptr<PageFetcher> makeTransferPageFetcher(std::unique_ptr<HttpTransfer> transfer)
+{
+    return std::make_unique<OwnedTransferFetcher>(std::move(transfer));
 }
 
 QString TransferPageFetcher::getPage(const QString& base, const QString& page, const QueryItems& query,
                                      int timeoutSeconds, AnswerSize size)
 {
+    if (m_cancelled) {
+        return {};
+    }
     HttpForm form;
     for (const auto& [key, value] : query) {
         form.add(key, value);
@@ -45,11 +56,15 @@ QString TransferPageFetcher::getPage(const QString& base, const QString& page, c
 
 QString TransferPageFetcher::getUrl(const QString& url, int timeoutSeconds, AnswerSize size)
 {
+    if (m_cancelled) {
+        return {};
+    }
     return InetOpenUrl(m_transfer, HttpUrl::fromText(url), timeoutSeconds, size);
 }
 
 void TransferPageFetcher::cancel()
 {
+    m_cancelled = true;
     m_transfer.cancel();
 }
 

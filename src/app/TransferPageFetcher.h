@@ -20,12 +20,16 @@ public:
                     AnswerSize size) override;
     QString getUrl(const QString& url, int timeoutSeconds, AnswerSize size) override;
     void cancel() override;
+    bool cancelled() const override { return m_cancelled; }
 
 private:
     HttpTransfer& m_transfer;
+    bool m_cancelled = false;
 };
 
 // A fetcher with a transfer of its own, for a window that talks to the server.
 std::unique_ptr<PageFetcher> makeTransferPageFetcher(Waiter& waiter);
+// The same over the given transfer, which the fetcher then owns.
+std::unique_ptr<PageFetcher> makeTransferPageFetcher(std::unique_ptr<HttpTransfer> transfer);
 
 } // namespace pb

@@ -34,7 +34,7 @@ std::optional<UpdateNotice> SoftwareUpdateLogic::showUpdateInfo()
 {
     const auto notice =
         parseUpdateNotice(m_fetcher.getUrl(m_webSite + QStringLiteral("update.txt"), 5, AnswerSize::Line));
-    if (!notice && !m_cancelled) {
+    if (!notice && !m_fetcher.cancelled()) {
         tellError();
     }
     return notice;
@@ -42,7 +42,6 @@ std::optional<UpdateNotice> SoftwareUpdateLogic::showUpdateInfo()
 
 void SoftwareUpdateLogic::cancel()
 {
-    m_cancelled = true;
     m_fetcher.cancel();
 }
 

@@ -52,7 +52,6 @@ private:
     ShellOpener& m_shell;
     QString m_webSite;
     QString m_errorText;
-    bool m_cancelled = false;
 };
 
 // The news page of the driver on the live server.

@@ -8,7 +8,8 @@
 namespace pb::testkit {
 
 // Answers page requests from a table keyed by the address without its query, and records each
-// request with its query as the transport would receive it (values not yet encoded).
+// request with its query as the transport would receive it (values not yet encoded). Once
+// cancelled, as a window's fetcher is when the window closes, nothing more goes out.
 class FakePageFetcher final : public PageFetcher
 {
 public:
@@ -40,6 +41,7 @@ public:
         return answer({url, {}, timeoutSeconds, size});
     }
     void cancel() override { ++m_cancels; }
+    bool cancelled() const override { return m_cancels > 0; }
 
     // An address that is not in the table answers nothing, as a server that does not answer.
     void setAnswer(const QString& url, const QString& text) { m_answers[url] = text; }
@@ -59,6 +61,9 @@ public:
 private:
     QString answer(Request request)
     {
+        if (cancelled()) {
+            return {};
+        }
         const auto found = m_answers.find(request.url);
         m_requests.push_back(std::move(request));
         return found == m_answers.end() ? QString() : found->second;

@@ -72,7 +72,7 @@ IndexForm::IndexForm(LoginServices services, QWidget* parent)
     connect(m_cmdInscription, &QPushButton::clicked, this, &IndexForm::openSignUp);
     m_cmdProfile = new QPushButton(QStringLiteral("Web Profile"), this);
     m_cmdProfile->setObjectName(QStringLiteral("cmdProfile"));
-    connect(m_cmdProfile, &QPushButton::clicked, this, [this] { m_flow->openWebProfile(); });
+    connect(m_cmdProfile, &QPushButton::clicked, this, &IndexForm::openWebProfile);
     auto* account = new QHBoxLayout;
     account->addWidget(m_cmdInscription);
     account->addWidget(m_cmdProfile);
@@ -167,12 +167,19 @@ void IndexForm::chooseMode(int index)
         m_txtNumero->setFocus();
         return;
     }
+    WaitingWindow wait(*this);
     LoginEntries entries = boxes();
     const ModeOutcome outcome = m_flow->chooseMode(index, entries);
     showBoxes(entries);
     if (outcome == ModeOutcome::OpenMainWindow && m_services.openMainWindow) {
         m_services.openMainWindow();
     }
+}
+
+void IndexForm::openWebProfile()
+{
+    WaitingWindow wait(*this);
+    m_flow->openWebProfile();
 }
 
 void IndexForm::setButtonsEnabled(bool enabled)
@@ -260,6 +267,13 @@ void IndexForm::closeEvent(QCloseEvent* event)
     event->accept();
     if (m_closingForMainWindow) {
         return;
+    }
+    // The sign-up and the version notice go with it, each ending its own request. A wait that
+    // was running in any of them returns to its window, which is deleted once the wait is over.
+    for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (owned->isWindow()) {
+            owned->close();
+        }
     }
     m_flow->closeByUser(boxes());
     if (m_services.releaseInstance) {

@@ -22,7 +22,8 @@ class SoftwareUpdateForm;
 
 // The login window, the program's first window: the account number, login name and password,
 // the three modes (play alone, public sessions, championships), the sign-up, the web profile and
-// the two site links. Closing it ends the program.
+// the two site links. Closing it, even while it waits for the server, closes the windows it
+// opened and ends the program.
 class IndexForm final : public QWidget, private LoginView
 {
     Q_OBJECT
@@ -54,6 +55,7 @@ private:
     void showVersionNotice() override;
 
     void openSignUp();
+    void openWebProfile();
     void ApplyLanguage(const QString& language);
     LoginEntries boxes() const;
     void showBoxes(const LoginEntries& entries);

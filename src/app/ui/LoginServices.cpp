@@ -10,22 +10,28 @@
 
 namespace pb {
 
-WaitingWindow::WaitingWindow(QWidget& window)
-    : m_window(window), m_deletesOnClose(window.testAttribute(Qt::WA_DeleteOnClose))
+WaitingWindow::WaitingWindow(QWidget& window) : m_window(window)
 {
-    m_window.setAttribute(Qt::WA_DeleteOnClose, false);
+    for (QWidget* held = &window; held != nullptr; held = held->parentWidget()) {
+        // A window whose deletion is already held back belongs to an outer wait.
+        if (held->testAttribute(Qt::WA_DeleteOnClose)) {
+            held->setAttribute(Qt::WA_DeleteOnClose, false);
+            m_heldBack.emplace_back(held);
+        }
+    }
 }
 
 WaitingWindow::~WaitingWindow()
 {
-    // Only the outermost wait owns the deletion.
-    if (!m_deletesOnClose) {
-        return;
-    }
-    if (closed()) {
-        m_window.deleteLater();
-    } else {
-        m_window.setAttribute(Qt::WA_DeleteOnClose, true);
+    for (const QPointer<QWidget>& held : m_heldBack) {
+        if (held.isNull()) {
+            continue;
+        }
+        if (held->isVisible()) {
+            held->setAttribute(Qt::WA_DeleteOnClose, true);
+        } else {
+            held->deleteLater(); // closed during the wait
+        }
     }
 }
 

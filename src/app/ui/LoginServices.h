@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -48,8 +50,9 @@ struct LoginServices
 };
 
 // Keeps a window that deletes itself on close alive while it waits (for the server, for a message
-// box) with events running: a close meanwhile only hides it, and it is deleted when the wait is
-// over, so the waiting code never runs on a deleted window. Waits may nest.
+// box) with events running, and the windows that own it, whose deletion would take it along: a
+// close meanwhile only hides a window, and it is deleted when the wait is over, so the waiting
+// code never runs on a deleted window. Waits may nest; the outermost one on a window deletes it.
 class WaitingWindow
 {
 public:
@@ -59,11 +62,12 @@ public:
     WaitingWindow& operator=(const WaitingWindow&) = delete;
 
     // The window was closed during the wait: the caller leaves it alone from here on.
-    bool closed() const;
+    [[nodiscard]] bool closed() const;
 
 private:
     QWidget& m_window;
-    bool m_deletesOnClose;
+    // The window and its owners whose deletion this wait holds back.
+    std::vector<QPointer<QWidget>> m_heldBack;
 };
 
 // Sets each named control's caption from the window's section of the language file, when a
