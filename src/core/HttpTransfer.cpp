@@ -1,10 +1,15 @@
 #include "core/HttpTransfer.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
+#include <memory>
+#include <optional>
 
+#include <QTcpSocket>
+#include <QUrl>
+#if QT_CONFIG(ssl)
+#include <QSslSocket>
+#endif
+
+#include "core/HttpAnswer.h"
 #include "core/Text1252.h"
 #include "core/Waiter.h"
 
@@ -14,14 +19,18 @@ namespace {
 // A redirect chain longer than this is a loop or a server gone wrong.
 constexpr int kMaxRedirects = 5;
 
-QString describe(const QNetworkReply& reply)
+// What the socket holds before this thread takes it; every read takes all it holds, and once the
+// answer is done nothing more is read.
+constexpr qint64 kSocketBufferBytes = 64 * 1024;
+
+bool isHttps(const QUrl& url)
 {
-    return reply.errorString();
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
 int effectivePort(const QUrl& url)
 {
-    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    return url.port(isHttps(url) ? 443 : 80);
 }
 
 bool sameServer(const QUrl& a, const QUrl& b)
@@ -30,7 +39,153 @@ bool sameServer(const QUrl& a, const QUrl& b)
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
 }
 
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QByteArray requestBytes(bool post, const QUrl& url, const QByteArray& body)
+{
+    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/')) {
+        target.prepend('/');
+    }
+    QByteArray request = (post ? QByteArrayLiteral("POST ") : QByteArrayLiteral("GET ")) + target +
+                         QByteArrayLiteral(" HTTP/1.1\r\nHost: ") +
+                         url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+                         // The answers are small: asked for as they are, their size on the wire is
+                         // their size, and no compressed answer can unfold into more than the limit.
+                         QByteArrayLiteral("\r\nAccept-Encoding: identity\r\nConnection: close\r\n");
+    if (post) {
+        request += QByteArrayLiteral("Content-Type: application/x-www-form-urlencoded\r\nContent-Length: ") +
+                   QByteArray::number(body.size()) + QByteArrayLiteral("\r\n");
+    }
+    return request + QByteArrayLiteral("\r\n") + (post ? body : QByteArray());
+}
+
+Status answerFailure(HttpAnswerParser::State state, qint64 maxBytes)
+{
+    switch (state) {
+    case HttpAnswerParser::State::HeadTooLarge:
+        return Status::failure(HttpTooLarge, QStringLiteral("The answer's header is larger than %1 bytes.")
+                                                 .arg(HttpAnswerParser::kMaxHeadBytes));
+    case HttpAnswerParser::State::BodyTooLarge:
+        return Status::failure(HttpTooLarge,
+                               QStringLiteral("The answer is larger than %1 bytes.").arg(maxBytes));
+    case HttpAnswerParser::State::Malformed:
+        return Status::failure(HttpNetworkError, QStringLiteral("The server's answer is not HTTP."));
+    case HttpAnswerParser::State::CutShort:
+        return Status::failure(HttpNetworkError,
+                               QStringLiteral("The connection closed before the answer was complete."));
+    case HttpAnswerParser::State::Reading:
+    case HttpAnswerParser::State::Complete:
+        break;
+    }
+    return Status::success();
+}
+
 } // namespace
+
+// One request and its answer, on a connection of its own that is closed as soon as the answer is
+// complete or has failed: whatever the server sends after that is never read.
+class HttpExchange
+{
+public:
+    HttpExchange(const QUrl& url, QByteArray request, qint64 maxBytes)
+        : m_parser(maxBytes), m_maxBytes(maxBytes), m_request(std::move(request))
+    {
+#if QT_CONFIG(ssl)
+        if (isHttps(url)) {
+            auto* socket = new QSslSocket;
+            m_socket.reset(socket);
+            QObject::connect(socket, &QSslSocket::encrypted, socket, [this] { m_socket->write(m_request); });
+        }
+#endif
+        if (!m_socket) {
+            m_socket = std::make_unique<QTcpSocket>();
+            QObject::connect(m_socket.get(), &QTcpSocket::connected, m_socket.get(),
+                             [this] { m_socket->write(m_request); });
+        }
+        m_socket->setReadBufferSize(kSocketBufferBytes);
+        QObject::connect(m_socket.get(), &QTcpSocket::readyRead, m_socket.get(), [this] { read(); });
+        QObject::connect(m_socket.get(), &QTcpSocket::disconnected, m_socket.get(), [this] { closed(); });
+        QObject::connect(m_socket.get(), &QTcpSocket::errorOccurred, m_socket.get(),
+                         [this](QAbstractSocket::SocketError error) {
+                             if (error == QAbstractSocket::RemoteHostClosedError) {
+                                 closed();
+                             } else {
+                                 end(Status::failure(HttpNetworkError, m_socket->errorString()));
+                             }
+                         });
+#if QT_CONFIG(ssl)
+        if (auto* secure = qobject_cast<QSslSocket*>(m_socket.get())) {
+            secure->connectToHostEncrypted(url.host(), static_cast<quint16>(effectivePort(url)));
+            return;
+        }
+#endif
+        m_socket->connectToHost(url.host(), static_cast<quint16>(effectivePort(url)));
+    }
+
+    ~HttpExchange()
+    {
+        m_socket->abort();
+    }
+
+    HttpExchange(const HttpExchange&) = delete;
+    HttpExchange& operator=(const HttpExchange&) = delete;
+
+    bool ended() const
+    {
+        return m_outcome.has_value();
+    }
+    // Success once the whole answer has arrived, whatever its status.
+    const Status& outcome() const
+    {
+        return *m_outcome;
+    }
+    const HttpAnswerParser& answer() const
+    {
+        return m_parser;
+    }
+
+    // Ends the exchange, closing its connection, unless it has ended already.
+    void end(Status outcome)
+    {
+        if (m_outcome) {
+            return;
+        }
+        m_outcome = std::move(outcome);
+        m_socket->abort();
+    }
+
+private:
+    void read()
+    {
+        // The socket holds no more than its buffer: this takes it all and is done.
+        while (!m_outcome && m_socket->bytesAvailable() > 0) {
+            if (m_parser.take(m_socket->read(kSocketBufferBytes)) != HttpAnswerParser::State::Reading) {
+                end(answerFailure(m_parser.state(), m_maxBytes));
+            }
+        }
+    }
+
+    void closed()
+    {
+        if (!m_outcome) {
+            read();
+        }
+        if (!m_outcome) {
+            m_parser.close();
+            end(answerFailure(m_parser.state(), m_maxBytes));
+        }
+    }
+
+    HttpAnswerParser m_parser;
+    qint64 m_maxBytes;
+    QByteArray m_request;
+    std::unique_ptr<QTcpSocket> m_socket;
+    std::optional<Status> m_outcome;
+};
 
 qint64 maxAnswerBytes(AnswerSize size)
 {
@@ -43,9 +198,7 @@ qint64 maxAnswerBytes(AnswerSize size)
     return 64 * 1024;
 }
 
-QtHttpTransfer::QtHttpTransfer(Waiter& waiter, QObject* parent)
-    : QObject(parent), m_waiter(waiter), m_manager(new QNetworkAccessManager(this))
-{}
+QtHttpTransfer::QtHttpTransfer(Waiter& waiter, QObject* parent) : QObject(parent), m_waiter(waiter) {}
 
 QtHttpTransfer::QtHttpTransfer(QObject* parent) : QtHttpTransfer(defaultWaiter(), parent) {}
 
@@ -67,13 +220,13 @@ Status QtHttpTransfer::post(const HttpUrl& url, const QByteArray& body, std::chr
 
 bool QtHttpTransfer::isBusy() const
 {
-    return m_reply && !m_reply->isFinished();
+    return m_running != nullptr && !m_running->ended();
 }
 
 void QtHttpTransfer::cancel()
 {
-    if (m_reply && !m_reply->isFinished()) {
-        m_reply->abort();
+    if (m_running != nullptr) {
+        m_running->end(Status::failure(HttpCancelled, QStringLiteral("The request was cancelled.")));
     }
 }
 
@@ -83,7 +236,24 @@ bool QtHttpTransfer::waitIdle()
     return m_waiter.waitUntil([this] { return !isBusy(); }, m_timeout);
 }
 
-Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, const QByteArray& body,
+Status QtHttpTransfer::await(HttpExchange& exchange, std::int64_t deadlineMs,
+                             std::chrono::milliseconds timeout)
+{
+    m_running = &exchange;
+    const auto left = std::chrono::milliseconds(std::max<std::int64_t>(0, deadlineMs - m_waiter.nowMs()));
+    const bool ended = m_waiter.waitUntil([&exchange] { return exchange.ended(); }, left);
+    // A request started during this wait has ended already and let go of the transfer.
+    if (m_running == &exchange) {
+        m_running = nullptr;
+    }
+    if (!ended) {
+        exchange.end(
+            Status::failure(HttpTimeout, QStringLiteral("No answer within %1 ms.").arg(timeout.count())));
+    }
+    return exchange.outcome();
+}
+
+Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteArray body,
                                        std::chrono::milliseconds timeout, qint64 maxBytes)
 {
     // An earlier request of this transfer may still run when a timer handler sends during
@@ -93,130 +263,48 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, const 
     }
     m_timeout = timeout;
 
-    const QUrl qurl = QUrl::fromEncoded(url.encoded(), QUrl::TolerantMode);
-    const QString scheme = qurl.scheme().toLower();
-    if (!qurl.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        qurl.host().isEmpty()) {
+    QUrl target = QUrl::fromEncoded(url.encoded(), QUrl::TolerantMode);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        target.host().isEmpty()) {
         return Status::failure(HttpBadUrl, QStringLiteral("Not an http address: %1").arg(url.toString()));
     }
 
-    QNetworkRequest request(qurl);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // Each redirect is looked at before it is followed.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
-    // The answers are small: asked for as they are, their size on the wire is their size, and no
-    // compressed answer can unfold into more than the limit allows.
-    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
-    QNetworkReply* started = nullptr;
-    if (method == Method::Get) {
-        started = m_manager->get(request);
-    } else {
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/x-www-form-urlencoded"));
-        started = m_manager->post(request, body);
-    }
-    QPointer<QNetworkReply> reply(started);
-    m_reply = reply;
-    // Without a limit the network thread reads on as fast as the server sends, queueing blocks
-    // faster than this thread takes them, and none is handed over while more are queued. With
-    // it, the network thread holds no more than the limit (and a byte to tell that it was passed).
-    // A GET is handed to the network thread at once, a POST only once the event loop runs: the
-    // limit is given now and again after that hand-over, so each gets it before any answer.
-    const qint64 bufferLimit = maxBytes + 1;
-    reply->setReadBufferSize(bufferLimit);
-    QMetaObject::invokeMethod(
-        reply,
-        [reply, bufferLimit] {
-            if (reply) {
-                reply->setReadBufferSize(bufferLimit);
+    // The time-out bounds the whole request, redirects included.
+    const std::int64_t deadline = m_waiter.nowMs() + timeout.count();
+    for (int redirects = 0;; ++redirects) {
+        HttpExchange exchange(target, requestBytes(method == Method::Post, target, body), maxBytes);
+        Status outcome = await(exchange, deadline, timeout);
+        if (!outcome.ok()) {
+            return outcome;
+        }
+        const int status = exchange.answer().status();
+        const QByteArray location = exchange.answer().header("Location");
+        if (isRedirect(status) && !location.isEmpty()) {
+            const QUrl next = target.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+            if (!sameServer(target, next)) {
+                return Status::failure(HttpRedirectRefused,
+                                       QStringLiteral("Refused a redirect to another server: %1")
+                                           .arg(next.toDisplayString(QUrl::RemoveUserInfo)));
             }
-        },
-        Qt::QueuedConnection);
-
-    // The answer is taken as it arrives and the wait ends as soon as it is too large or goes
-    // elsewhere; the reply is aborted after the wait, never from inside its own signals. The
-    // connections end with this call: the reply itself is deleted later.
-    QByteArray answer;
-    Status refusal = Status::success();
-    QObject scope;
-    const auto refuse = [&refusal](Status why) {
-        if (refusal.ok()) {
-            refusal = std::move(why);
+            if (redirects == kMaxRedirects) {
+                return Status::failure(
+                    HttpTooManyRedirects,
+                    QStringLiteral("The server redirected more than %1 times.").arg(kMaxRedirects));
+            }
+            // As browsers do: only a 307 or a 308 asks for the same request again.
+            if (status != 307 && status != 308) {
+                method = Method::Get;
+                body.clear();
+            }
+            target = next;
+            continue;
         }
-    };
-    const auto tooLarge = [maxBytes] {
-        return Status::failure(HttpTooLarge,
-                               QStringLiteral("The answer is larger than %1 bytes.").arg(maxBytes));
-    };
-    connect(reply, &QNetworkReply::redirected, &scope, [&](const QUrl& target) {
-        if (!sameServer(qurl, target)) {
-            refuse(Status::failure(HttpRedirectRefused,
-                                   QStringLiteral("Refused a redirect to another server: %1")
-                                       .arg(target.toDisplayString(QUrl::RemoveUserInfo))));
-            return;
+        if (status < 200 || status >= 300) {
+            return Status::failure(HttpStatusError, QStringLiteral("The server answered %1.").arg(status));
         }
-        emit reply->redirectAllowed();
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, &scope, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes) {
-            refuse(tooLarge());
-        }
-    });
-    connect(reply, &QNetworkReply::readyRead, &scope, [&] {
-        if (!refusal.ok()) {
-            return;
-        }
-        answer.append(reply->read(maxBytes + 1 - answer.size()));
-        if (answer.size() > maxBytes) {
-            refuse(tooLarge());
-        }
-    });
-
-    // An error ends the wait as well: a reply that reports one may never say it finished.
-    bool failed = false;
-    connect(reply, &QNetworkReply::errorOccurred, &scope, [&failed] { failed = true; });
-    const bool ended = m_waiter.waitUntil(
-        [&reply, &refusal, &failed] { return !reply || reply->isFinished() || failed || !refusal.ok(); },
-        timeout);
-    if (m_reply == reply) {
-        m_reply = nullptr;
+        return exchange.answer().body();
     }
-    if (!reply) {
-        return Status::failure(HttpCancelled, QStringLiteral("The request was dropped."));
-    }
-    reply->deleteLater();
-    if (!refusal.ok()) {
-        QObject::disconnect(reply, nullptr, &scope, nullptr);
-        reply->abort();
-        return refusal;
-    }
-    if (!ended) {
-        reply->abort();
-        return Status::failure(HttpTimeout, QStringLiteral("No answer within %1 ms.").arg(timeout.count()));
-    }
-    if (reply->error() == QNetworkReply::OperationCanceledError) {
-        return Status::failure(HttpCancelled, QStringLiteral("The request was cancelled."));
-    }
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    if (status >= 400 || (reply->error() >= QNetworkReply::ContentAccessDenied && status != 0)) {
-        return Status::failure(HttpStatusError, QStringLiteral("The server answered %1.").arg(status));
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        return Status::failure(HttpNetworkError, describe(*reply));
-    }
-    if (status != 0 && (status < 200 || status >= 300)) {
-        return Status::failure(HttpStatusError, QStringLiteral("The server answered %1.").arg(status));
-    }
-    answer.append(reply->read(maxBytes + 1 - answer.size()));
-    if (answer.size() > maxBytes || reply->bytesAvailable() > 0) {
-        return tooLarge();
-    }
-    return answer;
 }
 
 void WaitForInet(HttpTransfer& transfer)

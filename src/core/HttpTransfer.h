@@ -5,17 +5,14 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include "core/HttpForm.h"
 #include "core/Result.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace pb {
 
+class HttpExchange;
 class Waiter;
 
 // How the driver is connected: alone (nothing is sent), to a public session or to the official
@@ -39,11 +36,12 @@ enum HttpErrorCode : int
     HttpBadUrl = 7,
     HttpTooLarge = 8,        // the answer passed the size the caller allows
     HttpRedirectRefused = 9, // a redirect to another host or scheme
+    HttpTooManyRedirects = 10,
 };
 
-// How large an answer may be. Answers are outside data: each is read as it arrives and the
+// How large an answer's body may be. Answers are outside data: each is read as it arrives and the
 // request ends as soon as it passes its limit, so a server that never stops sending costs neither
-// time nor memory.
+// time nor memory. Its head has a fixed limit of its own.
 enum class AnswerSize
 {
     Line, // one word or one line: "ok", a pointer file, the version notice
@@ -59,15 +57,16 @@ qint64 maxAnswerBytes(AnswerSize size);
 //
 // The time-out bounds the whole request, from the connection to the last byte of the answer. A
 // redirect is followed only to the same scheme, host and port: an answer that validates a server
-// must come from that server.
+// must come from that server. A request that ends, however it ends, leaves nothing running behind
+// it: its connection is closed and never used again.
 class HttpTransfer
 {
 public:
     virtual ~HttpTransfer() = default;
 
     // A GET; the whole answer body as bytes. A connection failure, a time-out, a cancel, an
-    // error status (4xx, 5xx), an answer larger than the size allows or a redirect elsewhere is a
-    // failure.
+    // error status (4xx, 5xx), an answer larger than the size allows, a redirect elsewhere or a
+    // chain of more than five redirects is a failure.
     virtual Result<QByteArray> get(const HttpUrl& url, std::chrono::milliseconds timeout,
                                    AnswerSize size) = 0;
 
@@ -86,7 +85,11 @@ public:
     virtual bool waitIdle() = 0;
 };
 
-// The transfer on Qt Network. Time-outs run on the waiter's monotonic clock.
+// The transfer on Qt Network sockets: each request on a connection of its own, read in this thread
+// as the bytes arrive (HTTP/1.1, the server asked to close the connection after its answer). Not
+// on QNetworkAccessManager: it reads an answer's head in its network thread in a loop that does
+// not yield while the server keeps sending, so nothing here could stop, close or destroy it until
+// the server stops. Time-outs run on the waiter's monotonic clock.
 class QtHttpTransfer final : public QObject, public HttpTransfer
 {
     Q_OBJECT
@@ -107,12 +110,13 @@ private:
         Get,
         Post,
     };
-    Result<QByteArray> run(Method method, const HttpUrl& url, const QByteArray& body,
+    Result<QByteArray> run(Method method, const HttpUrl& url, QByteArray body,
                            std::chrono::milliseconds timeout, qint64 maxBytes);
+    // Runs one exchange until it ends or the deadline (on the waiter's clock) passes.
+    Status await(HttpExchange& exchange, std::int64_t deadlineMs, std::chrono::milliseconds timeout);
 
     Waiter& m_waiter;
-    QNetworkAccessManager* m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    HttpExchange* m_running = nullptr; // the exchange a wait is for, while it runs
     std::chrono::milliseconds m_timeout{5000};
 };
 

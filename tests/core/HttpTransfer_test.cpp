@@ -200,34 +200,43 @@ TEST_F(HttpTransferTest, ARequestStartedDuringAnotherWaitsAndBothComplete)
     EXPECT_EQ(requests.back().body, "pseudo=tick");
 }
 
-// Answers that never end, that are far too large, or that come from elsewhere end the request
-// early with a failure of their own; one that only drips ends at the time-out. The time bound is
-// only a guard against a request that keeps reading: none of these needs more than its time-out.
-TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOrigin)
+// Answers that never end (in their body or in their header), that are far too large, that come
+// from elsewhere or that redirect round in a loop end the request early with a failure of their
+// own; one that only drips ends at the time-out. Either way the request leaves nothing behind: the
+// client closes the connection of an answer it did not take whole, and the next request of the
+// same transfer, to a healthy page, answers within its normal time-out. The time bound is only a
+// guard against a request that keeps reading: none of these needs more than its time-out.
+TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOriginAndLeavesNothingBehind)
 {
     testfixture::HostileHttpServer server;
     ASSERT_TRUE(server.ok());
     const QString base = QString::fromStdString(server.base());
+    const HttpUrl healthy(base, QStringLiteral("connexion_site.asp"));
     QtHttpTransfer transfer(defaultWaiter());
     struct Case
     {
-        const char* page;
+        QString url;
         bool post;
         AnswerSize size;
         int timeoutSeconds;
         int code;
+        bool cut; // the server sees the client close the connection before the answer's end
     };
     const Case cases[] = {
-        {"endless.asp", false, AnswerSize::Page, 10, HttpTooLarge},
-        {"endless.asp", true, AnswerSize::Page, 10, HttpTooLarge},
-        {"huge/live_serverx.txt", false, AnswerSize::Line, 10, HttpTooLarge},
-        {"drip.asp", false, AnswerSize::Page, 1, HttpTimeout},
-        {"away/connexion_site.asp", false, AnswerSize::Line, 10, HttpRedirectRefused},
-        {"secure/connexion_site.asp", false, AnswerSize::Line, 10, HttpRedirectRefused},
+        {base + "endless.asp", false, AnswerSize::Page, 10, HttpTooLarge, true},
+        {base + "endless.asp", true, AnswerSize::Page, 10, HttpTooLarge, true},
+        {base + "huge/live_serverx.txt", false, AnswerSize::Line, 10, HttpTooLarge, true},
+        {base + "drip.asp", false, AnswerSize::Page, 1, HttpTimeout, true},
+        {base + "away/connexion_site.asp", false, AnswerSize::Line, 10, HttpRedirectRefused, false},
+        {base + "secure/connexion_site.asp", false, AnswerSize::Line, 10, HttpRedirectRefused, false},
+        {base + "loop/connexion_site.asp", false, AnswerSize::Line, 10, HttpTooManyRedirects, false},
+        {QString::fromStdString(server.endlessHeaderUrl()), false, AnswerSize::Line, 5, HttpTooLarge, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.page) + (c.post ? " (POST)" : ""));
-        const HttpUrl url(base, QString::fromLatin1(c.page));
+        SCOPED_TRACE(c.url.toStdString() + (c.post ? " (POST)" : ""));
+        const int okBefore = server.okAnswers();
+        const int cutBefore = server.answersCut();
+        const auto url = HttpUrl::fromText(c.url);
         const auto timeout = std::chrono::seconds(c.timeoutSeconds);
         const auto started = std::chrono::steady_clock::now();
         const Status outcome =
@@ -236,9 +245,16 @@ TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOrigin)
         EXPECT_EQ(outcome.code(), c.code) << outcome.message().toStdString();
         EXPECT_LT(took, timeout + std::chrono::seconds(5));
         EXPECT_FALSE(transfer.isBusy());
+        // Nothing answered "ok" for the refused redirects.
+        EXPECT_EQ(server.okAnswers(), okBefore);
+        if (c.cut) {
+            EXPECT_TRUE(defaultWaiter().waitUntil([&] { return server.answersCut() > cutBefore; },
+                                                  std::chrono::seconds(10)))
+                << "the connection is still open";
+        }
+        auto next = transfer.get(healthy, std::chrono::seconds(5), AnswerSize::Line);
+        EXPECT_EQ(next.valueOr("(failed)"), QByteArray("ok")) << next.status().message().toStdString();
     }
-    // Nothing answered "ok" for the refused redirects.
-    EXPECT_EQ(server.okAnswers(), 0);
 
     // A redirect within the same server is followed, and an answer within its size passes.
     auto moved = transfer.get(HttpUrl(base, QStringLiteral("moved/connexion_site.asp")),

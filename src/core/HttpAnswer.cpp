@@ -1,0 +1,280 @@
+#include "core/HttpAnswer.h"
+
+#include <algorithm>
+
+namespace pb {
+namespace {
+
+// A chunk-size line is a hexadecimal number with perhaps an extension: a longer one is no answer.
+constexpr qsizetype kMaxChunkLineBytes = 1024;
+
+bool isDigits(QByteArrayView text)
+{
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Where the blank line that ends a head ends, looking from `from` on; -1 while there is none.
+// Lines may end with a carriage return and a line feed or with a line feed alone.
+qsizetype headEnd(QByteArrayView bytes, qsizetype from)
+{
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < bytes.size(); ++i) {
+        if (bytes[i] != '\n') {
+            continue;
+        }
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            return i + 2;
+        }
+        if (i + 2 < bytes.size() && bytes[i + 1] == '\r' && bytes[i + 2] == '\n') {
+            return i + 3;
+        }
+    }
+    return -1;
+}
+
+QByteArrayView withoutCarriageReturn(QByteArrayView line)
+{
+    return line.endsWith('\r') ? line.chopped(1) : line;
+}
+
+} // namespace
+
+HttpAnswerParser::HttpAnswerParser(qint64 maxBodyBytes) : m_maxBody(maxBodyBytes) {}
+
+HttpAnswerParser::State HttpAnswerParser::take(QByteArrayView bytes)
+{
+    if (m_state != State::Reading) {
+        return m_state;
+    }
+    m_pending.append(bytes);
+    return advance();
+}
+
+HttpAnswerParser::State HttpAnswerParser::close()
+{
+    if (m_state != State::Reading) {
+        return m_state;
+    }
+    switch (m_part) {
+    case Part::ToClose:
+    case Part::Trailers: // every chunk has arrived
+        m_part = Part::Done;
+        m_state = State::Complete;
+        return m_state;
+    default:
+        return fail(State::CutShort);
+    }
+}
+
+QByteArray HttpAnswerParser::header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : m_headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            return value;
+        }
+    }
+    return {};
+}
+
+HttpAnswerParser::State HttpAnswerParser::advance()
+{
+    while (m_state == State::Reading) {
+        const Part before = m_part;
+        const qsizetype pendingBefore = m_pending.size();
+        switch (m_part) {
+        case Part::Head:
+            m_state = readHead();
+            break;
+        case Part::Body:
+        case Part::ToClose:
+        case Part::Chunk:
+            m_state = readBody();
+            break;
+        case Part::ChunkSize:
+        case Part::ChunkEnd:
+        case Part::Trailers:
+            m_state = readChunkLines();
+            break;
+        case Part::Done:
+            m_state = State::Complete;
+            break;
+        }
+        if (m_part == before && m_pending.size() == pendingBefore) {
+            break; // waiting for more bytes
+        }
+    }
+    return m_state;
+}
+
+HttpAnswerParser::State HttpAnswerParser::readHead()
+{
+    // The search goes on where the last one stopped, less the three bytes a line end may span.
+    const qsizetype end = headEnd(m_pending, m_headScanned - 3);
+    if (end < 0) {
+        m_headScanned = m_pending.size();
+        return m_pending.size() > kMaxHeadBytes ? fail(State::HeadTooLarge) : State::Reading;
+    }
+    if (end > kMaxHeadBytes) {
+        return fail(State::HeadTooLarge);
+    }
+    if (!parseHead(QByteArrayView(m_pending).first(end))) {
+        return fail(State::Malformed);
+    }
+    m_pending.remove(0, end);
+    m_headScanned = 0;
+    // An interim answer ("100 Continue") is followed by the real one.
+    if (m_status >= 100 && m_status < 200 && m_status != 101) {
+        m_status = 0;
+        m_headers.clear();
+        return State::Reading;
+    }
+    startBody();
+    return m_state;
+}
+
+bool HttpAnswerParser::parseHead(QByteArrayView head)
+{
+    bool first = true;
+    while (!head.isEmpty()) {
+        const qsizetype lineEnd = head.indexOf('\n');
+        const QByteArrayView line = withoutCarriageReturn(head.first(lineEnd));
+        head = head.sliced(lineEnd + 1);
+        if (first) {
+            // "HTTP/1.1 200 OK"
+            first = false;
+            const qsizetype space = line.indexOf(' ');
+            if (!line.startsWith("HTTP/") || space < 0) {
+                return false;
+            }
+            const QByteArrayView rest = line.sliced(space + 1);
+            const QByteArrayView code = rest.first(std::min<qsizetype>(3, rest.size()));
+            if (code.size() != 3 || !isDigits(code) || (rest.size() > 3 && rest[3] != ' ')) {
+                return false;
+            }
+            m_status = code.toByteArray().toInt();
+            continue;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0) {
+            m_headers.emplace_back(line.first(colon).trimmed().toByteArray(),
+                                   line.sliced(colon + 1).trimmed().toByteArray());
+        }
+    }
+    return m_status >= 100;
+}
+
+void HttpAnswerParser::startBody()
+{
+    if (m_status < 200 || m_status == 204 || m_status == 304) {
+        m_part = Part::Done;
+        return;
+    }
+    if (header("Transfer-Encoding").toLower().contains("chunked")) {
+        m_part = Part::ChunkSize;
+        return;
+    }
+    const QByteArray length = header("Content-Length");
+    if (length.isEmpty()) {
+        m_part = Part::ToClose;
+        return;
+    }
+    bool valid = isDigits(length);
+    const qint64 bytes = valid ? length.toLongLong(&valid) : -1;
+    if (!valid) {
+        fail(State::Malformed);
+        return;
+    }
+    // Refused before its first byte: the answer says it is too large.
+    if (bytes > m_maxBody) {
+        fail(State::BodyTooLarge);
+        return;
+    }
+    m_bodyLeft = bytes;
+    m_part = bytes == 0 ? Part::Done : Part::Body;
+}
+
+HttpAnswerParser::State HttpAnswerParser::readBody()
+{
+    if (m_part == Part::ToClose) {
+        m_body.append(m_pending);
+        m_pending.clear();
+        return m_body.size() > m_maxBody ? fail(State::BodyTooLarge) : State::Reading;
+    }
+    const qsizetype taken = static_cast<qsizetype>(std::min<qint64>(m_bodyLeft, m_pending.size()));
+    m_body.append(QByteArrayView(m_pending).first(taken));
+    m_pending.remove(0, taken);
+    m_bodyLeft -= taken;
+    if (m_bodyLeft == 0) {
+        m_part = m_part == Part::Chunk ? Part::ChunkEnd : Part::Done;
+    }
+    return State::Reading;
+}
+
+HttpAnswerParser::State HttpAnswerParser::readChunkLines()
+{
+    const std::optional<QByteArray> line = takeLine();
+    if (!line) {
+        const qsizetype waiting = m_pending.size() + (m_part == Part::Trailers ? m_trailerBytes : 0);
+        const qsizetype limit = m_part == Part::Trailers ? kMaxHeadBytes : kMaxChunkLineBytes;
+        return waiting > limit ? fail(m_part == Part::Trailers ? State::HeadTooLarge : State::Malformed)
+                               : State::Reading;
+    }
+    switch (m_part) {
+    case Part::ChunkEnd:
+        if (!line->isEmpty()) {
+            return fail(State::Malformed);
+        }
+        m_part = Part::ChunkSize;
+        return State::Reading;
+    case Part::Trailers:
+        m_trailerBytes += line->size() + 1;
+        if (line->isEmpty()) {
+            m_part = Part::Done;
+        }
+        return m_trailerBytes > kMaxHeadBytes ? fail(State::HeadTooLarge) : State::Reading;
+    default:
+        break;
+    }
+    // A hexadecimal size, perhaps followed by ";" and an extension that is not looked at.
+    const qsizetype extension = line->indexOf(';');
+    const QByteArray size = (extension < 0 ? *line : line->first(extension)).trimmed();
+    const bool hex =
+        !size.isEmpty() && size.size() <= 15 && std::all_of(size.begin(), size.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        });
+    if (!hex) {
+        return fail(State::Malformed);
+    }
+    const qint64 bytes = size.toLongLong(nullptr, 16);
+    if (bytes == 0) {
+        m_part = Part::Trailers;
+        return State::Reading;
+    }
+    if (m_body.size() + bytes > m_maxBody) {
+        return fail(State::BodyTooLarge);
+    }
+    m_bodyLeft = bytes;
+    m_part = Part::Chunk;
+    return State::Reading;
+}
+
+std::optional<QByteArray> HttpAnswerParser::takeLine()
+{
+    const qsizetype end = m_pending.indexOf('\n');
+    if (end < 0) {
+        return std::nullopt;
+    }
+    QByteArray line = withoutCarriageReturn(QByteArrayView(m_pending).first(end)).toByteArray();
+    m_pending.remove(0, end + 1);
+    return line;
+}
+
+HttpAnswerParser::State HttpAnswerParser::fail(State why)
+{
+    m_state = why;
+    m_part = Part::Done;
+    m_pending.clear();
+    return m_state;
+}
+
+} // namespace pb

@@ -1,0 +1,115 @@
+#include "core/HttpAnswer.h"
+
+#include <gtest/gtest.h>
+
+namespace pb {
+namespace {
+
+using State = HttpAnswerParser::State;
+
+struct Answer
+{
+    State state;
+    int status;
+    QByteArray body;
+};
+
+// Feeds the bytes whole, or a byte at a time as a slow connection hands them over, then closes
+// the connection when asked to.
+Answer parse(const QByteArray& bytes, qint64 maxBody, bool piecewise, bool closeAfter)
+{
+    HttpAnswerParser parser(maxBody);
+    if (piecewise) {
+        for (const char byte : bytes) {
+            static_cast<void>(parser.take(QByteArrayView(&byte, 1)));
+        }
+    } else {
+        static_cast<void>(parser.take(bytes));
+    }
+    if (closeAfter) {
+        static_cast<void>(parser.close());
+    }
+    return {parser.state(), parser.status(), parser.body()};
+}
+
+TEST(HttpAnswerParser, ReadsEachFramingAndStopsAtEveryLimit)
+{
+    const QByteArray endlessHeader = "HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(20000, 'x');
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        bool closeAfter;
+        State state;
+        int status;
+        QByteArray body; // of a complete answer
+    };
+    const Case cases[] = {
+        {"stated length; what follows is not read", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokEXTRA",
+         false, State::Complete, 200, "ok"},
+        {"chunks with an extension and a trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2;x=y\r\nok\r\n8\r\n01234567\r\n0\r\nX: "
+         "y\r\n\r\n",
+         false, State::Complete, 200, "ok01234567"},
+        {"chunked wins over a stated length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 50\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         false, State::Complete, 200, "ok"},
+        {"a body that ends with the connection", "HTTP/1.0 200 OK\r\n\r\nok\r\n", true, State::Complete, 200,
+         "ok\r\n"},
+        {"line feeds alone", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, State::Complete, 200, "ok"},
+        {"an interim answer first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nk", false, State::Complete,
+         200, "k"},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, State::Complete, 204, ""},
+        {"a redirect", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", false,
+         State::Complete, 302, ""},
+        // Limits: the body may be 10 bytes here.
+        {"a stated length above the limit", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n", false,
+         State::BodyTooLarge, 200, ""},
+        {"chunks above the limit",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n123456\r\n5\r\n", false,
+         State::BodyTooLarge, 200, ""},
+        {"a body to the close above the limit", "HTTP/1.1 200 OK\r\n\r\n12345678901", false,
+         State::BodyTooLarge, 200, ""},
+        {"a header that never ends", endlessHeader, false, State::HeadTooLarge, 0, ""},
+        // Not an answer, or not all of one.
+        {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", false, State::Malformed, 0, ""},
+        {"a status that is no number", "HTTP/1.1 2x0 OK\r\n\r\n", false, State::Malformed, 0, ""},
+        {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false,
+         State::Malformed, 200, ""},
+        {"a chunk size that is no number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+         false, State::Malformed, 200, ""},
+        {"closed in the head", "HTTP/1.1 200 OK\r\nContent-", true, State::CutShort, 0, ""},
+        {"closed in a stated length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nok", true, State::CutShort,
+         200, ""},
+        {"closed between chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n", true,
+         State::CutShort, 200, ""},
+        {"closed before any byte", "", true, State::CutShort, 0, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool piecewise : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (piecewise ? " (a byte at a time)" : ""));
+            const Answer answer = parse(c.bytes, 10, piecewise, c.closeAfter);
+            EXPECT_EQ(answer.state, c.state);
+            EXPECT_EQ(answer.status, c.status);
+            if (c.state == State::Complete) {
+                EXPECT_EQ(answer.body, c.body);
+            }
+        }
+    }
+}
+
+TEST(HttpAnswerParser, FindsHeadersWithoutRegardToCase)
+{
+    HttpAnswerParser parser(100);
+    ASSERT_EQ(
+        parser.take(
+            "HTTP/1.1 301 Moved\r\nlocation:  /moved/ \r\nX-A: 1\r\nX-A: 2\r\nContent-Length: 0\r\n\r\n"),
+        State::Complete);
+    EXPECT_EQ(parser.header("Location"), QByteArray("/moved/"));
+    EXPECT_EQ(parser.header("x-a"), QByteArray("1"));
+    EXPECT_EQ(parser.header("Missing"), QByteArray());
+}
+
+} // namespace
+} // namespace pb
