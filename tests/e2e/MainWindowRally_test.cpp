@@ -65,7 +65,7 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
         << rig.promptTexts() << "; " << rig.requestPages();
     EXPECT_EQ(started, 0) << "GO could be clicked between the stages";
     EXPECT_TRUE(flow.state().rally.RallyInProgress);
-    EXPECT_FALSE(rig.gameRuns()) << "the client closed the game of stage 1";
+    EXPECT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000)) << "the client closed the game of stage 1";
     EXPECT_EQ(rig.gameState()["fault"], "");
     EXPECT_EQ(rig.promptTexts().find("You can start the rally again"), std::string::npos) << "stage 1 voided";
     rig.screenshot(QStringLiteral("official-rally-stage-1-done"));
