@@ -7,6 +7,7 @@
 #include "rally/CountdownTimer.h"
 #include "rally/RallyFlow.h"
 #include "rally/RallyServices.h"
+#include "rally/StartFence.h"
 
 namespace pb {
 
@@ -48,6 +49,11 @@ bool RallyStartHost::btbStart() const
 bool RallyStartHost::isGameWindowPresent()
 {
     return m_memory.IsGameWindowPresent();
+}
+
+bool RallyStartHost::startsHeld() const
+{
+    return m_flow.startFence().isUp();
 }
 
 void RallyStartHost::CloseGameProcess()

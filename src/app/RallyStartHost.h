@@ -31,6 +31,7 @@ public:
     QString liveSessionCaption() const override;
     bool btbStart() const override;
     bool isGameWindowPresent() override;
+    bool startsHeld() const override;
     void CloseGameProcess() override;
     void setCountdownTimerEnabled(bool enabled) override;
     void beginStart(StartKind kind) override;

@@ -52,6 +52,17 @@ QString StartButtonsForRally::testTrackText() const
     return m_starts.lstBTB.currentText();
 }
 
+void StartButtonsForRally::holdStarts(bool held)
+{
+    // The test-track list starts through its button, which its double click asks.
+    for (PanelControl* control :
+         {&m_starts.cmdGo, &m_starts.cmdGoP, &m_starts.cmdLocal, &m_starts.SimplePlay0, &m_starts.SimplePlay1,
+          &m_choices.cmdTarvo, &m_choices.cmdRBRPlay0, &m_choices.cmdRBRPlay1, &m_choices.cmdBTB,
+          &m_panels.cmdRepair, &m_panels.cmdRepair_P, &m_panels.cmdJump, &m_panels.cmdJump_P}) {
+        control->setHeld(held);
+    }
+}
+
 void SessionPanelsDisplay::showClock(const QString& text)
 {
     m_panels.lblHeure.setText(text);

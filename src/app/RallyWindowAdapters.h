@@ -12,11 +12,15 @@ struct SessionPanelControls;
 struct StartButtonControls;
 
 // The rally flow's start buttons over the starts' controls: the two panels' GO buttons, the
-// free-play GO, the simple-play entries and the clock button.
+// free-play GO, the simple-play entries and the clock button; the hold on every control that
+// begins a start, the choice panel's start buttons and the service-park buttons included.
 class StartButtonsForRally final : public StartControls
 {
 public:
-    explicit StartButtonsForRally(StartButtonControls& starts) : m_starts(starts) {}
+    StartButtonsForRally(StartButtonControls& starts, ChoicePanelControls& choices,
+                         SessionPanelControls& panels)
+        : m_starts(starts), m_choices(choices), m_panels(panels)
+    {}
 
     void setGoButtons(const QString& caption, bool enabled) override;
     void setGoEnabled(bool enabled) override;
@@ -25,9 +29,12 @@ public:
     void setSimplePlayEnabled(bool enabled) override;
     void setHourButtonEnabled(bool enabled) override;
     QString testTrackText() const override;
+    void holdStarts(bool held) override;
 
 private:
     StartButtonControls& m_starts;
+    ChoicePanelControls& m_choices;
+    SessionPanelControls& m_panels;
 };
 
 // The countdown's display over the session panels' clock and countdown labels; the window's

@@ -14,6 +14,10 @@ namespace pb {
 // observer and shows it. Setting a state it already has notifies nobody. A control that two views
 // show (the clock and its button are in both session panels) takes an observer per view, each
 // under its owner.
+//
+// A control can be held off apart from what its writers ask: while held it is disabled whatever
+// they set, and once released it is as they last asked. The views show isEnabled(), the two
+// together.
 class PanelControl
 {
 public:
@@ -33,8 +37,10 @@ public:
         std::erase_if(m_owned, [owner](const auto& entry) { return entry.first == owner; });
     }
 
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { change(m_enabled, enabled); }
+    bool isEnabled() const { return m_enabled && !m_held; }
+    void setEnabled(bool enabled) { setEnabledState(enabled, m_held); }
+    bool isHeld() const { return m_held; }
+    void setHeld(bool held) { setEnabledState(m_enabled, held); }
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible) { change(m_visible, visible); }
     // A caption, a text box's text or a picture's file.
@@ -56,6 +62,19 @@ private:
             return;
         }
         field = value;
+        notify();
+    }
+    void setEnabledState(bool enabled, bool held)
+    {
+        const bool before = isEnabled();
+        m_enabled = enabled;
+        m_held = held;
+        if (isEnabled() != before) {
+            notify();
+        }
+    }
+    void notify()
+    {
         if (m_observer) {
             const Observer observer = m_observer;
             observer();
@@ -67,7 +86,8 @@ private:
         }
     }
 
-    bool m_enabled = true;
+    bool m_enabled = true; // as the writers last asked
+    bool m_held = false;
     bool m_visible = true;
     bool m_checked = false;
     int m_value = 0;

@@ -34,7 +34,7 @@ void PlayAloneStart::cmdRBRPlay_Click(int index)
 void PlayAloneStart::Simple_play_Click(int index)
 {
     StageStartHost& host = m_context.host;
-    if (host.isGameWindowPresent() || host.runPending()) {
+    if (host.isGameWindowPresent() || host.runPending() || host.startsHeld()) {
         return;
     }
     ChoicePanelControls& c = m_context.choice.controls;

@@ -166,7 +166,7 @@ bool StageStart::startChecksPass()
 void StageStart::StartStage(StartKind kind, const QString& testTrack)
 {
     // The steps below let events run; a second click meanwhile must not start a second preparation.
-    if (m_starting) {
+    if (m_starting || startsHeld()) {
         return;
     }
     ScopedFlag starting(m_starting);

@@ -91,6 +91,8 @@ public:
 
     // The start itself; testTrack names the BTB test track of a TestTrack start.
     void StartStage(StartKind kind, const QString& testTrack = {});
+    // Whether the rally side holds every start off now (StageStartHost::startsHeld).
+    bool startsHeld() const { return m_context.host.startsHeld(); }
 
 private:
     bool startChecksPass();

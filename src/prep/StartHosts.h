@@ -64,6 +64,10 @@ public:
     // The run under way came from the BTB list (its graphics set follows the BTB rule).
     virtual bool btbStart() const = 0;
     virtual bool isGameWindowPresent() = 0;
+    // Whether no start may begin now: from the moment a stage's end is handled until the next
+    // stage has been loaded, and while a session ends. Every start asks before anything of it
+    // happens, and does nothing then.
+    virtual bool startsHeld() const = 0;
 
     // Ends a game that still runs, so that no game of an earlier run holds the files.
     virtual void CloseGameProcess() = 0;

@@ -17,6 +17,9 @@ TestTrackStart::TestTrackStart(ChoicePanelControls& panel, StartButtonControls& 
 
 void TestTrackStart::cmdBTB_Click()
 {
+    if (m_start.startsHeld()) {
+        return; // nothing installed, and the panel keeps the rally's stage
+    }
     m_panel.cmdBTB.setEnabled(false);
     m_state.RestoreSetupOnExit = true;
     // The test tracks run on the first stage of France, normal mod, good conditions.

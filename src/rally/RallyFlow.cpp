@@ -18,37 +18,75 @@
 #include "rally/StageProgression.h"
 #include "rally/StageTimingLoop.h"
 #include "rally/StartCountdown.h"
+#include "rally/StartFence.h"
 #include "results/TimesTable.h"
 
 namespace pb {
 
 RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
-    : QObject(parent), m_deps(deps), m_timer(std::make_unique<CountdownTimer>()),
-      m_itinerary(std::make_unique<ItineraryModel>()),
+    : QObject(parent), m_deps(deps), m_fence(std::make_unique<StartFence>(deps.start)),
+      m_timer(std::make_unique<CountdownTimer>()), m_itinerary(std::make_unique<ItineraryModel>()),
       m_outbox(std::make_unique<ReportOutbox>(deps.transfer, deps.config.mode, deps.scheduler)),
       m_watch(std::make_unique<GameCloseWatch>(deps.memory, deps.scheduler)),
       m_closer(std::make_unique<GameCloser>(deps.memory, deps.scheduler, deps.closeMode, deps.pauseMode))
 {
-    m_services = std::make_unique<RallyFlowServices>(
-        m_state, *m_watch,
-        SessionResetTargets{deps.choices, *m_itinerary, deps.times, deps.start, deps.menus, deps.panes,
-                            deps.recordsPanel, *m_timer, deps.parts, *m_outbox},
-        *m_closer);
-    m_loader = std::make_unique<StageLoader>(
-        m_state, deps.config, *m_watch, deps.scheduler, *m_services,
-        StageLoaderTargets{deps.choices, deps.stages, *m_itinerary, deps.times, deps.start, deps.menus,
-                           deps.panes, deps.recordsPanel, deps.prompter, deps.messages, deps.parts, *m_timer,
-                           deps.transfer, *m_outbox});
-    m_progression = std::make_unique<StageProgression>(m_state, *m_loader, *m_services, deps.menus,
-                                                       *m_itinerary, deps.parts.endCheck, *m_outbox);
-    m_loop = std::make_unique<StageTimingLoop>(
-        m_state, deps.config, *m_outbox, deps.scheduler, *m_services, *m_progression,
-        TimingLoopTargets{deps.memory, deps.map, deps.times, deps.choices, deps.stages, deps.start,
-                          deps.menus, deps.recordsPanel, deps.parts, *m_timer});
-    m_countdown = std::make_unique<StartCountdown>(
-        m_state, deps.config, *m_outbox, *m_progression,
-        CountdownTargets{deps.memory, deps.choices, deps.stages, deps.start, deps.display, *m_itinerary,
-                         deps.times, deps.sound, deps.clock, deps.parts, *m_timer, *m_loader});
+    m_services = std::make_unique<RallyFlowServices>(m_state, *m_watch,
+                                                     SessionResetTargets{.choices = deps.choices,
+                                                                         .itinerary = *m_itinerary,
+                                                                         .times = deps.times,
+                                                                         .start = deps.start,
+                                                                         .menus = deps.menus,
+                                                                         .panes = deps.panes,
+                                                                         .recordsPanel = deps.recordsPanel,
+                                                                         .countdown = *m_timer,
+                                                                         .parts = deps.parts,
+                                                                         .outbox = *m_outbox,
+                                                                         .fence = *m_fence},
+                                                     *m_closer);
+    m_loader = std::make_unique<StageLoader>(m_state, deps.config, *m_watch, deps.scheduler, *m_services,
+                                             StageLoaderTargets{.choices = deps.choices,
+                                                                .stages = deps.stages,
+                                                                .itinerary = *m_itinerary,
+                                                                .times = deps.times,
+                                                                .start = deps.start,
+                                                                .menus = deps.menus,
+                                                                .panes = deps.panes,
+                                                                .recordsPanel = deps.recordsPanel,
+                                                                .prompter = deps.prompter,
+                                                                .messages = deps.messages,
+                                                                .parts = deps.parts,
+                                                                .countdown = *m_timer,
+                                                                .transfer = deps.transfer,
+                                                                .outbox = *m_outbox,
+                                                                .fence = *m_fence});
+    m_progression = std::make_unique<StageProgression>(
+        m_state, *m_loader, *m_services, deps.menus, *m_itinerary, deps.parts.endCheck, *m_outbox, *m_fence);
+    m_loop = std::make_unique<StageTimingLoop>(m_state, deps.config, *m_outbox, deps.scheduler, *m_services,
+                                               *m_progression,
+                                               TimingLoopTargets{.memory = deps.memory,
+                                                                 .map = deps.map,
+                                                                 .times = deps.times,
+                                                                 .choices = deps.choices,
+                                                                 .stages = deps.stages,
+                                                                 .start = deps.start,
+                                                                 .menus = deps.menus,
+                                                                 .recordsPanel = deps.recordsPanel,
+                                                                 .parts = deps.parts,
+                                                                 .countdown = *m_timer,
+                                                                 .fence = *m_fence});
+    m_countdown = std::make_unique<StartCountdown>(m_state, deps.config, *m_outbox, *m_progression,
+                                                   CountdownTargets{.memory = deps.memory,
+                                                                    .choices = deps.choices,
+                                                                    .stages = deps.stages,
+                                                                    .start = deps.start,
+                                                                    .display = deps.display,
+                                                                    .itinerary = *m_itinerary,
+                                                                    .times = deps.times,
+                                                                    .sound = deps.sound,
+                                                                    .clock = deps.clock,
+                                                                    .parts = deps.parts,
+                                                                    .timer = *m_timer,
+                                                                    .fence = *m_fence});
     m_timer->setTick([this] { m_countdown->TimeTimer_Timer(); });
     m_supervision = std::make_unique<StageEndSupervision>(
         m_state, deps.config,
@@ -58,10 +96,21 @@ RallyFlow::RallyFlow(RallyFlowDeps deps, QObject* parent)
         m_state, deps.config,
         MenuDriverTargets{deps.memory, deps.map, deps.scheduler, *m_closer, *m_supervision, *m_loop,
                           *m_outbox, deps.times, deps.choices, deps.stages, deps.panes});
-    m_serviceParks = std::make_unique<ServiceParkCommands>(
-        m_state, ServiceParkTargets{deps.config, deps.prompter, deps.messages, deps.choices, deps.stages,
-                                    deps.times, *m_itinerary, deps.start, deps.clock, *m_outbox, *m_loader,
-                                    *m_progression, deps.parts});
+    m_serviceParks =
+        std::make_unique<ServiceParkCommands>(m_state, ServiceParkTargets{.config = deps.config,
+                                                                          .prompter = deps.prompter,
+                                                                          .messages = deps.messages,
+                                                                          .choices = deps.choices,
+                                                                          .stages = deps.stages,
+                                                                          .times = deps.times,
+                                                                          .itinerary = *m_itinerary,
+                                                                          .start = deps.start,
+                                                                          .clock = deps.clock,
+                                                                          .outbox = *m_outbox,
+                                                                          .loader = *m_loader,
+                                                                          .progression = *m_progression,
+                                                                          .parts = deps.parts,
+                                                                          .fence = *m_fence});
 }
 
 RallyFlow::~RallyFlow() = default;

@@ -37,6 +37,7 @@ class StageTable;
 class StageTimingLoop;
 class StartControls;
 class StartCountdown;
+class StartFence;
 class TimesTable;
 class WallClock;
 struct ChoicePanelControls;
@@ -119,6 +120,10 @@ public:
     // runs. The session is left as it is: only a failed preparation ends it.
     void beginSimplePlay();
 
+    // Whether no start may begin now: from a stage's end until the next stage is loaded, and
+    // while a session ends. Every start asks it before it begins.
+    const StartFence& startFence() const { return *m_fence; }
+
     // Starts the timers of the main window's load: the run watcher, the menu driver, the
     // end-of-stage supervision and the countdown.
     void startTimers();
@@ -142,6 +147,7 @@ public:
 private:
     RallyFlowDeps m_deps;
     RallyState m_state;
+    std::unique_ptr<StartFence> m_fence;
     std::unique_ptr<CountdownTimer> m_timer;
     std::unique_ptr<ItineraryModel> m_itinerary;
     std::unique_ptr<ReportOutbox> m_outbox;

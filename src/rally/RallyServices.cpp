@@ -9,6 +9,7 @@
 #include "rally/RallyParts.h"
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
+#include "rally/StartFence.h"
 #include "results/TimesTable.h"
 
 namespace pb {
@@ -72,6 +73,8 @@ void RallyFlowServices::EndSession(bool hideLivePanel, Done done)
         return;
     }
     m_ending = true;
+    // No start begins while the session is being closed, whatever frees the buttons meanwhile.
+    m_targets.fence.raise(StartFence::Reason::SessionEnd);
     m_targets.countdown.setEnabled(false);
     m_targets.start.setGoButtons(QStringLiteral("Standby"), false);
     m_targets.start.setLocalStartEnabled(false);
@@ -154,6 +157,7 @@ void RallyFlowServices::reset(bool hideLivePanel)
     }
     m_targets.parts.close.restartIdleTimer();
     m_targets.countdown.setEnabled(true);
+    m_targets.fence.lowerAll();
 }
 
 void RallyFlowServices::finish(const Status& reports)

@@ -21,6 +21,7 @@ class RallyMenus;
 class RallyPanes;
 class ReportOutbox;
 class StartControls;
+class StartFence;
 class TimesTable;
 struct ChoicePanelControls;
 struct RallyParts;
@@ -64,6 +65,7 @@ struct SessionResetTargets
     CountdownTimer& countdown;
     RallyParts& parts;
     ReportOutbox& outbox;
+    StartFence& fence; // up from the first call until the reset is done
 };
 
 class RallyFlowServices final : public RallyServices

@@ -110,7 +110,8 @@ enum class GameLink
 };
 
 // How far the run in the game has gone, as far as it was handled. It only moves forward, so a
-// split or a finish is never handled twice; a new run at its start line arms it again.
+// split or a finish is never handled twice; only a new run at the game's start line (its start
+// phase exactly 7.0) arms it again.
 enum class TimingPhase
 {
     Armed,
@@ -135,7 +136,6 @@ struct CurrentRun
     // The timing loop.
     GameLink Link = GameLink::NotSeen;
     bool OldGameLingers = false; // a game window was up at the start: it is not this run's game
-    TimingPhase Phase = TimingPhase::Armed;
     bool StartSeen = false;
     bool StageFinished = false;
     int ProgressNow = 0;
@@ -183,6 +183,11 @@ struct RallyState
 {
     InstalledRally rally;
     CurrentRun run;
+    // How far the game's own run has been handled. It belongs to the game, not to a start: neither
+    // a start nor a session reset clears it. So a game closed before its start line after a run
+    // that ended (finished, or closed during the run) reports nothing, while the first run after
+    // the program started is armed and forfeits.
+    TimingPhase phase = TimingPhase::Armed;
     CarDamageCarry damage;
 };
 

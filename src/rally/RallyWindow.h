@@ -9,7 +9,7 @@ namespace pb {
 // implement them over its widgets; the flow never sees a widget.
 
 // The start buttons: cmdGo and cmdGoP (official and public panels), cmdLocal (free play), the two
-// simple-play menu entries and the clock button.
+// simple-play menu entries and the clock button; and the hold on every start control.
 class StartControls
 {
 public:
@@ -24,6 +24,10 @@ public:
     virtual void setHourButtonEnabled(bool enabled) = 0;
     // The text of the test-track list (lstBTB).
     virtual QString testTrackText() const = 0;
+    // Holds every control that begins a start off, whatever enables it meanwhile (the GO buttons,
+    // the free-play and simple-play starts, the choice panel's package, game and test-track start
+    // buttons, Repair and Jump); released, each is as it was last set.
+    virtual void holdStarts(bool held) = 0;
 };
 
 // What the countdown labels show while no countdown runs.

@@ -11,6 +11,7 @@
 #include "rally/RunContext.h"
 #include "rally/StageLoader.h"
 #include "rally/StageProgression.h"
+#include "rally/StartFence.h"
 #include "rally/WallClock.h"
 #include "results/TimesTable.h"
 
@@ -58,6 +59,9 @@ ServiceParkCommands::ServiceParkCommands(RallyState& state, ServiceParkTargets t
 
 void ServiceParkCommands::cmdRepair_Click()
 {
+    if (m_t.fence.isUp()) {
+        return;
+    }
     InstalledRally& rally = m_state.rally;
     const int asked = rally.CurrentStage;
     const QString question = m_t.messages.GetMessageText(
@@ -69,7 +73,7 @@ void ServiceParkCommands::cmdRepair_Click()
         return;
     }
     const int stage = rally.CurrentStage;
-    if (stage != asked || !rally.RallyInProgress || !rally.inItinerary(stage)) {
+    if (stage != asked || m_t.fence.isUp() || !rally.RallyInProgress || !rally.inItinerary(stage)) {
         return; // the stage the driver agreed to give up is no longer the one to run
     }
     m_t.parts.serviceParks.setRepairEnabled(false);
@@ -103,6 +107,9 @@ void ServiceParkCommands::cmdRepair_Click()
 
 void ServiceParkCommands::cmdJump_Click()
 {
+    if (m_t.fence.isUp()) {
+        return;
+    }
     InstalledRally& rally = m_state.rally;
     m_t.parts.serviceParks.setJumpEnabled(false);
     if (!rally.isOfficial() || !rally.RallyInProgress || !rally.inItinerary(rally.CurrentStage)) {

@@ -15,6 +15,7 @@ class StageLoader;
 class StageProgression;
 class StageTable;
 class StartControls;
+class StartFence;
 class TimesTable;
 class WallClock;
 struct ChoicePanelControls;
@@ -61,6 +62,7 @@ struct ServiceParkTargets
     StageLoader& loader;
     StageProgression& progression;
     RallyParts& parts;
+    const StartFence& fence;
 };
 
 // The two commands at a service park. Repair: the driver gives up the next stage (booked with its
@@ -73,7 +75,9 @@ public:
     ServiceParkCommands(const ServiceParkCommands&) = delete;
     ServiceParkCommands& operator=(const ServiceParkCommands&) = delete;
 
-    // The question is modal: the stage is read again after it, and nothing is done when it moved
+    // Both hand over to the next stage's load as a stage's end does, so neither is taken while
+    // no start may begin (the start fence is up). The question is modal: the stage and the fence
+    // are read again after it, and nothing is done when the stage moved or the fence went up
     // meanwhile (a missed start booked while the question was open).
     void cmdRepair_Click();
     void cmdJump_Click();

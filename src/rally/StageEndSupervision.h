@@ -47,8 +47,9 @@ public:
     void start();
     void pTimer_Timer();
 
-    // Frees the start buttons and, after PauseMode / 2, closes the game; nothing without a game
-    // window or while a simple-play game runs.
+    // Frees the start buttons (in a rally the start fence keeps them held until the next stage is
+    // loaded) and, after PauseMode / 2, closes the game; nothing without a game window or while a
+    // simple-play game runs.
     void EndStageAndCloseGame();
     // Whether the stage is being ended (the pause before the close, or the close itself).
     bool ending() const;

@@ -19,6 +19,7 @@
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
 #include "rally/Scheduler.h"
+#include "rally/StartFence.h"
 #include "results/TimesTable.h"
 
 namespace pb {
@@ -59,6 +60,7 @@ void StageLoader::LoadRallyStage()
         return; // the load under way takes the stage that is current when it goes on
     }
     m_loading = true;
+    m_t.fence.raise(StartFence::Reason::StageChange);
     if (m_state.run.StopWaitingForGame) {
         m_scheduler.after(std::chrono::milliseconds(0), [this] { afterGameClosed(); });
         return;
@@ -71,7 +73,7 @@ void StageLoader::afterGameClosed()
     m_wait = 0;
     InstalledRally& rally = m_state.rally;
     if (!rally.RallyInProgress || !rally.inItinerary(rally.CurrentStage)) {
-        m_loading = false; // nothing to load: the session ended, or it has no such stage
+        endLoad(); // nothing to load: the session ended, or it has no such stage
         return;
     }
     if (rally.LastStageNo == 1 && !rally.Stage1Checked) {
@@ -94,15 +96,15 @@ void StageLoader::afterFirstStageCheck(bool mayGoOn)
 {
     InstalledRally& rally = m_state.rally;
     if (!mayGoOn) {
-        m_loading = false;
         rally.RallyInProgress = false;
         rally.SessionOpenFlag = false;
         m_services.EndSession(true);
         m_t.parts.live.FillLiveStageList(false, 0, rally.RallyId);
+        endLoad();
         return;
     }
     if (!rally.RallyInProgress || !rally.inItinerary(rally.CurrentStage)) {
-        m_loading = false;
+        endLoad();
         return;
     }
     prepare();
@@ -110,9 +112,9 @@ void StageLoader::afterFirstStageCheck(bool mayGoOn)
 
 void StageLoader::prepare()
 {
-    // The load lasts until the driver panel's refresh at its end, which gives the countdown back
-    // the stage now loaded.
-    const auto loaded = qScopeGuard([this] { m_loading = false; });
+    // The load lasts until the driver panel's refresh at its end, which gives the countdown and the
+    // starts back the stage now loaded.
+    const auto loaded = qScopeGuard([this] { endLoad(); });
     InstalledRally& rally = m_state.rally;
     CurrentRun& run = m_state.run;
     const int stage = rally.CurrentStage;
@@ -251,6 +253,12 @@ void StageLoader::firstLoad(int stage)
         m_t.times.clear(); // an official rally's table holds only its own runs
     }
     m_t.recordsPanel.ShowChronoRecords();
+}
+
+void StageLoader::endLoad()
+{
+    m_loading = false;
+    m_t.fence.lower(StartFence::Reason::StageChange);
 }
 
 void StageLoader::endSessionOver(const QString& message)

@@ -18,6 +18,7 @@ class ReportOutbox;
 class Scheduler;
 class StageTable;
 class StartControls;
+class StartFence;
 class TimesTable;
 struct ChoicePanelControls;
 struct RallyConfig;
@@ -40,13 +41,15 @@ struct StageLoaderTargets
     CountdownTimer& countdown;
     HttpTransfer& transfer;
     ReportOutbox& outbox;
+    StartFence& fence; // up from the request to the load's end
 };
 
 // Loads the current stage of the open rally into the main window: once the game is closed, the
 // itinerary's choices are forced into the choice panel and hidden behind their text twins, the
 // buttons and live labels follow the stage, and the first load of a session builds the itinerary
 // list and the stage buttons and opens the rally's live index. One load at a time: a load asked
-// for while one waits for the game is that same load.
+// for while one waits for the game is that same load. No start may begin from the request to the
+// driver panel's refresh that ends the load (the start fence is up meanwhile).
 class StageLoader
 {
 public:
@@ -73,6 +76,7 @@ private:
     void forceChoices(int stage);
     void firstLoad(int stage);
     void endSessionOver(const QString& message);
+    void endLoad();
 
     RallyState& m_state;
     const RallyConfig& m_config;

@@ -7,18 +7,20 @@
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
 #include "rally/StageLoader.h"
+#include "rally/StartFence.h"
 
 namespace pb {
 
 StageProgression::StageProgression(RallyState& state, StageLoader& loader, RallyServices& services,
                                    RallyMenus& menus, ItineraryModel& itinerary, SessionEndCheck& endCheck,
-                                   ReportOutbox& outbox)
+                                   ReportOutbox& outbox, StartFence& fence)
     : m_state(state), m_loader(loader), m_services(services), m_menus(menus), m_itinerary(itinerary),
-      m_endCheck(endCheck), m_outbox(outbox)
+      m_endCheck(endCheck), m_outbox(outbox), m_fence(fence)
 {}
 
 void StageProgression::afterRun(int stage)
 {
+    m_fence.raise(StartFence::Reason::StageChange);
     InstalledRally& rally = m_state.rally;
     if (stage < rally.StageCount) {
         m_itinerary.disableStageButton(stage);
@@ -33,6 +35,7 @@ void StageProgression::afterRun(int stage)
 
 void StageProgression::afterMissedStart(int stage)
 {
+    m_fence.raise(StartFence::Reason::StageChange);
     InstalledRally& rally = m_state.rally;
     rally.LastStageNo = stage;
     rally.CurrentStage = stage + 1;
@@ -46,6 +49,7 @@ void StageProgression::afterMissedStart(int stage)
 
 void StageProgression::passOver(int stage)
 {
+    m_fence.raise(StartFence::Reason::StageChange);
     InstalledRally& rally = m_state.rally;
     rally.LastStageNo = stage;
     rally.CurrentStage = stage + 1;

@@ -8,14 +8,18 @@ class RallyServices;
 class ReportOutbox;
 class SessionEndCheck;
 class StageLoader;
+class StartFence;
 struct RallyState;
 
-// Where the rally goes once a stage is over: the next stage is loaded, or the rally ends.
+// Where the rally goes once a stage is over: the next stage is loaded, or the rally ends. From
+// here on no start may begin (the start fence goes up) until the next stage's load has ended or
+// the session has been reset.
 class StageProgression
 {
 public:
     StageProgression(RallyState& state, StageLoader& loader, RallyServices& services, RallyMenus& menus,
-                     ItineraryModel& itinerary, SessionEndCheck& endCheck, ReportOutbox& outbox);
+                     ItineraryModel& itinerary, SessionEndCheck& endCheck, ReportOutbox& outbox,
+                     StartFence& fence);
 
     // After stage n was run (finished, or the game closed during it).
     void afterRun(int stage);
@@ -34,6 +38,7 @@ private:
     ItineraryModel& m_itinerary;
     SessionEndCheck& m_endCheck;
     ReportOutbox& m_outbox;
+    StartFence& m_fence;
 };
 
 } // namespace pb

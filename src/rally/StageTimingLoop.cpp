@@ -15,6 +15,7 @@
 #include "rally/RunContext.h"
 #include "rally/Scheduler.h"
 #include "rally/StageProgression.h"
+#include "rally/StartFence.h"
 #include "results/TimesTable.h"
 
 namespace pb {
@@ -47,8 +48,8 @@ void StageTimingLoop::sndTimer_Timer()
     }
     m_inTick = true;
     const GameSnapshot snapshot = readGameSnapshot(m_t.memory, m_pointers);
-    const std::vector<RunEvent> events =
-        step(m_state.run, snapshot, StepContext{.rallyInProgress = m_state.rally.RallyInProgress});
+    const std::vector<RunEvent> events = step(m_state.run, m_state.phase, snapshot,
+                                              StepContext{.rallyInProgress = m_state.rally.RallyInProgress});
     for (const RunEvent event : events) {
         handle(event);
     }
@@ -58,7 +59,7 @@ void StageTimingLoop::sndTimer_Timer()
 int StageTimingLoop::GetStageProgress()
 {
     const CurrentRun& run = m_state.run;
-    if (run.Phase == TimingPhase::Ended || !run.RunPending) {
+    if (m_state.phase == TimingPhase::Ended || !run.RunPending) {
         return 0;
     }
     const std::optional<float> distance = m_t.map.ReadGameFloatAt13C();
@@ -208,6 +209,8 @@ void StageTimingLoop::finish()
     if (!rally.RallyInProgress) {
         m_t.parts.splits.ShowSplitVsBest(run.FinalTimeText, QStringLiteral("MTime"));
         run.StartWindowTicks = 0;
+        // The reset that follows would clear a run started meanwhile.
+        m_t.fence.raise(StartFence::Reason::SessionEnd);
         m_scheduler.after(std::chrono::milliseconds(m_config.PauseMode),
                           [this] { m_services.EndSession(false); });
         return;
@@ -258,6 +261,7 @@ void StageTimingLoop::gameClosed()
     InstalledRally& rally = m_state.rally;
     if (!rally.RallyInProgress) {
         run.StartWindowTicks = 0;
+        m_t.fence.raise(StartFence::Reason::SessionEnd);
         m_t.start.setGoButtons(QStringLiteral("Standby"), false);
         m_scheduler.after(std::chrono::milliseconds(m_config.PauseMode), [this] {
             CurrentRun& later = m_state.run;

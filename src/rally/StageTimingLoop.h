@@ -21,6 +21,7 @@ class Scheduler;
 class StageProgression;
 class StageTable;
 class StartControls;
+class StartFence;
 class TimesTable;
 struct ChoicePanelControls;
 struct ChoiceValues;
@@ -40,6 +41,7 @@ struct TimingLoopTargets
     RecordsPanelService& recordsPanel;
     RallyParts& parts;
     CountdownTimer& countdown;
+    StartFence& fence;
 };
 
 // The run watcher: every 100 ms it reads one snapshot of the game, steps the run with it, and acts

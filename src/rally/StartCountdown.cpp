@@ -13,8 +13,8 @@
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
 #include "rally/RunContext.h"
-#include "rally/StageLoader.h"
 #include "rally/StageProgression.h"
+#include "rally/StartFence.h"
 #include "rally/WallClock.h"
 #include "results/TimesTable.h"
 
@@ -46,8 +46,8 @@ void StartCountdown::TimeTimer_Timer()
     m_t.display.showClock(FormatDateTimeText(now));
 
     const bool rallyStage = rally.RallyInProgress && rally.inItinerary(rally.CurrentStage);
-    if (rallyStage && m_t.loader.isLoading()) {
-        return; // GO, the start window and a missed start wait for the stage's own choices
+    if (rallyStage && m_t.fence.isUp()) {
+        return; // GO, the start window and a missed start wait for the next stage's own choices
     }
     std::optional<qint64> seconds;
     if (rallyStage) {

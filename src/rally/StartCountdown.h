@@ -16,10 +16,10 @@ class ItineraryModel;
 class RallyMenus;
 class ReportOutbox;
 class SoundPlayer;
-class StageLoader;
 class StageProgression;
 class StageTable;
 class StartControls;
+class StartFence;
 class TimesTable;
 class WallClock;
 struct ChoicePanelControls;
@@ -41,15 +41,16 @@ struct CountdownTargets
     const WallClock& clock;
     RallyParts& parts;
     CountdownTimer& timer;
-    const StageLoader& loader;
+    const StartFence& fence;
 };
 
 // The clock and the start countdown between two runs of an open rally: the GO captions before
 // the start ("Standby", "GO  ss3"), the start sound, the one-minute start window ("GO  60'" down to
 // "GO  03'") and, when it runs out, the booking of a missed start with the stage's forfeit time.
 // A public session that allows a change of car passes over the stages that started long ago.
-// While the next stage is being loaded it waits, so that nothing of that stage starts with the
-// choices of the stage before. Outside a rally it keeps the start buttons free.
+// Between two stages (the start fence up, until the next stage is loaded) it waits, so that nothing
+// of the next stage starts with the choices of the stage before and a stage already ended is not
+// booked again. Outside a rally it keeps the start buttons free.
 class StartCountdown
 {
 public:

@@ -111,7 +111,8 @@ int stageProgress(float distance, std::int32_t length)
     return static_cast<int>(rounded);
 }
 
-std::vector<RunEvent> step(CurrentRun& run, const GameSnapshot& snapshot, const StepContext& context)
+std::vector<RunEvent> step(CurrentRun& run, TimingPhase& phase, const GameSnapshot& snapshot,
+                           const StepContext& context)
 {
     std::vector<RunEvent> events;
     if (run.SkipInGame) {
@@ -121,8 +122,8 @@ std::vector<RunEvent> step(CurrentRun& run, const GameSnapshot& snapshot, const 
     // The game window.
     if (!snapshot.windowPresent) {
         run.OldGameLingers = false;
-        if (run.Link != GameLink::NotSeen && run.Phase != TimingPhase::Ended) {
-            run.Phase = TimingPhase::Ended;
+        if (run.Link != GameLink::NotSeen && phase != TimingPhase::Ended) {
+            phase = TimingPhase::Ended;
             run.Link = GameLink::NotSeen;
             events.push_back(RunEvent::GameClosed);
         }
@@ -155,13 +156,13 @@ std::vector<RunEvent> step(CurrentRun& run, const GameSnapshot& snapshot, const 
             }
         }
     } else if (*snapshot.startPhase == kAtStartLine) {
-        run.Phase = TimingPhase::Armed; // a new run stands at its start line
+        phase = TimingPhase::Armed; // a new run stands at its start line
     }
 
     // The progress along the stage.
     if (!run.StageFinished) {
         int progress = 0;
-        if (run.Phase != TimingPhase::Ended && run.RunPending) {
+        if (phase != TimingPhase::Ended && run.RunPending) {
             if (!snapshot.distance || !snapshot.stageLength) {
                 return events;
             }
@@ -185,7 +186,7 @@ std::vector<RunEvent> step(CurrentRun& run, const GameSnapshot& snapshot, const 
     }
 
     // Splits and the finish: every one this snapshot shows, in order.
-    if (run.Phase == TimingPhase::Ended) {
+    if (phase == TimingPhase::Ended) {
         return events;
     }
     if (!snapshot.splitCounter || !snapshot.split1 || !snapshot.split2 || !snapshot.finishFlag) {
@@ -196,19 +197,19 @@ std::vector<RunEvent> step(CurrentRun& run, const GameSnapshot& snapshot, const 
         return events;
     }
     const int counter = *snapshot.splitCounter;
-    if (run.Phase == TimingPhase::Armed && *snapshot.split1 > 0 && (counter >= 1 || finished)) {
+    if (phase == TimingPhase::Armed && *snapshot.split1 > 0 && (counter >= 1 || finished)) {
         run.Split1Text = FormatStageTime(*snapshot.split1);
-        run.Phase = TimingPhase::Split1Handled;
+        phase = TimingPhase::Split1Handled;
         events.push_back(RunEvent::Split1);
     }
-    if (run.Phase != TimingPhase::Split2Handled && *snapshot.split2 > 0 && (counter >= 2 || finished)) {
+    if (phase != TimingPhase::Split2Handled && *snapshot.split2 > 0 && (counter >= 2 || finished)) {
         run.Split2Text = FormatStageTime(*snapshot.split2);
-        run.Phase = TimingPhase::Split2Handled;
+        phase = TimingPhase::Split2Handled;
         events.push_back(RunEvent::Split2);
     }
     if (finished) {
         run.FinalTimeText = FormatStageTime(*snapshot.finalTime);
-        run.Phase = TimingPhase::Ended;
+        phase = TimingPhase::Ended;
         if (run.Link == GameLink::Patched) {
             run.Link = GameLink::Seen; // patched again on the next tick, as after every finish
         }

@@ -62,12 +62,15 @@ struct StepContext
 // even; 0 for a length of 0 or a result out of range.
 int stageProgress(float distance, std::int32_t length);
 
-// Moves the run on by what the snapshot shows and says what happened; the caller acts on the
-// events (reports, screen, records). Pure: no reads, no writes, no waits.
+// Moves the run and the game's run phase (RallyState::phase) on by what the snapshot shows and
+// says what happened; the caller acts on the events (reports, screen, records). Pure: no reads, no
+// writes, no waits.
 //
 // A value the tick needs that could not be read ends the tick there: nothing is decided from a
 // missing value, so a failed read never gives a finish or a time. Splits and the finish are
-// handled in order, all of those one snapshot shows, each once.
-std::vector<RunEvent> step(CurrentRun& run, const GameSnapshot& snapshot, const StepContext& context);
+// handled in order, all of those one snapshot shows, each once. The game closing is a retirement
+// only while the phase has not ended.
+std::vector<RunEvent> step(CurrentRun& run, TimingPhase& phase, const GameSnapshot& snapshot,
+                           const StepContext& context);
 
 } // namespace pb

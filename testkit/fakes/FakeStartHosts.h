@@ -36,6 +36,7 @@ public:
     QString liveSessionCaption() const override { return liveCaption; }
     bool btbStart() const override { return btb; }
     bool isGameWindowPresent() override { return gameWindow; }
+    bool startsHeld() const override { return held; }
 
     void CloseGameProcess() override { calls << QStringLiteral("CloseGameProcess"); }
     void setCountdownTimerEnabled(bool enabled) override
@@ -81,6 +82,7 @@ public:
     bool pending = false;
     bool btb = false;
     bool gameWindow = false;
+    bool held = false; // the rally side holds every start off
     int stage = 1;
     QString rallyName = QStringLiteral("Rallye des Tests");
     QString liveCaption;

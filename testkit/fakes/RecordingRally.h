@@ -38,6 +38,11 @@ public:
     void setSimplePlayEnabled(bool enabled) override { log(QStringLiteral("simple %1").arg(enabled)); }
     void setHourButtonEnabled(bool enabled) override { log(QStringLiteral("hour %1").arg(enabled)); }
     QString testTrackText() const override { return testTrack; }
+    void holdStarts(bool held) override
+    {
+        startsHeld = held;
+        log(QStringLiteral("held %1").arg(held));
+    }
 
     void showClock(const QString& text) override { clock = text; }
     void showCountdown(const QString& text, quint32 rgb) override
@@ -81,6 +86,7 @@ public:
     QString goCaption;
     bool goEnabled = false;
     bool localEnabled = false;
+    bool startsHeld = false;
     QString clock;
     QString countdown;
     quint32 countdownRgb = 0;
@@ -154,6 +160,10 @@ public:
     void PostSessionClose(std::function<void(Status)> done) override
     {
         log(QStringLiteral("close reports"));
+        if (holdCloseReports) {
+            heldClose = std::move(done);
+            return;
+        }
         done(Status::success());
     }
     void restartIdleTimer() override { log(QStringLiteral("idle timer")); }
@@ -165,6 +175,9 @@ public:
     std::vector<RunRecord> saved;
     std::deque<std::optional<bool>> confirmAnswers;
     std::function<void()> onSave;
+    // The close reports stay on their way until the test calls heldClose.
+    bool holdCloseReports = false;
+    std::function<void(Status)> heldClose;
 
 private:
     void log(const QString& line) { calls << line; }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 
 #include "e2e/support/MainWindowRallySteps.h"
 
@@ -47,7 +48,28 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
     EXPECT_EQ(flow.state().rally.SentCarChoice, 2);
     rig.screenshot(QStringLiteral("official-rally-entered"));
 
-    playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 1);
+    // Stage 1, and GO clicked at once after its finish, as often as it lets itself be clicked,
+    // until stage 2 is loaded: no start begins between the stages, so stage 1 stands.
+    ASSERT_NO_FATAL_FAILURE(e2e::startStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 1));
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["finish"] == "1"; }, 30000))
+        << "the game is at step " << rig.gameState()["step"] << "; " << rig.promptTexts();
+    QPushButton* go = rig.button(PaneSlot::ChampionshipControls, QStringLiteral("cmdGo"));
+    int started = 0;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            if (flow.state().rally.CurrentStage == 2 && !flow.loader().isLoading()) {
+                return true;
+            }
+            started += MainWindowRig::click(go) ? 1 : 0;
+            return false;
+        },
+        60000))
+        << rig.promptTexts() << "; " << rig.requestPages();
+    EXPECT_EQ(started, 0) << "GO could be clicked between the stages";
+    EXPECT_TRUE(flow.state().rally.RallyInProgress);
+    EXPECT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 20000)) << "the client closed the game of stage 1";
+    EXPECT_EQ(rig.gameState()["fault"], "");
+    EXPECT_EQ(rig.promptTexts().find("You can start the rally again"), std::string::npos) << "stage 1 voided";
     rig.screenshot(QStringLiteral("official-rally-stage-1-done"));
 
     // Stage 2 loaded: the live navigation offers the stage run, and the records panel shows the

@@ -73,8 +73,10 @@ TEST_F(RallyServicesTest, EndSessionGoesOnOnceTheGameHasGoneAndClearsTheRally)
     EXPECT_EQ(rig.recorded.calls.filter("live list").join(','), "live list 1 6 Spring_Rally")
         << "the last run left its start line";
     EXPECT_TRUE(rig.recorded.calls.contains("drivers 0"));
-    EXPECT_EQ(rig.window.calls, (QStringList{"tools", "panes", "SaveOfficialFile 0", "hour 1", "simple 1",
-                                             "go GO 1", "local 1", "unlock", "driver", "hide live"}));
+    EXPECT_EQ(rig.window.calls,
+              (QStringList{"tools", "panes", "SaveOfficialFile 0", "hour 1", "simple 1", "go GO 1", "local 1",
+                           "unlock", "driver", "hide live", "held 0"}))
+        << "no start begins until the reset is done";
     EXPECT_TRUE(rig.recorded.calls.contains("idle timer"));
 }
 

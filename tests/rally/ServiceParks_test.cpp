@@ -56,7 +56,7 @@ protected:
         rally().CurrentStage = stage;
         rally().LastStageNo = stage - 1;
         r.flow.loader().LoadRallyStage();
-        r.scheduler.advance(100);
+        r.scheduler.advance(1100); // after stage 1 the server is asked a second later
         r.times.clear();
         r.recorded.calls.clear();
         r.window.calls.clear();
@@ -74,6 +74,8 @@ TEST_F(ServiceParksTest, ARepairBooksTheStageAsADropoutAndLoadsTheNext)
     r.flow.mutableState().run.DamageRestored = true;
     const QString car = r.panel.c.cmbCar.currentText();
     const QString pm = r.panel.c.cmbMod.currentText() + " - Legends";
+    const QString forfeit = r.panel.stages.at(1, 1).ForfeitTime; // stage 2's, as loaded
+    ASSERT_FALSE(forfeit.isEmpty());
 
     parks().cmdRepair_Click();
     ASSERT_EQ(r.panel.prompter.prompts().size(), 1u);
@@ -84,7 +86,7 @@ TEST_F(ServiceParksTest, ARepairBooksTheStageAsADropoutAndLoadsTheNext)
 
     const SessionRecord& session = rally().Session;
     EXPECT_EQ(session.Status[2], StageStatusRepaired);
-    EXPECT_EQ(session.Time[2], "08:27.00");
+    EXPECT_EQ(session.Time[2], forfeit);
     EXPECT_EQ(session.PackMod[2], pm);
     EXPECT_FALSE(r.flow.state().damage.DamageSaved);
     EXPECT_FALSE(r.flow.state().run.DamageRestored);
@@ -93,14 +95,14 @@ TEST_F(ServiceParksTest, ARepairBooksTheStageAsADropoutAndLoadsTheNext)
     ASSERT_EQ(r.times.rowCount(), 1);
     EXPECT_EQ(r.lastRow()[TimesColumn::Status], "Car repair");
     EXPECT_EQ(r.lastRow()[TimesColumn::Penalty], "Yes");
-    EXPECT_EQ(r.lastRow()[TimesColumn::Time], "08:27.00");
+    EXPECT_EQ(r.lastRow()[TimesColumn::Time], forfeit);
     EXPECT_EQ(r.lastRow()[TimesColumn::StageNumber], "2");
 
     r.scheduler.advance(1000);
     ASSERT_EQ(r.pages(), std::vector<QString>{"post_retry.asp"});
     EXPECT_EQ(rig::keysOf(r.server.requests()[0]),
               (QStringList{"numero=4711", "pseudo=driver", "rallye=Spring_Rally", "ES=2", "statut=4",
-                           "forfait=08:27.00", "auto=" + car, "PM=" + pm}));
+                           "forfait=" + forfeit, "auto=" + car, "PM=" + pm}));
     EXPECT_TRUE(r.recorded.calls.contains("live ES=2 pays=- voiture=" + car + " PM=" + pm));
     EXPECT_TRUE(r.recorded.calls.contains("live list 1 2 Spring_Rally"));
     EXPECT_EQ(rally().LastStageNo, 2);

@@ -71,7 +71,8 @@ TEST_F(StageLoaderTest, TheFirstLoadForcesTheItineraryAndBuildsTheList)
     EXPECT_EQ(r.times.rowCount(), 0) << "an official rally's table holds only its own runs";
     EXPECT_TRUE(r.times.isSessionOpen());
     EXPECT_EQ(r.panel.records.refreshes() > 0, true);
-    EXPECT_EQ(r.window.calls.back(), "driver");
+    EXPECT_EQ(r.window.calls.mid(r.window.calls.size() - 2), (QStringList{"driver", "held 0"}))
+        << "no start begins before the driver panel's refresh ends the load";
 
     // Loading stage 1 again after its start window opened rebuilds nothing.
     rally().StartWindowOpened = true;
@@ -103,7 +104,7 @@ TEST_F(StageLoaderTest, AStageOutsideTheItineraryTouchesNothing)
     r.openRally(3);
     rally().CurrentStage = 4;
     load();
-    EXPECT_TRUE(r.window.calls.isEmpty());
+    EXPECT_EQ(r.window.calls, (QStringList{"held 1", "held 0"})) << "held while it looked, nothing else";
     EXPECT_TRUE(c.cmbPack.isVisible());
     EXPECT_FALSE(r.flow.loader().isLoading());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rally/StartFence.h"
 #include "rally/support/RallyRig.h"
 
 namespace pb {
@@ -157,6 +158,72 @@ TEST_F(StageTimingLoopTest, TheGameClosedDuringTheRunIsAForfeit)
         EXPECT_EQ(r.lastRow()[TimesColumn::Status], "Retired");
         EXPECT_EQ(rally.CurrentStage, 2);
     }
+}
+
+// The game of a start comes up in its menus, before any run stands at its start line, and is
+// closed there.
+void gameClosedInItsMenus(rig::RallyRig& r)
+{
+    r.run.atStart();
+    r.game.pokeFloat(rig::kBase + game::GameBaseStartPhase, 9.0f);
+    r.game.pokeLong(rig::kBase + game::GameBaseStatus, 1);
+    r.game.setWindowPresent(true);
+    r.tick(3);
+    r.game.setWindowPresent(false);
+    r.tick(2);
+}
+
+TEST_F(StageTimingLoopTest, AfterAFinishedStageTheNextGameClosedInItsMenusReportsNothing)
+{
+    startStage(3);
+    r.run.go(5000);
+    r.run.finish(125.42f);
+    r.tick();
+    r.game.setWindowPresent(false);
+    r.tick(2);
+    r.scheduler.advance(1000);
+    ASSERT_FALSE(r.flow.loader().isLoading());
+    r.clock.set(QDateTime(QDate(2024, 5, 1), QTime(12, 15), Qt::UTC));
+    r.flow.countdown().TimeTimer_Timer();
+    ASSERT_EQ(r.window.goCaption, "GO  ss2");
+    r.server.clear();
+
+    // GO on stage 2; its game is closed before its start line.
+    r.begin();
+    gameClosedInItsMenus(r);
+    const InstalledRally& rally = r.flow.state().rally;
+    EXPECT_EQ(r.pages(), std::vector<QString>{"post_another.asp"}) << "only the start";
+    EXPECT_EQ(rally.Session.Time[2], "") << "nothing booked";
+    EXPECT_FALSE(rally.Retired);
+    EXPECT_EQ(rally.CurrentStage, 2);
+    EXPECT_EQ(r.lastRow()[TimesColumn::Status], "");
+
+    // "Refresh Stage" offers GO again, and stage 2 is driven.
+    r.window.setGoButtons("GO  ss2", false);
+    r.flow.loader().Refresh_Click();
+    EXPECT_TRUE(r.window.goEnabled);
+    EXPECT_FALSE(r.flow.startFence().isUp());
+    r.begin();
+    r.run.atStart();
+    r.game.pokeLong(rig::kBase + game::GameBaseStatus, 1);
+    r.game.setWindowPresent(true);
+    r.tick(2);
+    r.run.go(5000);
+    r.run.finish(110.0f);
+    r.tick();
+    EXPECT_EQ(r.pages(), (std::vector<QString>{"post_another.asp", "post_another.asp", "post_start.asp",
+                                               "post_end.asp"}));
+    EXPECT_EQ(rally.Session.Time[2], "01:50.00");
+    EXPECT_EQ(rally.CurrentStage, 3);
+
+    // The first run after the program started has nothing before it: closed there, it forfeits.
+    rig::RallyRig first;
+    first.openRally(3);
+    first.flow.loader().LoadRallyStage();
+    first.scheduler.runDue();
+    first.begin();
+    gameClosedInItsMenus(first);
+    EXPECT_EQ(first.pages(), (std::vector<QString>{"first_start.asp", "post_retry.asp"}));
 }
 
 TEST_F(StageTimingLoopTest, AReadThatFailsMidTickGivesNoFinishUntilTheGameAnswersAgain)

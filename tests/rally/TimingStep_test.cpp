@@ -61,12 +61,25 @@ struct Look
         s.stateWord = 1;
         return *this;
     }
+    // In its menus before any run stands at a start line: the run structure cannot be read yet.
+    Look& noRunYet()
+    {
+        s.startPhase.reset();
+        return *this;
+    }
+    // In its menus with a start phase above the start line's.
+    Look& beforeStartLine()
+    {
+        s.startPhase = 9.0f;
+        return *this;
+    }
 };
 
 struct Tick
 {
     GameSnapshot snapshot;
     std::vector<E> events;
+    bool start = false; // a start (or a session reset) clears the program's run before this tick
 };
 
 struct Case
@@ -86,18 +99,32 @@ std::vector<Tick> arrive()
     return {{Look().s, {}}, {Look().s, {E::AttachGame}}};
 }
 
+// The next start's game, in its menus and not yet at its start line.
+std::vector<Tick> nextGameInItsMenus(Look look)
+{
+    return {{look.s, {}, true}, {look.s, {E::AttachGame}}};
+}
+
 std::vector<Tick> with(std::vector<Tick> first, std::vector<Tick> rest)
 {
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
 }
 
-void play(const Case& c, CurrentRun& run)
+// From the program's start on: the phase as a new program holds it.
+void play(const Case& c)
 {
     const StepContext context{.rallyInProgress = c.rally};
+    CurrentRun run;
+    run.RunPending = true;
+    TimingPhase phase = RallyState{}.phase;
     for (std::size_t i = 0; i < c.ticks.size(); ++i) {
         SCOPED_TRACE("tick " + std::to_string(i));
-        EXPECT_EQ(step(run, c.ticks[i].snapshot, context), c.ticks[i].events);
+        if (c.ticks[i].start) {
+            run = CurrentRun{};
+            run.RunPending = true;
+        }
+        EXPECT_EQ(step(run, phase, c.ticks[i].snapshot, context), c.ticks[i].events);
     }
     EXPECT_EQ(run.Split1Text, c.split1);
     EXPECT_EQ(run.Split2Text, c.split2);
@@ -182,8 +209,42 @@ TEST(TimingStepTest, SnapshotSequencesGiveTheirEvents)
          with(arrive(), {{Look().go(100).s, {E::RestoreDamage, E::LeftStart, E::Progress}},
                          {Look().noWindow().s, {E::GameClosed}},
                          {Look().noWindow().s, {}}})},
-        {"the game closed before the start line of a first run",
+        {"the game closed at the start line of the first run",
          with(arrive(), {{Look().s, {}}, {Look().noWindow().s, {E::GameClosed}}})},
+        {"the game closed in its menus before the start line of the first run after the program started",
+         with(nextGameInItsMenus(Look().noRunYet()), {{Look().noWindow().s, {E::GameClosed}}})},
+        {"after a finished run the next start's game closed in its menus reports nothing",
+         with(arrive(),
+              {{Look().go(100).finish(60.0f).s, {E::RestoreDamage, E::LeftStart, E::Progress, E::Finish}},
+               {Look().noWindow().s, {}},
+               {Look().noRunYet().s, {}, true},
+               {Look().noRunYet().s, {E::AttachGame}},
+               {Look().beforeStartLine().s, {}},
+               {Look().noWindow().s, {}}})},
+        {"after a run closed under way the next start's game closed in its menus reports nothing",
+         with(arrive(),
+              {{Look().go(100).split1(41.37f).s, {E::RestoreDamage, E::LeftStart, E::Progress, E::Split1}},
+               {Look().noWindow().s, {E::GameClosed}},
+               {Look().beforeStartLine().s, {}, true},
+               {Look().beforeStartLine().s, {E::AttachGame}},
+               {Look().noWindow().s, {}}})},
+        {"after a finished run the next run at its start line is armed again",
+         with(arrive(),
+              {{Look().go(100).finish(60.0f).s, {E::RestoreDamage, E::LeftStart, E::Progress, E::Finish}},
+               {Look().noWindow().s, {}},
+               {Look().noRunYet().s, {}, true},
+               {Look().noRunYet().s, {E::AttachGame}},
+               {Look().s, {}}, // at the start line
+               {Look().noWindow().s, {E::GameClosed}}})},
+        {"after a finished run the next run's splits and finish are handled",
+         with(arrive(), {{Look().go(100).split1(30.0f).finish(60.0f).s,
+                          {E::RestoreDamage, E::LeftStart, E::Progress, E::Split1, E::Finish}},
+                         {Look().noWindow().s, {}},
+                         {Look().s, {}, true},
+                         {Look().s, {E::AttachGame}},
+                         {Look().go(100).split1(41.37f).split2(83.5f).finish(125.42f).s,
+                          {E::RestoreDamage, E::LeftStart, E::Progress, E::Split1, E::Split2, E::Finish}}}),
+         "00:41.37", "01:23.50", "02:05.42"},
         {"the game closed after the finish",
          with(arrive(),
               {{Look().go(100).finish(60.0f).s, {E::RestoreDamage, E::LeftStart, E::Progress, E::Finish}},
@@ -202,23 +263,23 @@ TEST(TimingStepTest, SnapshotSequencesGiveTheirEvents)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CurrentRun run;
-        run.RunPending = true;
-        play(c, run);
+        play(c);
     }
 }
 
 TEST(TimingStepTest, TheGameOfAnEarlierStartIsLeftAloneUntilItHasGone)
 {
     CurrentRun run;
+    TimingPhase phase = TimingPhase::Armed;
     run.RunPending = true;
     run.OldGameLingers = true;
     const StepContext rally{.rallyInProgress = true};
     // The old game, finished, still on screen: no attach, no finish.
-    EXPECT_TRUE(step(run, Look().go(100).finish(60.0f).s, rally).empty());
-    EXPECT_TRUE(step(run, Look().noWindow().s, rally).empty()) << "its closing is not this run's retirement";
-    EXPECT_TRUE(step(run, Look().s, rally).empty());
-    EXPECT_EQ(step(run, Look().s, rally), std::vector<E>{E::AttachGame});
+    EXPECT_TRUE(step(run, phase, Look().go(100).finish(60.0f).s, rally).empty());
+    EXPECT_TRUE(step(run, phase, Look().noWindow().s, rally).empty())
+        << "its closing is not this run's retirement";
+    EXPECT_TRUE(step(run, phase, Look().s, rally).empty());
+    EXPECT_EQ(step(run, phase, Look().s, rally), std::vector<E>{E::AttachGame});
 }
 
 TEST(TimingStepTest, ProgressAndTheReachedPercent)
@@ -230,30 +291,31 @@ TEST(TimingStepTest, ProgressAndTheReachedPercent)
     EXPECT_EQ(stageProgress(1e9f, 1), 0); // out of range
 
     CurrentRun run;
+    TimingPhase phase = TimingPhase::Armed;
     run.RunPending = true;
     const StepContext rally{.rallyInProgress = true};
-    (void)step(run, Look().s, rally);
-    (void)step(run, Look().s, rally);
-    (void)step(run, Look().go(1000).s, rally);
+    (void)step(run, phase, Look().s, rally);
+    (void)step(run, phase, Look().s, rally);
+    (void)step(run, phase, Look().go(1000).s, rally);
     EXPECT_EQ(run.ProgressNow, 20);
     EXPECT_EQ(run.ProgressReached, 20);
     EXPECT_EQ(run.Record.RunProgress, 20);
     // In the menus the reached percent stays; a lower percent is not shown.
-    (void)step(run, Look().go(500).menus().s, rally);
+    (void)step(run, phase, Look().go(500).menus().s, rally);
     EXPECT_EQ(run.ProgressNow, 10);
     EXPECT_EQ(run.ProgressReached, 20);
     EXPECT_EQ(run.Record.RunProgress, 20);
 
     // Without a pending start there is no progress at all.
     CurrentRun idle;
-    (void)step(idle, Look().s, rally);
-    (void)step(idle, Look().s, rally);
-    EXPECT_EQ(step(idle, Look().go(1000).s, rally), (std::vector<E>{E::RestoreDamage, E::LeftStart}));
+    (void)step(idle, phase, Look().s, rally);
+    (void)step(idle, phase, Look().s, rally);
+    EXPECT_EQ(step(idle, phase, Look().go(1000).s, rally), (std::vector<E>{E::RestoreDamage, E::LeftStart}));
     EXPECT_EQ(idle.ProgressNow, 0);
 
     CurrentRun skipped;
     skipped.SkipInGame = true;
-    EXPECT_TRUE(step(skipped, Look().go(1000).finish(60.0f).s, rally).empty());
+    EXPECT_TRUE(step(skipped, phase, Look().go(1000).finish(60.0f).s, rally).empty());
 }
 
 } // namespace

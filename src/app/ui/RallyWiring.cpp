@@ -39,7 +39,8 @@ namespace pb {
 RallyWiring::RallyWiring(Deps deps)
     : m_deps(std::move(deps)), m_process(platform::createGameProcess(m_deps.gameExecutable.toStdString())),
       m_memory(*m_process), m_map(m_memory),
-      m_inGame(m_memory, m_map, m_config, m_deps.choices.chkCumulDamages), m_startButtons(m_deps.starts),
+      m_inGame(m_memory, m_map, m_config, m_deps.choices.chkCumulDamages),
+      m_startButtons(m_deps.starts, m_deps.choices, m_session),
       m_display(m_session, {[this](const QString& caption) { m_deps.window.setWindowTitle(caption); },
                             [this] { m_deps.window.setWindowTitle(m_config.BaseCaption); }}),
       m_panes(m_deps.choices, m_session), m_menus(m_deps.window, m_session), m_listTransfer(m_deps.waiter),
