@@ -319,7 +319,9 @@ void StandinGame::inspect(double now)
     // The game passes its text hook on every frame: with the jump there, it runs whatever the cave
     // holds at that moment. A client that writes the jump before the cave, or a wrong cave, sends
     // it into garbage; its text display is then gone for the rest of the run.
-    const std::string hook = m_image.hex(kTextHook, kOriginalTextHook.size() / 2);
+    m_hookSeen = m_image.hex(kTextHook, kOriginalTextHook.size() / 2);
+    m_caveSeen = m_image.hex(kTextCave, kTextCaveBytes);
+    const std::string& hook = m_hookSeen;
     if (m_patch == Patch::Fault || hook.empty()) {
         return;
     }
@@ -332,7 +334,7 @@ void StandinGame::inspect(double now)
         fault(now, "the text hook holds unknown code " + hook);
         return;
     }
-    const std::string cave = m_image.hex(kTextCave, kTextCaveBytes);
+    const std::string& cave = m_caveSeen;
     if (cave == kTextCaveCode) {
         m_patch = Patch::On;
         return;
@@ -423,8 +425,8 @@ std::string StandinGame::stateText(double now) const
     out << "carblock=" << carBlockChanges() << "\n";
     out << "code.tyre=" << m_image.hex(kTyreSelector, 5) << "\n";
     out << "code.store=" << m_image.hex(kStoreInstruction, 8) << "\n";
-    out << "code.hook=" << m_image.hex(kTextHook, 7) << "\n";
-    out << "code.cave=" << m_image.hex(kTextCave, 57) << "\n";
+    out << "code.hook=" << m_hookSeen << "\n";
+    out << "code.cave=" << m_caveSeen << "\n";
     out << "code.split1=" << m_image.hex(kSplitDisplay1, 8) << "\n";
     out << "code.split2=" << m_image.hex(kSplitDisplay2, 8) << "\n";
     out << "patch=" << (m_patch == Patch::On ? "on" : m_patch == Patch::Off ? "off" : "fault") << "\n";

@@ -86,6 +86,10 @@ private:
         bool overrun = false;
     };
     Patch m_patch = Patch::Off;
+    // The text hook and its cave as the last frame ran them: the report tells what the game saw,
+    // not what a client wrote since.
+    std::string m_hookSeen;
+    std::string m_caveSeen;
     std::vector<Guard> m_guards;
     std::vector<std::string> m_faults; // each once, in the order they happened
 
