@@ -40,9 +40,8 @@ constexpr int kTwipsPerPixel = 15;
 TimesTableItemModel::TimesTableItemModel(TimesTable& table, QObject* parent)
     : QAbstractTableModel(parent), m_table(table)
 {
-    for (std::size_t i = 0; i < kTimesColumnCount; ++i) {
-        m_titles[i] = QString::fromLatin1(kTimesColumnTitles[i]);
-    }
+    connect(&m_table, &TimesTable::columnTitleChanged, this,
+            [this](int column) { emit headerDataChanged(Qt::Horizontal, column, column); });
     connect(&m_table, &TimesTable::rowInserted, this, [this](int index) {
         beginInsertRows({}, index, index);
         endInsertRows();
@@ -88,7 +87,7 @@ QVariant TimesTableItemModel::headerData(int section, Qt::Orientation orientatio
     }
     const auto column = static_cast<std::size_t>(section);
     if (role == Qt::DisplayRole) {
-        return m_titles.at(column);
+        return m_table.columnTitles().at(column);
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(kColumns.at(column).alignment | Qt::AlignVCenter);
@@ -103,8 +102,7 @@ bool TimesTableItemModel::setHeaderData(int section, Qt::Orientation orientation
         (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return false;
     }
-    m_titles.at(static_cast<std::size_t>(section)) = value.toString();
-    emit headerDataChanged(orientation, section, section);
+    m_table.setColumnTitle(static_cast<TimesColumn>(section), value.toString());
     return true;
 }
 
