@@ -47,6 +47,9 @@ signals:
 
 private:
     void connectTable();
+    // Wide enough for the column's title and for its typical value, in the list's fonts.
+    int fittingWidth(int column) const;
+    void fitColumns(int first, int last);
 
     TimesTable& m_table;
     TimesTableItemModel m_model;
