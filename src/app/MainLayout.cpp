@@ -14,6 +14,9 @@ constexpr int kPanelHeight = 1650;
 constexpr int kPanelChildHeight = 1560;
 constexpr int kHandleHeight = 60;
 constexpr int kRecordsGap = 60;
+constexpr int kSessionPanelLeft = 5565; // right of the choice lists
+constexpr int kSessionPanelRightMargin = 235;
+constexpr int kPictureGap = 75; // between the car picture and a session panel
 
 } // namespace
 
@@ -24,9 +27,9 @@ MainLayoutState designLayout()
     const int h = kMinimumHeight;
     s.windowWidth = w;
     s.windowHeight = h;
-    const int panelWidth = w - 5800;
-    s[Pane::ChampionshipPanel] = {{5565, 75, panelWidth, kPanelHeight}, true};
-    s[Pane::PublicPanel] = {{5565, 75, panelWidth, kPanelHeight}, true};
+    const int panelWidth = w - kSessionPanelRightMargin - kSessionPanelLeft;
+    s[Pane::ChampionshipPanel] = {{kSessionPanelLeft, 75, panelWidth, kPanelHeight}, true};
+    s[Pane::PublicPanel] = {{kSessionPanelLeft, 75, panelWidth, kPanelHeight}, true};
     s[Pane::FreePlayPanel] = {{6500, 75, 4100, kPanelHeight}, true};
     s[Pane::TestTrackPanel] = {{10710, 75, 4500, kPanelHeight}, true};
     s[Pane::CarPicture] = {{8100, 75, 2500, kPanelHeight}, true};
@@ -99,10 +102,16 @@ MainLayoutState ArrangePanels(MainLayoutState s, const LayoutInput& input)
     const int w = s.windowWidth;
     const int h = s.windowHeight;
 
-    // 2. and 3. The session panels span the window right of the choice lists.
+    // 2. and 3. The session panels span the window right of the choice lists, and of the car
+    // picture while it shows, so that the picture is seen whole in every mode. An open rally or
+    // session needs the whole width for its itinerary and stage buttons; its entry puts the
+    // picture away.
+    const bool sessionUnderway = input.rallyInProgress || input.sessionOpen;
+    const int pictureRight = sessionUnderway ? 0 : input.carPictureRight;
+    const int panelLeft = std::max(kSessionPanelLeft, pictureRight + kPictureGap);
     for (Pane panel : {Pane::ChampionshipPanel, Pane::PublicPanel}) {
         TwipsRect& r = s[panel].rect;
-        r = {5565, 75, w - 5800, r.height};
+        r = {panelLeft, 75, w - kSessionPanelRightMargin - panelLeft, r.height};
     }
     s[Pane::TestTrackPanel].rect.left = 10710;
     s[Pane::TestTrackPanel].rect.top = 75;

@@ -79,6 +79,9 @@ struct LayoutInput
     bool rallyInProgress = false;
     bool sessionOpen = false; // the second session flag
     bool viewChronoManager = false;
+    // The right edge of the choice panel's car picture while it shows, 0 while it does not: the
+    // session panels start right of it rather than cover it, until a rally or session opens.
+    int carPictureRight = 0;
 };
 
 namespace layout {
@@ -104,8 +107,9 @@ MainLayoutState designLayout();
 MainLayoutState applyModePanels(MainLayoutState state, ConnectionMode mode);
 
 // The whole layout for the window's size, the mode and the session flags: the minimum size, the
-// session panels' width, the times list above the records panel (when shown), and in the online
-// modes the live browser below the splitter. Panes the rule does not name keep what they had.
+// session panels' place (right of the choice lists, and of the car picture while it shows), the times list
+// above the records panel (when shown), and in the online modes the live browser below the splitter. Panes
+// the rule does not name keep what they had.
 MainLayoutState ArrangePanels(MainLayoutState state, const LayoutInput& input);
 
 // Puts the splitter handle at the wanted top (never lower than 1200 twips above the bottom) and

@@ -139,7 +139,7 @@ bool LivePages::cmdLiveGo_Click(const QString& selectorText)
 {
     bool ok = false;
     const int stage = selectorText.trimmed().toInt(&ok);
-    if (!m_selectorShown || !ok || stage < 1 || stage > m_liveStageNo) {
+    if (!m_selectorShown || !ok || stage < 1 || stage > kLastLiveStage) {
         return false;
     }
     return OpenLivePage(liveStageUrl(m_connection(), m_liveRallyId, stage, m_draw()));

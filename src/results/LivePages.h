@@ -39,6 +39,9 @@ public:
     virtual void savePage() = 0;
 };
 
+// A rally or session has at most this many stages; the live pages know no stage beyond it.
+inline constexpr int kLastLiveStage = 15;
+
 // The header that tells the live server the page is asked for by the client.
 inline constexpr const char* kLiveClientHeader = "TarvoLive: Active\r\n";
 
@@ -100,8 +103,10 @@ public:
     // The buttons, as the pane enables them: the index once a stage was filled in, the drivers
     // while enabled, the stage and the standings while the selector is shown.
     bool cmdLiveIndex_Click();
-    // The stage the selector's text names; a text that names no stage from 1 to LiveStageNo opens
-    // nothing. The caller refreshes the records panel afterwards in any case.
+    // The page of the stage the selector's text names: any stage from 1 to 15, also one typed
+    // beyond the last stage run. A text that is not
+    // such a whole number opens nothing. The caller refreshes the records panel afterwards in any
+    // case.
     bool cmdLiveGo_Click(const QString& selectorText);
     bool cmbLiveResults_Click();
     bool cmdOnlineDrivers_Click();

@@ -50,13 +50,13 @@ Status writeWhole(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-QByteArray timesCsv(std::span<const TimesRow> rows)
+QByteArray timesCsv(const TimesColumnTitles& titles, std::span<const TimesRow> rows)
 {
-    QStringList titles;
-    for (const char* title : kTimesColumnTitles) {
-        titles << QString::fromLatin1(title);
+    QStringList titleValues;
+    for (const QString& title : titles) {
+        titleValues << csvValue(title);
     }
-    QString text = titles.join(QLatin1Char(';')) + kCrLf + kCrLf;
+    QString text = titleValues.join(QLatin1Char(';')) + kCrLf + kCrLf;
     for (const TimesRow& row : rows) {
         QStringList values;
         for (const QString& cell : row.cells) {
@@ -96,9 +96,9 @@ QByteArray timesHtml(std::span<const TimesRow> rows, const QString& programVersi
     return toWin1252(page);
 }
 
-Status WriteListViewCsv(std::span<const TimesRow> rows, const QString& path)
+Status WriteListViewCsv(const TimesColumnTitles& titles, std::span<const TimesRow> rows, const QString& path)
 {
-    return writeWhole(path, timesCsv(rows));
+    return writeWhole(path, timesCsv(titles, rows));
 }
 
 Status ExportListViewHtml(std::span<const TimesRow> rows, const QString& path, const QString& programVersion)
@@ -119,20 +119,22 @@ TimesExports::TimesExports(Prompter& prompter, const MessageTexts& messages)
     : m_prompter(prompter), m_messages(messages)
 {}
 
-Result<QString> TimesExports::ExportTimesCsv(std::span<const TimesRow> rows, const QString& gamePath,
-                                             const QDateTime& now)
+Result<QString> TimesExports::ExportTimesCsv(const TimesColumnTitles& titles, std::span<const TimesRow> rows,
+                                             const QString& gamePath, const QDateTime& now)
 {
-    return save(Format::Csv, rows, gamePath, {}, now);
+    return save(Format::Csv, gamePath, now,
+                [&](const QString& path) { return WriteListViewCsv(titles, rows, path); });
 }
 
 Result<QString> TimesExports::SaveTimesHTML_Click(std::span<const TimesRow> rows, const QString& gamePath,
                                                   const QString& programVersion, const QDateTime& now)
 {
-    return save(Format::Html, rows, gamePath, programVersion, now);
+    return save(Format::Html, gamePath, now,
+                [&](const QString& path) { return ExportListViewHtml(rows, path, programVersion); });
 }
 
-Result<QString> TimesExports::save(Format format, std::span<const TimesRow> rows, const QString& gamePath,
-                                   const QString& programVersion, const QDateTime& now)
+Result<QString> TimesExports::save(Format format, const QString& gamePath, const QDateTime& now,
+                                   const std::function<Status(const QString& path)>& write)
 {
     if (gamePath.isEmpty()) {
         m_prompter.tell(
@@ -148,8 +150,7 @@ Result<QString> TimesExports::save(Format format, std::span<const TimesRow> rows
                          ? Status::success()
                          : Status::failure(QStringLiteral("Cannot create the folder %1").arg(folder));
     if (written.ok()) {
-        written = format == Format::Csv ? WriteListViewCsv(rows, path)
-                                        : ExportListViewHtml(rows, path, programVersion);
+        written = write(path);
     }
     if (!written.ok()) {
         m_prompter.tell(m_messages.GetMessageText(QStringLiteral("M14"),

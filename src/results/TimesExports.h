@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include <QByteArray>
@@ -8,25 +9,27 @@
 
 #include "core/Result.h"
 #include "core/TimesRow.h"
+#include "results/TimesTable.h"
 
 namespace pb {
 
 class MessageTexts;
 class Prompter;
 
-// The times table as a CSV text in Windows-1252: the column titles, an empty line, one line per
-// row in the table's order, an empty line; values separated by ";", lines ended by CR LF. A value
-// holding ";", a quote or a line break is put between quotes (its quotes doubled), so that it
-// stays one value; every other value is written as it is.
-QByteArray timesCsv(std::span<const TimesRow> rows);
+// The times table as a CSV text in Windows-1252: the column titles as the table shows them, an
+// empty line, one line per row in the table's order, an empty line; values separated by ";",
+// lines ended by CR LF. A value (or title) holding ";", a quote or a line break is put between
+// quotes (its quotes doubled), so that it stays one value; every other value is written as it is.
+QByteArray timesCsv(const TimesColumnTitles& titles, std::span<const TimesRow> rows);
 
 // The times table as one line of HTML in Windows-1252, ended by CR LF, titled with the program
-// version and the file's path. Every value is escaped, so a value cannot add markup to the page.
+// version and the file's path. The page has its own built-in column titles, whatever the
+// table's. Every value is escaped, so a value cannot add markup to the page.
 QByteArray timesHtml(std::span<const TimesRow> rows, const QString& programVersion, const QString& filePath);
 
 // Writes the CSV or HTML layout to the file in one go: the file is replaced whole or left as it
 // was, never half written.
-Status WriteListViewCsv(std::span<const TimesRow> rows, const QString& path);
+Status WriteListViewCsv(const TimesColumnTitles& titles, std::span<const TimesRow> rows, const QString& path);
 Status ExportListViewHtml(std::span<const TimesRow> rows, const QString& path, const QString& programVersion);
 
 // DD_MM_YYYY_HH_MM_SS, the stamp in the exports' file names.
@@ -40,8 +43,8 @@ public:
     TimesExports(Prompter& prompter, const MessageTexts& messages);
 
     // Both return the path written, or the failure after its message was shown.
-    Result<QString> ExportTimesCsv(std::span<const TimesRow> rows, const QString& gamePath,
-                                   const QDateTime& now);
+    Result<QString> ExportTimesCsv(const TimesColumnTitles& titles, std::span<const TimesRow> rows,
+                                   const QString& gamePath, const QDateTime& now);
     Result<QString> SaveTimesHTML_Click(std::span<const TimesRow> rows, const QString& gamePath,
                                         const QString& programVersion, const QDateTime& now);
 
@@ -51,8 +54,9 @@ private:
         Csv,
         Html,
     };
-    Result<QString> save(Format format, std::span<const TimesRow> rows, const QString& gamePath,
-                         const QString& programVersion, const QDateTime& now);
+    // Writes the file of the format; the HTML page has its own titles, the CSV the table's.
+    Result<QString> save(Format format, const QString& gamePath, const QDateTime& now,
+                         const std::function<Status(const QString& path)>& write);
 
     Prompter& m_prompter;
     const MessageTexts& m_messages;

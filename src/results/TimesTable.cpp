@@ -4,7 +4,23 @@
 
 namespace pb {
 
-TimesTable::TimesTable(QObject* parent) : QObject(parent) {}
+TimesTable::TimesTable(QObject* parent) : QObject(parent)
+{
+    for (std::size_t i = 0; i < kTimesColumnCount; ++i) {
+        m_titles[i] = QString::fromLatin1(kTimesColumnTitles[i]);
+    }
+}
+
+void TimesTable::setColumnTitle(TimesColumn column, const QString& title)
+{
+    const auto index = static_cast<std::size_t>(column);
+    if (m_titles.at(index) == title) {
+        return;
+    }
+    m_titles.at(index) = title;
+    emit columnTitleChanged(static_cast<int>(column));
+    emit changed();
+}
 
 const TimesRow& TimesTable::rowAt(int index) const
 {

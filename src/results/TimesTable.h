@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "core/TimesRow.h"
 
 namespace pb {
+
+// The sixteen column titles, in column order.
+using TimesColumnTitles = std::array<QString, kTimesColumnCount>;
 
 // A row of the times table as its writer holds it: the handle keeps naming the same run's row
 // through sorts. A handle whose row was cleared names nothing.
@@ -68,6 +72,11 @@ public:
     bool sortByColumn(TimesColumn column);
     Qt::SortOrder sortOrder() const { return m_order; }
 
+    // The column titles as the list shows them: the built-in ones until the interface's language
+    // gives its own. The CSV export writes them as they stand.
+    const TimesColumnTitles& columnTitles() const { return m_titles; }
+    void setColumnTitle(TimesColumn column, const QString& title);
+
     // Set by every stage load of a session, cleared by the session reset.
     void setSessionOpen(bool open);
     bool isSessionOpen() const { return m_sessionOpen; }
@@ -84,6 +93,7 @@ signals:
     // Rows removed or reordered: every position may have changed.
     void rowsReset();
     void sessionOpenChanged(bool open);
+    void columnTitleChanged(int column);
     // After any of the above.
     void changed();
 
@@ -96,6 +106,7 @@ private:
     Entry* find(TimesRowId id);
 
     std::vector<Entry> m_rows;
+    TimesColumnTitles m_titles;
     quint64 m_nextId = 1;
     // Before the first click the table counts as sorted descending, so the first click ascends.
     Qt::SortOrder m_order = Qt::DescendingOrder;

@@ -119,6 +119,45 @@ TEST(MainLayout, SmallWindowIsEnlargedBeforeAnythingIsPlaced)
     EXPECT_EQ(alone[Pane::ProgressBar].rect.right(), 16000 - 240);
 }
 
+TEST(MainLayout, SessionPanelsStartRightOfTheCarPictureUntilARallyOpens)
+{
+    struct Case
+    {
+        const char* name;
+        ConnectionMode mode;
+        bool rally;
+        int pictureRight; // 0: no picture shows
+        int panelLeft;
+    };
+    const Case cases[] = {
+        {"championships, picture shown", ConnectionMode::Championship, false, 7400, 7475},
+        {"public sessions, picture shown", ConnectionMode::Public, false, 8500, 8575},
+        {"championships, no picture", ConnectionMode::Championship, false, 0, 5565},
+        {"picture left of the usual place", ConnectionMode::Public, false, 4000, 5565},
+        {"rally open: the itinerary takes the width", ConnectionMode::Championship, true, 7400, 5565},
+        {"session open", ConnectionMode::Public, true, 8500, 5565},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MainLayoutState s = ArrangePanels(loaded(c.mode), {.width = 16000,
+                                                                 .height = 10000,
+                                                                 .mode = c.mode,
+                                                                 .rallyInProgress = c.rally,
+                                                                 .carPictureRight = c.pictureRight});
+        for (Pane panel : {Pane::ChampionshipPanel, Pane::PublicPanel}) {
+            EXPECT_EQ(s[panel].rect.left, c.panelLeft);
+            EXPECT_EQ(s[panel].rect.right(), 16000 - 235);
+        }
+        if (c.rally) {
+            continue;
+        }
+        // The panel's browser follows the narrower panel.
+        const Pane browser =
+            c.mode == ConnectionMode::Championship ? Pane::ChampionshipBrowser : Pane::PublicBrowser;
+        EXPECT_EQ(s[browser].rect.right(), s[Pane::ChampionshipPanel].rect.width - 90);
+    }
+}
+
 TEST(MainLayout, RecordsPanelTakesItsReserveFromTheTimesListOrTheLiveBrowser)
 {
     const MainLayoutState idle = ArrangePanels(loaded(ConnectionMode::PlayAlone),

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
 
 #include "app/ui/IndexForm.h"
 #include "app/ui/ProgramFont.h"
+#include "app/ui/ResultsWiring.h"
 #include "core/Ini.h"
 #include "e2e/support/LayoutCheck.h"
 #include "e2e/support/MainWindowRallySteps.h"
@@ -21,12 +27,6 @@ using e2e::MainWindowRig;
 const std::vector<e2e::DesignedOverlap> kDesignedOverlaps = {
     {"frmTemps", "WebBrowser1",
      "the live-results bar stands 30 twips inside the live browser's top left corner, over the page"},
-    {"picchp(0)", "PicImage",
-     "the championship panel spans the window right of the choice lists, over the car "
-     "picture, which play alone shows"},
-    {"picchp(1)", "PicImage",
-     "the public-session panel spans the window right of the choice lists, over the car "
-     "picture, which play alone shows"},
 };
 
 // Long captions, as a language file may give them: the layout holds them too.
@@ -68,15 +68,83 @@ void expectFits(QWidget& window, const std::string& state)
     EXPECT_TRUE(faults.empty()) << state << ":" << lines;
 }
 
+// A run in the times list, as a driver has one by the time he looks at it.
+void ensureARun(MainWindowRig& rig)
+{
+    TimesTable& times = rig.root->results()->times();
+    if (times.rowCount() > 0) {
+        return;
+    }
+    TimesRow row;
+    row.cells = {"1001 - Demo Driver",
+                 "Corvan Evo 08",
+                 "Tarmac Mod",
+                 "WRC2008",
+                 "Kaihuavaara",
+                 "Good conditions",
+                 "00:38.12",
+                 "01:19.64",
+                 "01:58.27",
+                 "100",
+                 "14/12/2026 18:45:29",
+                 "Demo Spring Rally",
+                 "2",
+                 "",
+                 "Finished",
+                 "Daylight"};
+    (void)times.addRow(row);
+}
+
+// Every column title, and the time of the run, whole and in view without scrolling sideways.
+void expectTimesInView(MainWindow& window, const std::string& state)
+{
+    auto* view = qobject_cast<QTableView*>(window.pane(PaneSlot::TimesList));
+    ASSERT_NE(view, nullptr);
+    const QHeaderView* header = view->horizontalHeader();
+    const int inView = view->viewport()->width();
+    for (int column = 0; column < header->count(); ++column) {
+        const int left = header->sectionViewportPosition(column);
+        const int right = left + header->sectionSize(column);
+        EXPECT_TRUE(left >= 0 && right <= inView)
+            << state << ": column \""
+            << view->model()->headerData(column, Qt::Horizontal).toString().toStdString() << "\" lies at "
+            << left << ".." << right << " px of the " << inView << " in view";
+    }
+    ASSERT_GT(view->model()->rowCount(), 0);
+    const QModelIndex time = view->model()->index(0, static_cast<int>(TimesColumn::Time));
+    const QRect cell = view->visualRect(time);
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int needed = view->fontMetrics().horizontalAdvance(time.data().toString()) + margins;
+    EXPECT_TRUE(view->viewport()->rect().contains(cell))
+        << state << ": the time lies at " << cell.left() << ".." << cell.right() << " px of the " << inView
+        << " in view";
+    EXPECT_GE(cell.width(), needed) << state << ": the time needs " << needed << " px";
+}
+
+// The car picture at its own size wherever it shows; the overlap check sees that nothing covers it.
+void expectCarPictureWhole(MainWindow& window, bool shows, const std::string& state)
+{
+    const auto* picture = window.findChild<QLabel*>(QStringLiteral("PicImage"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->isVisible(), shows) << state;
+    if (shows) {
+        EXPECT_EQ(picture->size(), QSize(240, 135)) << state;
+    }
+}
+
 // The main window at the size it opened with, then at its smallest.
-void expectMainWindowFits(MainWindowRig& rig, const std::string& state)
+void expectMainWindowFits(MainWindowRig& rig, const std::string& state, bool pictureShows)
 {
     MainWindow& window = rig.window();
     expectFits(window, state + ", as opened");
+    ensureARun(rig);
+    expectTimesInView(window, state + ", as opened");
+    expectCarPictureWhole(window, pictureShows, state + ", as opened");
     rig.screenshot(QString::fromStdString(state + "-opened"));
     const QSize opened = window.size();
     window.resize(window.minimumSize());
     expectFits(window, state + ", at the smallest size");
+    expectCarPictureWhole(window, pictureShows, state + ", at the smallest size");
     rig.screenshot(QString::fromStdString(state + "-smallest"));
     window.resize(opened);
     QApplication::processEvents();
@@ -106,23 +174,24 @@ TEST_F(MainWindowLayout, TheLoginWindowAndPlayAlone)
     expectFits(*rig.root->loginWindow(), "the login window");
     rig.root->loginWindow()->chooseMode(0);
     ASSERT_NE(rig.root->mainWindow(), nullptr) << rig.promptTexts();
-    expectMainWindowFits(rig, "play-alone");
+    expectMainWindowFits(rig, "play-alone", true);
 }
 
 TEST_F(MainWindowLayout, ChampionshipsAndAnOfficialRallyEntered)
 {
     rig.login(2);
-    expectMainWindowFits(rig, "championships");
+    expectMainWindowFits(rig, "championships", true);
     ASSERT_NO_FATAL_FAILURE(e2e::enterOfficialRally(rig, 2));
-    expectMainWindowFits(rig, "official-rally-entered");
+    // The entry puts the picture away.
+    expectMainWindowFits(rig, "official-rally-entered", false);
 }
 
 TEST_F(MainWindowLayout, PublicSessionsAndASessionEntered)
 {
     rig.login(1);
-    expectMainWindowFits(rig, "public-sessions");
+    expectMainWindowFits(rig, "public-sessions", true);
     ASSERT_NO_FATAL_FAILURE(e2e::enterPublicSession(rig, {}));
-    expectMainWindowFits(rig, "public-session-entered");
+    expectMainWindowFits(rig, "public-session-entered", false);
 }
 
 } // namespace

@@ -217,14 +217,15 @@ TEST_F(ResultFilesFaultTest, TheExportFolderUnwritableWhenTheTimesAreSaved)
     TimesExports exports(rally.panel.prompter, messages);
     const std::vector<TimesRow> rows = rally.live().times.rows();
     const QDateTime now = QDateTime::currentDateTime();
-    EXPECT_FALSE(exports.ExportTimesCsv(rows, gamePath, now).ok());
+    EXPECT_FALSE(exports.ExportTimesCsv(rally.live().times.columnTitles(), rows, gamePath, now).ok());
     EXPECT_FALSE(exports.SaveTimesHTML_Click(rows, gamePath, QStringLiteral("0.6"), now).ok());
     EXPECT_EQ(rally.promptLines(),
               (QStringList{"Error during the times recording", "Error during the times recording"}));
     // The table is as it was; once the folder can be written the same times are saved.
     EXPECT_EQ(rally.live().times.rows().size(), 1u);
     ASSERT_TRUE(blocked.unblock());
-    const Result<QString> csv = exports.ExportTimesCsv(rows, gamePath, now);
+    const Result<QString> csv =
+        exports.ExportTimesCsv(rally.live().times.columnTitles(), rows, gamePath, now);
     ASSERT_TRUE(csv.ok());
     QFile saved(*csv);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -80,7 +80,7 @@ TEST_F(LivePagesTest, PublicSessionsPrefixThePageAndEveryValueIsEncoded)
         "20Quattro&PM=Gravel%20Mod%20-%20Group%20B&view=Demo%20Driver");
 }
 
-TEST_F(LivePagesTest, NothingOpensAloneOrForAStageOutsideTheRally)
+TEST_F(LivePagesTest, NothingOpensAloneOrForAStageNoRallyHas)
 {
     // Before any stage only other Parts' pages open; outside a rally only the index and drivers.
     EXPECT_FALSE(pages.cmdLiveIndex_Click());
@@ -94,12 +94,21 @@ TEST_F(LivePagesTest, NothingOpensAloneOrForAStageOutsideTheRally)
     EXPECT_EQ(browser.navigations().size(), 2u);
 
     pages.FillLiveStageList(true, QStringLiteral("Winter_Cup"), 3);
-    for (const char* selector : {"0", "4", "-1", "two", "", "2.5"}) {
+    for (const char* selector : {"0", "16", "-1", "two", "x", "", "2.5"}) {
         SCOPED_TRACE(selector);
         EXPECT_FALSE(pages.cmdLiveGo_Click(QString::fromLatin1(selector)));
     }
-    EXPECT_TRUE(pages.cmdLiveGo_Click(QStringLiteral(" 3 ")));
-    EXPECT_EQ(browser.navigations().size(), 3u);
+    EXPECT_EQ(browser.navigations().size(), 2u);
+    // Any stage of a rally opens, also one typed beyond the last stage run.
+    for (const auto& [selector, stage] :
+         {std::pair{" 3 ", "3"}, std::pair{"4", "4"}, std::pair{"15", "15"}}) {
+        SCOPED_TRACE(selector);
+        EXPECT_TRUE(pages.cmdLiveGo_Click(QString::fromLatin1(selector)));
+        EXPECT_TRUE(
+            browser.lastUrl().contains(QByteArray("&ES=") + stage + "&LiveES=" + stage + "&c=" + stage + "&"))
+            << browser.lastUrl().toStdString();
+    }
+    EXPECT_EQ(browser.navigations().size(), 5u);
 
     // The session reset turns the drivers off until the next fill; the index stays.
     pages.setOnlineDriversEnabled(false);
@@ -107,7 +116,7 @@ TEST_F(LivePagesTest, NothingOpensAloneOrForAStageOutsideTheRally)
     EXPECT_TRUE(pages.cmdLiveIndex_Click());
     pages.FillLiveStageList(false, QStringLiteral("Winter_Cup"), 3);
     EXPECT_TRUE(pages.cmdOnlineDrivers_Click());
-    EXPECT_EQ(browser.navigations().size(), 5u);
+    EXPECT_EQ(browser.navigations().size(), 7u);
 
     connection.connectionMode = 0;
     EXPECT_FALSE(pages.cmdLiveIndex_Click());
@@ -115,7 +124,7 @@ TEST_F(LivePagesTest, NothingOpensAloneOrForAStageOutsideTheRally)
     EXPECT_FALSE(pages.cmbLiveResults_Click());
     EXPECT_FALSE(pages.cmdOnlineDrivers_Click());
     EXPECT_FALSE(pages.OpenLivePage(liveIndexUrl(official(), QStringLiteral("R"), 1)));
-    EXPECT_EQ(browser.navigations().size(), 5u);
+    EXPECT_EQ(browser.navigations().size(), 7u);
 }
 
 TEST_F(LivePagesTest, SavingAndNavigationErrors)

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "fakes/FakePrompter.h"
 #include "results/TimesExports.h"
+#include "results/TimesTable.h"
 
 using namespace pb;
 
@@ -37,6 +38,12 @@ std::vector<TimesRow> twoRows()
     };
 }
 
+// The titles the table starts with, before a language file gives its own.
+TimesColumnTitles builtInTitles()
+{
+    return TimesTable().columnTitles();
+}
+
 QByteArray golden(const char* name)
 {
     QFile file(QStringLiteral(PB_TEST_DATA_DIR "/") + QString::fromLatin1(name));
@@ -47,20 +54,32 @@ QByteArray golden(const char* name)
 TEST(TimesExportsText, MatchTheGoldenFiles)
 {
     const QString path = QStringLiteral("/games/RBR/MyTimes/Times_05_08_2010_21_07_33.html");
-    EXPECT_EQ(timesCsv(twoRows()), golden("times-two-rows.csv"));
-    EXPECT_EQ(timesCsv({}), golden("times-empty.csv"));
+    EXPECT_EQ(timesCsv(builtInTitles(), twoRows()), golden("times-two-rows.csv"));
+    EXPECT_EQ(timesCsv(builtInTitles(), {}), golden("times-empty.csv"));
     EXPECT_EQ(timesHtml(twoRows(), QStringLiteral("0.6"), path), golden("times-two-rows.html"));
     EXPECT_EQ(timesHtml({}, QStringLiteral("0.6"), path), golden("times-empty.html"));
 }
 
 TEST(TimesExportsText, CsvValuesStayInTheirColumns)
 {
-    const QByteArray csv = timesCsv(twoRows());
+    const QByteArray csv = timesCsv(builtInTitles(), twoRows());
     EXPECT_TRUE(csv.contains(";1;;Finished;")); // an empty Penalty
     EXPECT_TRUE(csv.contains(";\"Pack; B\";")); // quoted because of its ";"
     EXPECT_TRUE(csv.contains(";\"Peugeot 205 \"\"T16\"\"\";"));
     EXPECT_TRUE(csv.contains(";<b>S\xE9v\xE9ra</b>;")); // Windows-1252, otherwise as it is
     EXPECT_EQ(timesFileStamp(QDateTime(QDate(2010, 8, 5), QTime(21, 7, 33))), "05_08_2010_21_07_33");
+}
+
+TEST(TimesExportsText, CsvTitlesAreTheTablesAsTheyStand)
+{
+    // The titles a language file gave the list; one of them holds a ";".
+    TimesTable table;
+    table.setColumnTitle(TimesColumn::Name, QStringLiteral("Pilote"));
+    table.setColumnTitle(TimesColumn::Time, QStringLiteral("Temps"));
+    table.setColumnTitle(TimesColumn::DateAndHour, QStringLiteral("Date; heure"));
+    const QByteArray csv = timesCsv(table.columnTitles(), {});
+    EXPECT_EQ(csv, "Pilote;Car;Mod;Pack;Stage;Weather;Split1;Split2;Temps;%;\"Date; heure\";Live Session;#;"
+                   "Penalty;Status;Light\r\n\r\n\r\n");
 }
 
 class TimesExportsTest : public ::testing::Test
@@ -75,7 +94,7 @@ protected:
 
 TEST_F(TimesExportsTest, SavesIntoMyTimesAndSaysWhere)
 {
-    const Result<QString> csv = exports.ExportTimesCsv(twoRows(), game.path(), now);
+    const Result<QString> csv = exports.ExportTimesCsv(builtInTitles(), twoRows(), game.path(), now);
     ASSERT_TRUE(csv.ok());
     EXPECT_EQ(*csv, game.filePath(QStringLiteral("MyTimes/Times_05_08_2010_21_07_33.csv")));
     QFile file(*csv);
@@ -86,7 +105,7 @@ TEST_F(TimesExportsTest, SavesIntoMyTimesAndSaysWhere)
               "Times saved in " + QDir::toNativeSeparators(*csv) + " in your MyTimes Folder");
 
     // The same second again overwrites the file.
-    const Result<QString> again = exports.ExportTimesCsv({}, game.path(), now);
+    const Result<QString> again = exports.ExportTimesCsv(builtInTitles(), {}, game.path(), now);
     ASSERT_TRUE(again.ok());
     QFile second(*again);
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
@@ -103,7 +122,7 @@ TEST_F(TimesExportsTest, SavesIntoMyTimesAndSaysWhere)
 
 TEST_F(TimesExportsTest, FailuresShowTheirMessageAndWriteNothing)
 {
-    EXPECT_FALSE(exports.ExportTimesCsv(twoRows(), QString(), now).ok());
+    EXPECT_FALSE(exports.ExportTimesCsv(builtInTitles(), twoRows(), QString(), now).ok());
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].text, "Your game is not installed !");
     EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Critical);
@@ -117,7 +136,7 @@ TEST_F(TimesExportsTest, FailuresShowTheirMessageAndWriteNothing)
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
     const QString taken = game.filePath(QStringLiteral("MyTimes/Times_05_08_2010_21_07_33.csv"));
     ASSERT_TRUE(QDir().mkpath(taken));
-    EXPECT_FALSE(exports.ExportTimesCsv(twoRows(), game.path(), now).ok());
+    EXPECT_FALSE(exports.ExportTimesCsv(builtInTitles(), twoRows(), game.path(), now).ok());
     ASSERT_EQ(prompter.prompts().size(), 2u);
     for (const auto& prompt : prompter.prompts()) {
         EXPECT_EQ(prompt.text, "Error during the times recording");

@@ -166,6 +166,11 @@ RallyWiring* AppRoot::rally() const
     return m_main ? m_main->rally.get() : nullptr;
 }
 
+ResultsWiring* AppRoot::results() const
+{
+    return m_main ? m_main->results.get() : nullptr;
+}
+
 MainWindowController* AppRoot::mainController() const
 {
     return m_main ? m_main->controller : nullptr;

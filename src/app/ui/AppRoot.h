@@ -25,6 +25,7 @@ namespace pb {
 class MainWindow;
 class MainWindowController;
 class RallyWiring;
+class ResultsWiring;
 class SystemClockSetter;
 
 namespace platform {
@@ -68,6 +69,8 @@ public:
     ProfileSettings& settings() { return m_startup.settings; }
     // The rally side of the main window, once it is open.
     RallyWiring* rally() const;
+    // The results side of the main window (the times table, the records), once it is open.
+    ResultsWiring* results() const;
 
 private:
     struct MainScreen;

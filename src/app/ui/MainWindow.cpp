@@ -131,7 +131,7 @@ void MainWindow::createPanels(const BrowserPaneFactory& makeBrowser)
     m_championshipPanel = namedWidget<QFrame>("picchp(0)", m_surface);
     m_publicPanel = namedWidget<QFrame>("picchp(1)", m_surface);
     m_freePlayPanel = namedWidget<QFrame>("picchp(2)", m_surface);
-    // The session panels lie over the car picture, as designed.
+    // The session panels lie over the choice panel's start buttons, which the online modes hide.
     for (QWidget* panel : {m_championshipPanel, m_publicPanel, m_freePlayPanel}) {
         static_cast<QFrame*>(panel)->setFrameShape(QFrame::StyledPanel);
         panel->setAutoFillBackground(true);
@@ -191,6 +191,14 @@ void MainWindow::connectChoiceButtons()
     if (QPushButton* settings = button("imgSettings")) {
         connect(settings, &QPushButton::clicked, this, &MainWindow::settingsButtonClicked);
     }
+    if (QWidget* picture = carPicture()) {
+        picture->installEventFilter(this);
+    }
+}
+
+QWidget* MainWindow::carPicture() const
+{
+    return m_choiceView->findChild<QWidget*>(QStringLiteral("PicImage"));
 }
 
 void MainWindow::setPane(PaneSlot slot, QWidget* pane)
@@ -232,6 +240,17 @@ int MainWindow::widthTwips() const
 int MainWindow::heightTwips() const
 {
     return static_cast<int>(std::lround(height() * m_twipsPerPixel));
+}
+
+int MainWindow::carPictureRightTwips() const
+{
+    const QWidget* picture = carPicture();
+    if (picture == nullptr || picture->isHidden()) {
+        return 0;
+    }
+    m_choiceView->layout()->activate();
+    const int right = picture->mapTo(m_surface, QPoint(picture->width(), 0)).x();
+    return static_cast<int>(std::lround(right * m_twipsPerPixel));
 }
 
 QRect MainWindow::toPixels(const TwipsRect& r) const
@@ -338,8 +357,8 @@ bool MainWindow::isInSessionPanel(Pane pane)
 
 int MainWindow::sessionPanelHeight(const MainLayoutState& state) const
 {
-    // The session panels lie over the choice panel's picture and start buttons, which the online
-    // modes do not use, and end above its progress bar and tool buttons, which they do.
+    // The session panels lie over the choice panel's start buttons, which the online modes do not
+    // use, and end above its progress bar and tool buttons, which they do.
     m_choiceView->layout()->activate();
     const QWidget* progress = m_choiceView->findChild<QWidget*>(QStringLiteral("ProgressBar1"));
     const QRect panel = toPixels(state[Pane::ChampionshipPanel].rect);
@@ -443,6 +462,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
+    } else if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+               watched == carPicture()) {
+        emit carPictureToggled();
     } else if (event->type() == QEvent::MouseButtonRelease &&
                watched->objectName() == QLatin1String("imgFolder")) {
         // Either mouse button opens the folder menu.

@@ -68,6 +68,8 @@ public:
     // The window's outer size in twips, as the layout reads it.
     int widthTwips() const;
     int heightTwips() const;
+    // The right edge of the choice panel's car picture in twips while it shows, else 0.
+    int carPictureRightTwips() const;
 
     // Places, shows and hides the panes as the layout says; a size below the minimum grows the
     // window.
@@ -84,6 +86,8 @@ public:
 signals:
     // Resized while not minimised.
     void resized();
+    // The car picture was shown or hidden: the session panels make room for it or take it back.
+    void carPictureToggled();
     void splitterPressed();
     // The mouse's y from the handle's top, in twips, while the handle is held.
     void splitterMoved(int mouseYTwips);
@@ -104,6 +108,7 @@ private:
     void createPanels(const BrowserPaneFactory& makeBrowser);
     void createSlots();
     void connectChoiceButtons();
+    QWidget* carPicture() const;
     QWidget* slotHost(PaneSlot slot) const { return m_slots[static_cast<std::size_t>(slot)]; }
     QWidget* paneWidget(Pane pane) const;
     QRect toPixels(const TwipsRect& rect) const;

@@ -54,6 +54,7 @@ MainWindowController::~MainWindowController() = default;
 void MainWindowController::connectWindow()
 {
     connect(&m_window, &MainWindow::resized, this, &MainWindowController::ArrangePanels);
+    connect(&m_window, &MainWindow::carPictureToggled, this, &MainWindowController::ArrangePanels);
     connect(&m_window, &MainWindow::splitterPressed, this, [this] {
         m_dragging = true;
         m_dragTop = m_layout[Pane::SplitterHandle].rect.top;
@@ -231,12 +232,13 @@ void MainWindowController::placeWindow()
 
 void MainWindowController::ArrangePanels()
 {
-    const LayoutInput input{m_window.widthTwips(),
-                            m_window.heightTwips(),
-                            m_services.connection.ConnectionMode,
-                            m_services.rally.rallyInProgress(),
-                            m_services.rally.sessionOpen(),
-                            m_services.dialogs.settings.ViewChronoManager == 1};
+    const LayoutInput input{.width = m_window.widthTwips(),
+                            .height = m_window.heightTwips(),
+                            .mode = m_services.connection.ConnectionMode,
+                            .rallyInProgress = m_services.rally.rallyInProgress(),
+                            .sessionOpen = m_services.rally.sessionOpen(),
+                            .viewChronoManager = m_services.dialogs.settings.ViewChronoManager == 1,
+                            .carPictureRight = m_window.carPictureRightTwips()};
     m_layout = pb::ArrangePanels(m_layout, input);
     m_window.applyLayout(m_layout);
 }

@@ -120,7 +120,7 @@ void ResultsWiring::saveTimes(bool html)
     if (html) {
         (void)exports.SaveTimesHTML_Click(rows, m_deps.settings.GamePath, m_deps.programVersion, now);
     } else {
-        (void)exports.ExportTimesCsv(rows, m_deps.settings.GamePath, now);
+        (void)exports.ExportTimesCsv(m_times.columnTitles(), rows, m_deps.settings.GamePath, now);
     }
 }
 

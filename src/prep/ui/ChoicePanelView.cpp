@@ -157,9 +157,9 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
     QSizePolicy keepPlace = picture->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     picture->setSizePolicy(keepPlace);
-    // In the middle of the column: wholly under a session panel in the online modes, as it is
-    // designed, rather than half covered.
-    side->addWidget(picture, 0, Qt::AlignHCenter);
+    // At the column's left, beside the choice lists: in the online modes the session panels
+    // start right of it while it shows.
+    side->addWidget(picture, 0, Qt::AlignLeft);
     auto showPicture = [this, picture] {
         const QPixmap pixmap(m_c.PicImage.text());
         picture->setPixmap(pixmap);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include <QAbstractTableModel>
 #include <QTableView>
 
@@ -24,14 +22,13 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // A column's title in the interface's language (the display role of a horizontal section);
-    // the exports keep the built-in titles.
+    // A column's title in the interface's language (the display role of a horizontal section),
+    // kept by the table, whose CSV export writes it too.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
 
 private:
     TimesTable& m_table;
-    std::array<QString, kTimesColumnCount> m_titles;
 };
 
 // The times list of the main window: a thin view over the TimesTable. A click on a column title
@@ -50,6 +47,9 @@ signals:
 
 private:
     void connectTable();
+    // Wide enough for the column's title and for its typical value, in the list's fonts.
+    int fittingWidth(int column) const;
+    void fitColumns(int first, int last);
 
     TimesTable& m_table;
     TimesTableItemModel m_model;

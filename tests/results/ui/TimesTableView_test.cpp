@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 
+#include "results/TimesExports.h"
+
 namespace pb {
 namespace {
 
@@ -44,6 +46,21 @@ TEST(TimesTableViewTest, MirrorsTheTableAndSortsOnAColumnClick)
     ASSERT_EQ(popUps.size(), 1u);
     EXPECT_EQ(popUps[0], view.viewport()->mapToGlobal(QPoint(3, 4)));
     EXPECT_TRUE(view.actions().isEmpty());
+}
+
+TEST(TimesTableViewTest, TitlesFromTheLanguageFileAreTheTablesAndTheCsvWritesThem)
+{
+    TimesTable table;
+    TimesTableView view(table);
+    std::vector<int> changed;
+    QObject::connect(view.model(), &QAbstractItemModel::headerDataChanged,
+                     [&](Qt::Orientation, int first, int) { changed.push_back(first); });
+    // The window sets a column's caption through the list's model.
+    ASSERT_TRUE(view.model()->setHeaderData(8, Qt::Horizontal, QStringLiteral("Temps")));
+    EXPECT_EQ(view.model()->headerData(8, Qt::Horizontal).toString(), "Temps");
+    EXPECT_EQ(changed, std::vector<int>{8});
+    EXPECT_TRUE(timesCsv(table.columnTitles(), {})
+                    .startsWith("Name;Car;Mod;Pack;Stage;Weather;Split1;Split2;Temps;%;"));
 }
 
 } // namespace
