@@ -222,6 +222,13 @@ screenshot() { # screenshot FILE [WINDOW]
     import -window "${2:-root}" "$1" 2>/dev/null || true
     [ -s "$1" ] || fail "the screenshot $1 could not be written"
     echo "Screenshot saved to $root/$1"
+    # Where the main window stands on the screen ("WIDTHxHEIGHT+X+Y"), so that it can be cut out of
+    # the screenshot (scripts/retake-pictures.sh does).
+    if [ -n "${main:-}" ]; then
+        xdotool getwindowgeometry --shell "$main" 2>/dev/null |
+            awk -F= '{ v[$1] = $2 } END { printf "%sx%s+%s+%s\n", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"] }' \
+                >"$demo/main-window.geometry" || true
+    fi
 }
 if [ -n "$mode_tabs" ] && ! command -v xdotool >/dev/null; then
     fail "the demo logs in with xdotool, which is not installed (scripts/setup.sh installs it)"
@@ -230,6 +237,7 @@ fi
 # A display of our own, wide enough for the stand-in game's window (640x480) beside the main
 # window, on a white root so that the game's black window shows: Xvfb picks a free number and
 # writes it once it is ready.
+rm -f "$demo/main-window.geometry"
 : >"$demo/xvfb.display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -wr -nolisten tcp 3>"$demo/xvfb.display" >/dev/null 2>&1 &
 pids+=($!)
