@@ -28,6 +28,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+fail() {
+    echo "run.sh: $*" >&2
+    exit 1
+}
+
+# The demo's own choices are checked before anything is built or started, so that a mistyped one
+# fails at once.
+if [ -z "${DISPLAY:-}" ]; then
+    login_mode=${PB_DEMO_LOGIN:-championship}
+    case "$login_mode" in
+        alone) mode_tabs="Tab" ;;
+        public) mode_tabs="Tab Tab" ;;
+        championship) mode_tabs="Tab Tab Tab" ;;
+        0) mode_tabs="" ;;
+        *) fail "PB_DEMO_LOGIN must be championship, public, alone or 0, not \"$login_mode\"" ;;
+    esac
+    if [ -n "${PB_DEMO_RALLY:-}" ] && [ "$login_mode" != championship ]; then
+        fail "PB_DEMO_RALLY=1 needs the championship login, not PB_DEMO_LOGIN=$login_mode"
+    fi
+fi
+
 scripts/setup.sh
 # The program and the stand-ins; the tests are the test command's.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_TESTS=OFF >/dev/null
@@ -157,6 +178,26 @@ EOF
 mv "$tmp" "$settings"
 chmod 600 "$settings"
 
+# The personal records follow the demo's runs: the profile's UseChronoManager and ViewChronoManager
+# (the settings dialog's "Use personal records" and "Show personal records") are switched on at
+# every start, also in settings an earlier run saved with them off. The program's own default
+# leaves them off.
+set_profile_key() { # set_profile_key KEY VALUE
+    local tmp
+    tmp=$(mktemp "$PB_CONFIG_DIR/.settings.XXXXXX")
+    awk -v section="[Demo Driver Settings]" -v key="$1" -v value="$2" '
+        function add() { if (inside && !done) { print key "=" value; done = 1 } }
+        /^\[/ { add(); inside = ($0 == section) }
+        inside && index($0, key "=") == 1 { if (!done) print key "=" value; done = 1; next }
+        { print }
+        END { add(); if (!done) { print section; print key "=" value } }
+    ' "$settings" >"$tmp"
+    mv "$tmp" "$settings"
+    chmod 600 "$settings"
+}
+set_profile_key UseChronoManager 1
+set_profile_key ViewChronoManager 1
+
 # What the stand-in game shows, for a look from outside (docs/standin-game.md).
 export PB_STANDIN_STATE="$demo/game.state"
 export QTWEBENGINE_DISABLE_SANDBOX=1
@@ -176,24 +217,19 @@ fi
 
 # Without a display the demo shows what it promises, or says which promise it could not keep and
 # ends with a failure.
-fail() {
-    echo "run.sh: $*" >&2
-    exit 1
-}
 screenshot() { # screenshot FILE [WINDOW]
     rm -f "$1"
     import -window "${2:-root}" "$1" 2>/dev/null || true
     [ -s "$1" ] || fail "the screenshot $1 could not be written"
     echo "Screenshot saved to $root/$1"
+    # Where the main window stands on the screen ("WIDTHxHEIGHT+X+Y"), so that it can be cut out of
+    # the screenshot (scripts/retake-pictures.sh does).
+    if [ -n "${main:-}" ]; then
+        xdotool getwindowgeometry --shell "$main" 2>/dev/null |
+            awk -F= '{ v[$1] = $2 } END { printf "%sx%s+%s+%s\n", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"] }' \
+                >"$demo/main-window.geometry" || true
+    fi
 }
-login_mode=${PB_DEMO_LOGIN:-championship}
-case "$login_mode" in
-    alone) mode_tabs="Tab" ;;
-    public) mode_tabs="Tab Tab" ;;
-    championship) mode_tabs="Tab Tab Tab" ;;
-    0) mode_tabs="" ;;
-    *) fail "PB_DEMO_LOGIN must be championship, public, alone or 0, not \"$login_mode\"" ;;
-esac
 if [ -n "$mode_tabs" ] && ! command -v xdotool >/dev/null; then
     fail "the demo logs in with xdotool, which is not installed (scripts/setup.sh installs it)"
 fi
@@ -201,6 +237,7 @@ fi
 # A display of our own, wide enough for the stand-in game's window (640x480) beside the main
 # window, on a white root so that the game's black window shows: Xvfb picks a free number and
 # writes it once it is ready.
+rm -f "$demo/main-window.geometry"
 : >"$demo/xvfb.display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -wr -nolisten tcp 3>"$demo/xvfb.display" >/dev/null 2>&1 &
 pids+=($!)
@@ -264,7 +301,6 @@ fi
 # stand-in game drives it, its window moved beside the main window; the rally's results once the
 # game has gone; then the live pane's Results and ok.
 if [ -n "${PB_DEMO_RALLY:-}" ]; then
-    [ "$login_mode" = championship ] || fail "PB_DEMO_RALLY=1 needs the championship login"
     PB_SCREENSHOT_AFTER=${PB_SCREENSHOT_AFTER:-240}
     state="$PB_STANDIN_STATE"
     shown() { grep -qx "$1" "$state" 2>/dev/null; }

@@ -19,6 +19,7 @@
 #include "rally/RallyConfig.h"
 #include "rally/RallyFlow.h"
 #include "rally/RunReports.h"
+#include "results/LivePages.h"
 
 namespace pb {
 namespace {
@@ -208,9 +209,10 @@ Status TransferExitReports::closeSession()
 {
     const ReportRequest form = buildReport(Report::IdleClose, exitValues(m_flow),
                                            {m_flow.config().ServerBaseUrl, m_flow.state().rally.PagePrefix});
-    const Result<QByteArray> answer = m_transfer.get(
-        HttpUrl(m_flow.config().ServerBaseUrl, form.page, form.body), form.timeout, AnswerSize::Page);
-    return answer ? Status::success() : answer.status();
+    if (!m_livePages.OpenLivePage(HttpUrl(m_flow.config().ServerBaseUrl, form.page, form.body))) {
+        return Status::failure(QStringLiteral("The live pane opens no page in play-alone mode."));
+    }
+    return Status::success();
 }
 
 Status TransferExitReports::closeRally()

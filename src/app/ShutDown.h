@@ -13,6 +13,7 @@ class SettingsStore;
 class SingleInstance;
 } // namespace platform
 class HttpTransfer;
+class LivePages;
 class MessageTexts;
 class ProcessRunner;
 class Prompter;
@@ -30,15 +31,16 @@ public:
     virtual void giveUp() = 0;
 };
 
-// The two pages that tell the server the driver left an open rally. Each waits for its answer,
-// at most 5 seconds, so that the program does not end while they are on their way.
+// The two pages that tell the server the driver left an open rally.
 class ExitReports
 {
 public:
     virtual ~ExitReports() = default;
-    // post_close_session.asp: the rally had started.
+    // post_close_session.asp: the rally had started. Opened in the live pane as a live page, so
+    // that the server takes it as the client's; the close that follows gives it time to go out.
     virtual Status closeSession() = 0;
-    // post_close.asp, the exit's form.
+    // post_close.asp, the exit's form, waited for at most 5 seconds, so that the program does not
+    // end while it is on its way.
     virtual Status closeRally() = 0;
 };
 
@@ -148,18 +150,21 @@ private:
     RallyFlow& m_flow;
 };
 
-// The exit's pages on the main window's transfer, each waited for up to 5 seconds. The close of
-// the rally's session goes as the GET the live pane would open, so that it is waited for too.
+// The exit's pages: the session's close in the live pane, the rally's close on the main window's
+// transfer.
 class TransferExitReports final : public ExitReports
 {
 public:
-    TransferExitReports(RallyFlow& flow, HttpTransfer& transfer) : m_flow(flow), m_transfer(transfer) {}
+    TransferExitReports(RallyFlow& flow, HttpTransfer& transfer, LivePages& livePages)
+        : m_flow(flow), m_transfer(transfer), m_livePages(livePages)
+    {}
     Status closeSession() override;
     Status closeRally() override;
 
 private:
     RallyFlow& m_flow;
     HttpTransfer& m_transfer;
+    LivePages& m_livePages;
 };
 
 // Ends this process; a restart starts its own executable by an argument list.

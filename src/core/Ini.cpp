@@ -11,7 +11,6 @@
 
 #include "core/GamePath.h"
 #include "core/IniDocument.h"
-#include "core/Prompter.h"
 
 namespace pb {
 namespace {
@@ -102,7 +101,7 @@ std::vector<QString> ReadIniKeys(const QString& iniPath, const QString& section)
 }
 
 Status WriteIniString(const QString& iniPath, const QString& section, const QString& key,
-                      const QString& value, Prompter* prompter)
+                      const QString& value)
 {
     const QString path = resolvePath(iniPath);
     const QFileInfo info(path);
@@ -117,12 +116,9 @@ Status WriteIniString(const QString& iniPath, const QString& section, const QStr
     }
 
     if (key.size() > kIniMaxWriteLength || value.size() > kIniMaxWriteLength) {
-        const QString message =
-            QStringLiteral("Can't write more than %1 characters for key or value.").arg(kIniMaxWriteLength);
-        if (prompter != nullptr) {
-            prompter->tell(message);
-        }
-        return Status::failure(message);
+        return Status::failure(
+            kIniTooLongCode,
+            QStringLiteral("Can't write more than %1 characters for key or value.").arg(kIniMaxWriteLength));
     }
     if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) {
         return Status::failure(QStringLiteral("Can't write a line break into %1.").arg(iniPath));

@@ -8,8 +8,6 @@
 
 namespace pb {
 
-class Prompter;
-
 // INI files under the Windows profile-string rules (see IniDocument): section and key names
 // compare without regard to case, the first of duplicate sections or keys wins, blanks around keys
 // and values are stripped on reading and one pair of enclosing quotes is dropped from a value,
@@ -21,6 +19,9 @@ class Prompter;
 // The largest key or value that WriteIniString accepts, and what ReadIniString returns at most.
 inline constexpr int kIniMaxWriteLength = 255;
 inline constexpr int kIniMaxReadLength = 254;
+// The code of a write refused for a key or value longer than kIniMaxWriteLength; its message is
+// the one the driver is shown.
+inline constexpr int kIniTooLongCode = 2;
 
 // The value of the key, cut to its first 254 characters; empty when the file, the section or the
 // key is missing. Reading many keys of one file parses it once: the parsed file is kept while its
@@ -33,13 +34,14 @@ std::vector<QString> ReadIniKeys(const QString& iniPath, const QString& section)
 
 // Writes the value as given, adding the section or the key where missing. Never creates the file:
 // a missing file is a failure. A read-only file loses its read-only mark first (the owner's write
-// permission is set). A key or a value of 256 characters or more is refused: the message "Can't
-// write more than 255 characters for key or value." is shown through the prompter (when one is
-// given) and the write fails. A section, key or value holding a line break is refused, since it
-// would add lines of its own; so is a section name holding "]" or a key holding "=", which would
-// read back as a shorter name. The file is replaced as a whole through a temporary file, so a crash
-// while writing leaves the old file in place; an unchanged value leaves the file untouched.
+// permission is set). A key or a value of 256 characters or more is refused with kIniTooLongCode
+// and the message "Can't write more than 255 characters for key or value.", which the caller shows
+// where the value came from the driver or from outside. A section, key or value holding a line
+// break is refused, since it would add lines of its own; so is a section name holding "]" or a key
+// holding "=", which would read back as a shorter name. The file is replaced as a whole through a
+// temporary file, so a crash while writing leaves the old file in place; an unchanged value leaves
+// the file untouched.
 Status WriteIniString(const QString& iniPath, const QString& section, const QString& key,
-                      const QString& value, Prompter* prompter = nullptr);
+                      const QString& value);
 
 } // namespace pb

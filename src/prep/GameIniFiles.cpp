@@ -7,6 +7,7 @@
 
 #include "core/GamePath.h"
 #include "core/Ini.h"
+#include "core/Prompter.h"
 #include "core/Waiter.h"
 #include "platform/SettingsStore.h"
 #include "prep/ArchivePasswords.h"
@@ -75,23 +76,27 @@ void BeepThrice(const Beep& beep, Waiter& waiter)
 }
 
 bool WriteIniKeyRetry(const QString& iniPath, const QString& section, const QString& key,
-                      const QString& value, Waiter& waiter, const Beep& beep)
+                      const QString& value, const IniWriteServices& services)
 {
     if (refusedOutright(section, key, value)) {
-        return WriteIniString(iniPath, section, key, value).ok();
+        const Status written = WriteIniString(iniPath, section, key, value);
+        if (written.code() == kIniTooLongCode) {
+            services.prompter.tell(written.message());
+        }
+        return written.ok();
     }
     for (int attempt = 0; attempt < kIniTries; ++attempt) {
         if (WriteIniString(iniPath, section, key, value).ok()) {
             return true;
         }
-        waiter.processEvents();
+        services.waiter.processEvents();
     }
-    BeepThrice(beep, waiter);
+    BeepThrice(services.beep, services.waiter);
     return false;
 }
 
 GraphicsSet ApplyGraphicsSettings(const QString& gamePath, platform::SettingsStore& store,
-                                  const GraphicsChoice& choice, Waiter& waiter, const Beep& beep)
+                                  const GraphicsChoice& choice, const IniWriteServices& services)
 {
     if (choice.ManageGameIni == 0) {
         return {};
@@ -110,19 +115,19 @@ GraphicsSet ApplyGraphicsSettings(const QString& gamePath, platform::SettingsSto
         {"XRes", chosen("XRes", file.XRes)},
         {"YRes", chosen("YRes", file.YRes)},
     }};
-    waiter.processEvents();
+    services.waiter.processEvents();
     const std::array<QString, 4> current = {file.ParticleQuality, file.RenderQuality, file.XRes, file.YRes};
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const auto& [key, value] = writes[i];
         if (!value.isEmpty() && value != current[i]) {
-            WriteIniKeyRetry(ini, kSettingsSection, QLatin1String(key), value, waiter, beep);
+            WriteIniKeyRetry(ini, kSettingsSection, QLatin1String(key), value, services);
         }
     }
     return file;
 }
 
 CameraFov ApplyCameraFov(const QString& gamePath, platform::SettingsStore& store, const QString& profileName,
-                         const PackCarSlot* car, const QString& packName, Waiter& waiter, const Beep& beep)
+                         const PackCarSlot* car, const QString& packName, const IniWriteServices& services)
 {
     if (car == nullptr) {
         return {};
@@ -144,10 +149,10 @@ CameraFov ApplyCameraFov(const QString& gamePath, platform::SettingsStore& store
             storedValue(store, section, label + QLatin1Char(' ') + QLatin1String(camera.name))
                 .value_or(original.*camera.field);
     }
-    waiter.processEvents();
+    services.waiter.processEvents();
     for (const CameraSection& camera : kCameras) {
         if (chosen.*camera.field != original.*camera.field) {
-            WriteIniKeyRetry(file, QLatin1String(camera.name), fov, chosen.*camera.field, waiter, beep);
+            WriteIniKeyRetry(file, QLatin1String(camera.name), fov, chosen.*camera.field, services);
         }
     }
     return original;

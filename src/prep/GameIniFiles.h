@@ -10,18 +10,30 @@ namespace platform {
 class SettingsStore;
 }
 struct PackCarSlot;
+class Prompter;
 class Waiter;
 
 // Sounds the system's warning beep once.
 using Beep = std::function<void()>;
 
+// What the preparation's writes into the game's INI files work with.
+struct IniWriteServices
+{
+    Waiter& waiter;
+    // Tells the driver of a value too long to be written (the graphics and the cameras come from
+    // the driver's dialogs or the settings store, so their length is not ours to know).
+    Prompter& prompter;
+    Beep beep;
+};
+
 // Writes the key into the INI file, trying up to 11 times with pending events run between the
 // tries; after the eleventh failure it beeps three times and gives up (the preparation goes on).
 // The file is named by the call, so an event handler that runs between two tries cannot redirect
-// the write. A value the INI writer refuses outright (too long, a line break) is tried once.
+// the write. A value the INI writer refuses outright is tried once: a key or value of 256
+// characters or more is not written and the driver is told so; a line break is refused silently.
 // Returns whether the value was written.
 bool WriteIniKeyRetry(const QString& iniPath, const QString& section, const QString& key,
-                      const QString& value, Waiter& waiter, const Beep& beep);
+                      const QString& value, const IniWriteServices& services);
 
 // Beep, 100 ms, beep, 100 ms, beep.
 void BeepThrice(const Beep& beep, Waiter& waiter);
@@ -54,7 +66,7 @@ struct GraphicsChoice
 // the file's value. Returns the file's values as read before writing; nothing is read or written
 // while ManageGameIni is 0.
 GraphicsSet ApplyGraphicsSettings(const QString& gamePath, platform::SettingsStore& store,
-                                  const GraphicsChoice& choice, Waiter& waiter, const Beep& beep);
+                                  const GraphicsChoice& choice, const IniWriteServices& services);
 
 // The field of view of the five cameras of a car, in the order backseat, bonnet, bonnet2,
 // external, internal (the camera file's sections Cam_backseat ...).
@@ -75,7 +87,7 @@ struct CameraFov
 // one. The camera file is always below the game's Cars folder. Returns the file's values as read
 // before writing; a missing camera file reads as empty values, no car row writes nothing.
 CameraFov ApplyCameraFov(const QString& gamePath, platform::SettingsStore& store, const QString& profileName,
-                         const PackCarSlot* car, const QString& packName, Waiter& waiter, const Beep& beep);
+                         const PackCarSlot* car, const QString& packName, const IniWriteServices& services);
 
 // Waits, at most 10 seconds, until a freshly unpacked file exists with the same length at two
 // looks in a row, pausing between the looks; a file first seen empty ends the wait at once.

@@ -77,6 +77,11 @@ void StagePreparation::progress(int percent)
     SetProgress(m_choice.controls, percent);
 }
 
+IniWriteServices StagePreparation::iniWrites() const
+{
+    return {.waiter = m_services.waiter, .prompter = m_services.prompter, .beep = m_services.beep};
+}
+
 void StagePreparation::events()
 {
     m_services.waiter.processEvents();
@@ -163,7 +168,7 @@ Status StagePreparation::PrepareStageFiles()
                                 {settings.ProfileName, settings.ManageGameIni, settings.NightIni,
                                  settings.BtbIni, m_choice.state.NightSelected == 1,
                                  stage.BtbPack > 0 || m_host.btbStart()},
-                                m_services.waiter, m_services.beep);
+                                iniWrites());
     progress(70);
     if (Status written = writeMapEntry(stage.TrackFolder,
                                        stage.TrackFolder.isEmpty() ? trackNumber.value_or(0) : stage.TrackId);
@@ -214,8 +219,7 @@ Status StagePreparation::PrepareStageFiles()
     }
 
     (void)ApplyCameraFov(m_gamePath, m_services.store, settings.ProfileName,
-                         m_choice.cars.row(c.cmbCar.currentIndex()), m_choice.state.PackName,
-                         m_services.waiter, m_services.beep);
+                         m_choice.cars.row(c.cmbCar.currentIndex()), m_choice.state.PackName, iniWrites());
     progress(99);
     progress(100);
     events();
@@ -301,9 +305,9 @@ Status StagePreparation::writeWindowMode()
         const bool windowed =
             commandLine == QLatin1String("/window") || commandLine == QLatin1String("/test");
         WriteIniKeyRetry(ini, section, key, windowed ? QStringLiteral(" false") : QStringLiteral(" true"),
-                         m_services.waiter, m_services.beep);
+                         iniWrites());
     } else if (m_state.GameWasWindowed) {
-        WriteIniKeyRetry(ini, section, key, QStringLiteral(" false"), m_services.waiter, m_services.beep);
+        WriteIniKeyRetry(ini, section, key, QStringLiteral(" false"), iniWrites());
     }
     return Status::success();
 }
@@ -316,7 +320,7 @@ Status StagePreparation::writeMapEntry(const QString& trackFolder, int trackId)
     }
     const QString folder = trackFolder.isEmpty() ? QStringLiteral("track-%1").arg(trackId) : trackFolder;
     WriteIniKeyRetry(tracks, QStringLiteral("Map%1").arg(trackId), QStringLiteral("TrackName"),
-                     QStringLiteral(" \"Maps\\%1\"").arg(folder), m_services.waiter, m_services.beep);
+                     QStringLiteral(" \"Maps\\%1\"").arg(folder), iniWrites());
     return Status::success();
 }
 

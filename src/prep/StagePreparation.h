@@ -15,6 +15,7 @@ class SettingsStore;
 }
 class BtbInstaller;
 struct CarTable;
+struct IniWriteServices;
 struct ChoicePanelControls;
 struct ChoiceState;
 class PackageArchives;
@@ -96,6 +97,7 @@ public:
 
 private:
     void progress(int percent);
+    IniWriteServices iniWrites() const;
     void events();
     void waitSeconds(double seconds);
     QDateTime now() const;

@@ -44,7 +44,8 @@ void EventInstallation::takeRow(const ChosenEvent& chosen)
     m_rally.Session.ClearStageResults();
 }
 
-InstallOutcome EventInstallation::Installation(const ChosenEvent& chosen)
+InstallOutcome EventInstallation::Installation(const ChosenEvent& chosen,
+                                               const std::function<void()>& registering)
 {
     const QString confirm =
         text("M27", "CAUTION : READ THIS MESSAGE\r\nIf you accept you are obliged to participate !\r\n"
@@ -60,6 +61,9 @@ InstallOutcome EventInstallation::Installation(const ChosenEvent& chosen)
     m_rally.SentCarChoice = 0;
     if (!askCarClass()) {
         return fail(EventKind::Official);
+    }
+    if (registering) {
+        registering();
     }
     m_rally.SentCarChoice = m_rally.CarChoice;
 

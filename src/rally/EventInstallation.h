@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "rally/SessionLists.h"
@@ -50,8 +52,10 @@ class EventInstallation
 public:
     EventInstallation(InstalledRally& rally, InstallationDeps deps);
 
-    // An official rally: the commitment is confirmed first; Cancel changes nothing.
-    InstallOutcome Installation(const ChosenEvent& chosen);
+    // An official rally: the commitment is confirmed first; Cancel changes nothing. `registering`
+    // runs once the commitment and the car class are settled, as the registration goes out (the
+    // list window shows its loading label from then on, not under the questions).
+    InstallOutcome Installation(const ChosenEvent& chosen, const std::function<void()>& registering);
     // A public session whose password the list window has checked.
     InstallOutcome PublicInstallation(const ChosenEvent& chosen);
 

@@ -120,9 +120,10 @@ void EventListModel::enter(int index, const QString& typedPassword)
         return;
     }
     if (m_kind == EventKind::Official) {
-        m_view.loadingShown = true;
-        emit changed();
-        (void)m_d.installation.Installation(*chosen);
+        (void)m_d.installation.Installation(*chosen, [this] {
+            m_view.loadingShown = true;
+            emit changed();
+        });
         finish();
         return;
     }

@@ -60,6 +60,9 @@ public:
     void pickCarClass(CarClassChoice& choice) override
     {
         shown.push_back(choice);
+        if (whileShown) {
+            whileShown();
+        }
         for (const int number : clicks) {
             choice.click(number);
         }
@@ -70,6 +73,7 @@ public:
 
     std::vector<int> clicks;
     bool pressContinue = true;
+    std::function<void()> whileShown; // runs while the dialog is open
     std::vector<CarClassChoice> shown;
 };
 

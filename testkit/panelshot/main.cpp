@@ -2,18 +2,21 @@
 //   panel-screenshot <out.png> [game-folder]
 // Without a game folder it writes a small one of its own (pack configuration and one car picture);
 // with one (the stand-in game folder after start-up has unpacked its pack configuration) it shows
-// that folder's packs and cars.
+// that folder's packs and cars, captioned from its English language file as the main window is.
 
 #include <cstdio>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include "app/MainCaptions.h"
 #include "core/Waiter.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeRecordsPanel.h"
@@ -125,6 +128,17 @@ int main(int argc, char** argv)
     view.connectPanel(panel, pb::clockFraction());
     panel.FillChoiceCombos();
     panel.LoadOld();
+    if (const auto captions = pb::interfaceCaptions(gamePath, QStringLiteral("EN"))) {
+        for (const pb::ControlCaption& caption : *captions) {
+            for (QWidget* control : view.findChildren<QWidget*>(caption.control)) {
+                if (auto* label = qobject_cast<QLabel*>(control)) {
+                    label->setText(caption.text);
+                } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    button->setText(caption.text);
+                }
+            }
+        }
+    }
     view.setWindowTitle(QStringLiteral("Choice panel"));
     view.show();
     app.processEvents();

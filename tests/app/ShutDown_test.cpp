@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Messages.h"
+#include "fakes/FakeLiveBrowser.h"
 #include "fakes/FakeProcessRunner.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeSettingsStore.h"
@@ -212,17 +213,17 @@ TEST(ShutDownTest, AnEmptyComputerNameDeletesNoDump)
     EXPECT_TRUE(rig.game.exists("other.dmp"));
 }
 
-TEST(ShutDownTest, TheExitPagesOfTheOpenRallyGoOutAndAreWaitedFor)
+TEST(ShutDownTest, TheSessionCloseOpensInTheLivePaneAndTheRallyCloseIsWaitedFor)
 {
     struct Case
     {
         const char* what;
         int stage;
-        std::vector<QString> pages;
+        bool sessionClosed;
     };
     const Case cases[] = {
-        {"stage 1 next: only the close POST", 1, {"post_close.asp"}},
-        {"after the first stage", 2, {"post_close_session.asp", "post_close.asp"}},
+        {"stage 1 next: only the close POST", 1, false},
+        {"after the first stage", 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,28 +232,31 @@ TEST(ShutDownTest, TheExitPagesOfTheOpenRallyGoOutAndAreWaitedFor)
         r.flow.mutableState().rally.CurrentStage = c.stage;
         ShutDownRig rig;
         FlowShutDownRally rally(r.flow);
-        TransferExitReports reports(r.flow, r.server);
+        testkit::FakeLiveBrowser browser;
+        LivePages livePages(browser, [] { return LiveConnection{.connectionMode = 1}; });
+        TransferExitReports reports(r.flow, r.server, livePages);
         ShutDown shutDown({rig.prompter, rig.messages, rig.waiter, rally, reports, rig.steps, rig.store,
                            rig.steps, rig.steps},
                           rig.setup);
         EXPECT_TRUE(shutDown.QuitProgram(false));
         EXPECT_FALSE(r.flow.state().rally.RallyInProgress);
-        std::vector<QString> pages;
-        for (const QString& page : r.pages()) {
-            pages.push_back(page.mid(QStringLiteral("public_").size()));
-        }
-        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(r.pages(), std::vector<QString>{"public_post_close.asp"});
         const auto& sent = r.server.requests();
         EXPECT_EQ(sent.back().method, "POST");
         EXPECT_EQ(rig::keysOf(sent.back()),
                   (QStringList{"pseudo=driver", "rallye=Spring_Rally", "numero=4711"}));
         EXPECT_EQ(sent.back().timeout, std::chrono::seconds(5));
-        if (sent.size() == 2) {
-            EXPECT_EQ(sent[0].method, "GET");
-            EXPECT_EQ(sent[0].url,
-                      "http://server.test/public_post_close_session.asp?rallye=Spring_Rally&pseudo=driver"
-                      "&numero=4711");
-            EXPECT_EQ(sent[0].timeout, std::chrono::seconds(5));
+        // The session's close is a live page: opened in the live pane with the client header.
+        ASSERT_EQ(browser.navigations().size(), c.sessionClosed ? 1u : 0u);
+        if (c.sessionClosed) {
+            const LiveNavigation& how = browser.navigations()[0].how;
+            EXPECT_EQ(browser.lastUrl(),
+                      "http://server.test/public_post_close_session.asp?rallye=Spring_Rally"
+                      "&pseudo=driver&numero=4711");
+            EXPECT_EQ(how.extraHeaders, "TarvoLive: Active\r\n");
+            EXPECT_EQ(how.targetFrame, "_top");
+            EXPECT_TRUE(how.noHistory);
+            EXPECT_TRUE(how.noCache);
         }
     }
 }

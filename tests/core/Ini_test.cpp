@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 
 #include "core/Ini.h"
 #include "core/IniDocument.h"
-#include "fakes/FakePrompter.h"
 
 using namespace pb;
 
@@ -165,30 +166,25 @@ TEST(WriteIniString, NeverCreatesAFile)
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
-TEST(WriteIniString, RefusesMoreThan255CharactersWithAMessage)
+TEST(WriteIniString, RefusesMoreThan255CharactersWithItsMessage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("w.ini");
     const QByteArray before = "[S]\r\nk=old\r\n";
     writeBytes(path, before);
-    testkit::FakePrompter prompter;
 
-    EXPECT_TRUE(WriteIniString(path, "S", "k", alphabet(255), &prompter).ok());
+    EXPECT_TRUE(WriteIniString(path, "S", "k", alphabet(255)).ok());
     EXPECT_EQ(ReadIniString(path, "S", "k"), alphabet(254)); // the reader's own cut
-    EXPECT_TRUE(prompter.prompts().empty());
 
     writeBytes(path, before);
-    EXPECT_FALSE(WriteIniString(path, "S", "k", alphabet(256), &prompter).ok());
-    EXPECT_FALSE(WriteIniString(path, "S", alphabet(256), "v", &prompter).ok());
-    EXPECT_TRUE(WriteIniString(path, alphabet(300), "k", "v", &prompter).ok()); // sections have no limit
-    EXPECT_EQ(ReadIniString(path, "S", "k"), "old");
-    ASSERT_EQ(prompter.prompts().size(), 2u);
-    for (const auto& prompt : prompter.prompts()) {
-        EXPECT_EQ(prompt.text, "Can't write more than 255 characters for key or value.");
-        EXPECT_EQ(prompt.title, "");
-        EXPECT_EQ(prompt.buttons, PromptButtons::Ok);
-        EXPECT_EQ(prompt.icon, PromptIcon::None);
+    for (const auto& [key, value] :
+         {std::pair{QString("k"), alphabet(256)}, std::pair{alphabet(256), QString("v")}}) {
+        const Status refused = WriteIniString(path, "S", key, value);
+        EXPECT_EQ(refused.code(), kIniTooLongCode);
+        EXPECT_EQ(refused.message(), "Can't write more than 255 characters for key or value.");
     }
+    EXPECT_TRUE(WriteIniString(path, alphabet(300), "k", "v").ok()); // sections have no limit
+    EXPECT_EQ(ReadIniString(path, "S", "k"), "old");
 }
 
 // A write that could not be read back as written is refused, not reported as done: a line break

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Prompter.h"
 #include "e2e/support/MainWindowRallySteps.h"
 
 namespace {
@@ -115,6 +116,42 @@ TEST_F(MainWindowRallyRuns, AStartWindowThatPassesWithoutGoBooksAMissedStart)
                       {{"post_another.asp", "POST", Report::MissedStageStart},
                        {"post_retry.asp", "POST", Report::MissedStartRetry}},
                       closeRequests()}));
+}
+
+// Leaving the program with the rally open after its first stage: the session's close is a live page
+// that reaches the server with the client header, then the exit's close is posted.
+TEST_F(MainWindowRallyRuns, LeavingTheProgramAfterTheFirstStageClosesTheSessionAsALivePage)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        enter(rallyScenario("Leave_Rally", "{clock+1800}"), QString::fromUtf8(e2e::kDrivenStageScenario)));
+    ASSERT_NO_FATAL_FAILURE(play(1));
+    ASSERT_NO_FATAL_FAILURE(waitForGo(2));
+    ASSERT_TRUE(spinUntil([&] { return flow().reports().isIdle(); }, 10000));
+
+    testkit::FakeBrowserPane* liveBrowser = rig.liveBrowser();
+    ASSERT_NE(liveBrowser, nullptr);
+    const std::size_t shown = liveBrowser->navigations().size();
+    const std::size_t sent = rig.server.requests().size();
+    rig.prompter.clear();
+    rig.prompter.answerNext(PromptAnswer::Yes);
+    window().menus().action(QStringLiteral("Exit_End"))->trigger();
+    ASSERT_FALSE(rig.prompter.prompts().empty());
+    EXPECT_TRUE(rig.prompter.prompts()[0].text.startsWith("Do you want to really stop the rally"));
+    EXPECT_FALSE(flow().state().rally.RallyInProgress);
+
+    e2e::MainWindowRig::fetchPages(*liveBrowser, shown);
+    const std::vector<::standin::LoggedRequest> log = rig.server.requests();
+    std::vector<std::string> pages;
+    for (std::size_t i = sent; i < log.size(); ++i) {
+        pages.push_back(log[i].method + " " + log[i].page);
+        if (log[i].page == "post_close_session.asp") {
+            EXPECT_EQ(log[i].target, "/post_close_session.asp?rallye=Leave_Rally&pseudo=driver&numero=4711");
+            EXPECT_EQ(log[i].header("TarvoLive"), std::optional<std::string>("Active"));
+        }
+    }
+    // The close is posted while the program leaves; the page opened in the pane is asked for here.
+    EXPECT_EQ(pages, (std::vector<std::string>{"POST post_close.asp", "GET post_close_session.asp"}));
+    EXPECT_EQ(rig.server.mismatches(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fakes/FakePrompter.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeWaiter.h"
 #include "prep/GameIniFiles.h"
@@ -31,14 +32,15 @@ struct IniRig
         settings.set("Pitboard2010", section, key, value);
     }
 
-    Beep beeper()
+    IniWriteServices writes()
     {
-        return [this] { ++beeps; };
+        return {.waiter = waiter, .prompter = prompter, .beep = [this] { ++beeps; }};
     }
 
     ScratchGame game;
     testkit::FakeSettingsStore settings;
     testkit::FakeWaiter waiter;
+    testkit::FakePrompter prompter;
     int beeps = 0;
 };
 
@@ -47,22 +49,69 @@ struct IniRig
 TEST(GameIniFiles, RetriedWriteGivesUpWithThreeBeepsAndRefusalsAreTriedOnce)
 {
     IniRig rig;
-    EXPECT_TRUE(WriteIniKeyRetry(rig.game.file("RichardBurnsRally.ini"), "Settings", "XRes", "800",
-                                 rig.waiter, rig.beeper()));
+    EXPECT_TRUE(
+        WriteIniKeyRetry(rig.game.file("RichardBurnsRally.ini"), "Settings", "XRes", "800", rig.writes()));
     EXPECT_TRUE(rig.game.read("RichardBurnsRally.ini").contains("XRes=800\r\n"));
     EXPECT_EQ(rig.beeps, 0);
 
     // The INI writer never creates a file: every try fails, then three beeps 100 ms apart.
-    EXPECT_FALSE(
-        WriteIniKeyRetry(rig.game.file("Missing.ini"), "Settings", "XRes", "800", rig.waiter, rig.beeper()));
+    EXPECT_FALSE(WriteIniKeyRetry(rig.game.file("Missing.ini"), "Settings", "XRes", "800", rig.writes()));
     EXPECT_EQ(rig.beeps, 3);
     EXPECT_EQ(rig.waiter.sleeps(), (std::vector<std::int64_t>{100, 100}));
     EXPECT_GE(rig.waiter.eventRuns(), 11);
 
     // A value the writer refuses outright is not tried again and not beeped over.
-    EXPECT_FALSE(WriteIniKeyRetry(rig.game.file("RichardBurnsRally.ini"), "Settings", "XRes",
-                                  QString(300, 'x'), rig.waiter, rig.beeper()));
+    EXPECT_FALSE(WriteIniKeyRetry(rig.game.file("RichardBurnsRally.ini"), "Settings", "XRes", "8\r\n00",
+                                  rig.writes()));
     EXPECT_EQ(rig.beeps, 3);
+    EXPECT_TRUE(rig.prompter.prompts().empty());
+}
+
+// The graphics and cameras come from the driver's dialogs (or the settings store): a value the INI
+// writer refuses for its length is told once, not retried and not written.
+TEST(GameIniFiles, AValueTooLongToWriteIsToldAndLeavesTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        int length;
+        bool camera; // the value is a camera's field of view, else the width of the graphics
+    };
+    const Case cases[] = {
+        {"graphics of 255", 255, false},
+        {"graphics of 256", 256, false},
+        {"camera of 255", 255, true},
+        {"camera of 256", 256, true},
+    };
+    PackCarSlot car{"Alder R4 WRC", "Alder", "\\Alder\\cameras.ini", {}, {}, {}, {}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniRig rig;
+        const QString value(c.length, '1');
+        const char* file = c.camera ? "Cars/Alder/cameras.ini" : "RichardBurnsRally.ini";
+        const QByteArray before = rig.game.read(file);
+        if (c.camera) {
+            rig.store("Bob FOV_NEW", "Alder R4 WRC (WRC2008) Cam_bonnet", qPrintable(value));
+            (void)ApplyCameraFov(rig.game.path(), rig.settings, "Bob", &car, "WRC2008", rig.writes());
+        } else {
+            rig.store("Bob INI", "XRes", qPrintable(value));
+            (void)ApplyGraphicsSettings(rig.game.path(), rig.settings, {"Bob", 1, 0, 0, false, false},
+                                        rig.writes());
+        }
+        const bool written = c.length <= 255;
+        EXPECT_EQ(rig.game.read(file).contains(value.toLatin1()), written);
+        if (written) {
+            EXPECT_TRUE(rig.prompter.prompts().empty());
+        } else {
+            EXPECT_EQ(rig.game.read(file), before);
+            ASSERT_EQ(rig.prompter.prompts().size(), 1u);
+            EXPECT_EQ(rig.prompter.prompts()[0].text,
+                      "Can't write more than 255 characters for key or value.");
+            EXPECT_EQ(rig.prompter.prompts()[0].buttons, PromptButtons::Ok);
+            EXPECT_EQ(rig.prompter.prompts()[0].icon, PromptIcon::None);
+        }
+        EXPECT_EQ(rig.beeps, 0);
+    }
 }
 
 TEST(GameIniFiles, GraphicsSetFollowsNightAndBtbRules)
@@ -87,8 +136,7 @@ TEST(GameIniFiles, GraphicsSetFollowsNightAndBtbRules)
         rig.store("Bob INI", "XRes", "1280");
         rig.store("Bob INI", "XRes2", "640");
         rig.store("Bob INI", "RenderQuality2", "");
-        const GraphicsSet read =
-            ApplyGraphicsSettings(rig.game.path(), rig.settings, c.choice, rig.waiter, {});
+        const GraphicsSet read = ApplyGraphicsSettings(rig.game.path(), rig.settings, c.choice, rig.writes());
         const QByteArray file = rig.game.read("RichardBurnsRally.ini");
         EXPECT_TRUE(file.contains("XRes=" + QByteArray(c.xres) + "\r\n")) << file.toStdString();
         // Keys not stored take the file's value, an empty stored value writes nothing.
@@ -104,13 +152,13 @@ TEST(GameIniFiles, CameraValuesGoInWhereTheyDifferAndStayBelowCars)
     IniRig rig;
     PackCarSlot car{"Alder R4 WRC   ", "Alder", "\\Alder\\cameras.ini", {}, {}, {}, {}};
     // No stored value: the file stays as it was, its values come back.
-    CameraFov read = ApplyCameraFov(rig.game.path(), rig.settings, "Bob", &car, "WRC2008", rig.waiter, {});
+    CameraFov read = ApplyCameraFov(rig.game.path(), rig.settings, "Bob", &car, "WRC2008", rig.writes());
     EXPECT_EQ(read, (CameraFov{"70", "75", "76", "80", "65"}));
     EXPECT_EQ(rig.game.read("Cars/Alder/cameras.ini"), kCameras);
 
     rig.store("Bob FOV_NEW", "Alder R4 WRC (WRC2008) Cam_bonnet2", "90");
     rig.store("Bob FOV_NEW", "Alder R4 WRC (WRC2008) Cam_external", "80");
-    read = ApplyCameraFov(rig.game.path(), rig.settings, "Bob", &car, "WRC2008", rig.waiter, {});
+    read = ApplyCameraFov(rig.game.path(), rig.settings, "Bob", &car, "WRC2008", rig.writes());
     EXPECT_EQ(read.bonnet2, "76");
     EXPECT_EQ(rig.game.read("Cars/Alder/cameras.ini"), QByteArray(kCameras).replace("FOV=76", "FOV=90"));
 
@@ -120,7 +168,7 @@ TEST(GameIniFiles, CameraValuesGoInWhereTheyDifferAndStayBelowCars)
     EXPECT_EQ(cameraFilePath(rig.game.path(), "\\..\\RichardBurnsRally.ini"), QString());
     EXPECT_EQ(cameraFilePath(rig.game.path(), "\\\\server\\x.ini"), QString());
     car.CameraFile = "\\..\\Cars\\Alder\\cameras.ini";
-    EXPECT_EQ(ApplyCameraFov(rig.game.path(), rig.settings, "Bob", &car, "WRC2008", rig.waiter, {}),
+    EXPECT_EQ(ApplyCameraFov(rig.game.path(), rig.settings, "Bob", &car, "WRC2008", rig.writes()),
               CameraFov{});
     EXPECT_EQ(rig.game.read("Cars/Alder/cameras.ini"), QByteArray(kCameras).replace("FOV=76", "FOV=90"));
 }

@@ -286,6 +286,24 @@ TEST(StagePreparation, WindowModeFollowsTheCommandLineInARallyAndMissingFilesSto
     }
 }
 
+// The graphics come from the driver's dialog: one too long for the game's file is told at the
+// start, which goes on without it.
+TEST(StagePreparation, AGraphicsValueTooLongForTheGameFileIsTold)
+{
+    PrepRig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.choose(kWrc, 0, kGravel, kFinland, kSikakamaII);
+    rig.window.values.ManageGameIni = 1;
+    const QString before = ReadIniString(rig.file("RichardBurnsRally.ini"), "Settings", "XRes");
+    rig.store.set("Pitboard2010", "Demo Driver INI", "XRes", std::string(256, '1'));
+    rig.store.set("Pitboard2010", "Demo Driver INI", "YRes", std::string(255, '2'));
+    ASSERT_TRUE(rig.prepare().ok());
+    ASSERT_EQ(rig.prompter.prompts().size(), 1u);
+    EXPECT_EQ(rig.prompter.prompts()[0].text, "Can't write more than 255 characters for key or value.");
+    EXPECT_EQ(ReadIniString(rig.file("RichardBurnsRally.ini"), "Settings", "XRes"), before);
+    EXPECT_EQ(ReadIniString(rig.file("RichardBurnsRally.ini"), "Settings", "YRes"), QString(254, '2'));
+}
+
 TEST(StagePreparation, BtbStageInstallsAndAFailedOneLeavesTheStoreUntouched)
 {
     {

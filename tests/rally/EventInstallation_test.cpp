@@ -129,6 +129,30 @@ TEST(EventInstallationTest, AnOfficialRallyIsListedChosenWithItsClassAndInstalle
     EXPECT_EQ(rig.window.calls, (QStringList{"leave button official", "entry official 1"}));
 }
 
+// The list window's loading label is not shown under the commitment's question or the class
+// dialog: only once the registration goes out.
+TEST(EventInstallationTest, LoadingShowsOnlyOnceTheCommitmentAndTheClassAreSettled)
+{
+    InstallRig rig;
+    rig.server.answer("test_car_choice.asp", "1");
+    rig.server.answer("installation.asp", answer(QString("head|") + kStage1 + "|" + kStage2));
+    EventListModel& list = rig.list(EventKind::Official);
+    std::vector<std::string> shown;
+    const auto note = [&](const std::string& when) {
+        shown.push_back(when + (list.view().loadingShown ? " loading" : " -"));
+    };
+    rig.prompter.whileAsking([&] { note("commitment"); });
+    rig.picker.whileShown = [&] { note("class"); };
+    rig.server.duringRequest([&](const testkit::FakeHttpTransfer::Request& request) {
+        if (request.page() == "installation.asp") {
+            note("registration");
+        }
+    });
+    list.enter(0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"commitment -", "class -", "registration loading"}));
+    EXPECT_TRUE(rig.rally.RallyInProgress);
+}
+
 TEST(EventInstallationTest, RefusedAndFailedInstallationsLeaveTheRallyClosed)
 {
     const QString row1 = kStage1;

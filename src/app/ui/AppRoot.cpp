@@ -402,7 +402,7 @@ void AppRoot::quitProgram(bool restart)
     RallyFlow& flow = m.rally->flow();
     const MessageTexts texts(settings.GamePath, settings.Language);
     FlowShutDownRally rally(flow);
-    TransferExitReports reports(flow, m_mainTransfer);
+    TransferExitReports reports(flow, m_mainTransfer, m.results->livePages());
     PrepShutDownHousekeeping housekeeping(
         {settings.GamePath, m_processes, *m.launcher, m.starting->archives(), defaultWaiter(),
          [&m] { return m.controls.cmbPack.currentIndex(); }, settings.PauseMode});

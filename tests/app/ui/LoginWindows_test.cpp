@@ -451,12 +451,22 @@ TEST(Splash, KeyColourIsCutOut)
     EXPECT_TRUE(splash.mask().contains(splash.rect().center()));
 }
 
-// Renders the two windows for the documentation when PB_SCREENSHOT_DIR names a folder.
+// Renders the two windows for the documentation when PB_SCREENSHOT_DIR names a folder, with the
+// captions of the language file PB_SCREENSHOT_LANGUAGE names (the English file of a game folder),
+// or else the built-in ones.
 TEST_F(LoginWindowFixture, Screenshots)
 {
     const QString folder = qEnvironmentVariable("PB_SCREENSHOT_DIR");
     if (folder.isEmpty()) {
         GTEST_SKIP() << "PB_SCREENSHOT_DIR not set";
+    }
+    QTemporaryDir game;
+    if (const QString language = qEnvironmentVariable("PB_SCREENSHOT_LANGUAGE"); !language.isEmpty()) {
+        ASSERT_TRUE(QDir(game.path()).mkpath(QStringLiteral("Eyoda7698/lang")));
+        ASSERT_TRUE(QFile::copy(language, game.filePath(QStringLiteral("Eyoda7698/lang/EN.lang"))))
+            << language.toStdString();
+        settings.GamePath = game.path();
+        settings.Language = QStringLiteral("EN");
     }
     start();
     type(QStringLiteral("1001"), QStringLiteral("Demo Driver"), QStringLiteral("demo pass"));

@@ -534,7 +534,8 @@ namespace pb {
 namespace {
 
 // Renders the dialogs and windows of the main window for the documentation when PB_SCREENSHOT_DIR
-// names a folder.
+// names a folder, with the captions of the language file PB_SCREENSHOT_LANGUAGE names (the English
+// file of a game folder), or else the built-in ones.
 TEST_F(MainWindowFixture, Screenshots)
 {
     const QString folder = qEnvironmentVariable("PB_SCREENSHOT_DIR");
@@ -547,8 +548,11 @@ TEST_F(MainWindowFixture, Screenshots)
         "[Cam_external]\r\nFOV=1.300000\r\n[Cam_internal]\r\nFOV=1.150000\r\n");
     writeFile(game.filePath(QStringLiteral("RichardBurnsRally.ini")),
               "[Settings]\r\nXRes=1280\r\nYRes=1024\r\nParticleQuality=medium\r\nRenderQuality=high\r\n");
-    // English without its file: the built-in captions.
-    QFile::remove(game.filePath(QStringLiteral("Eyoda7698/lang/EN.lang")));
+    const QString english = game.filePath(QStringLiteral("Eyoda7698/lang/EN.lang"));
+    QFile::remove(english);
+    if (const QString language = qEnvironmentVariable("PB_SCREENSHOT_LANGUAGE"); !language.isEmpty()) {
+        ASSERT_TRUE(QFile::copy(language, english)) << language.toStdString();
+    }
     settings.ManageGameIni = 1;
     load(ConnectionMode::PlayAlone, false);
     const auto save = [&folder](QWidget& widget, const char* name) {
@@ -565,7 +569,7 @@ TEST_F(MainWindowFixture, Screenshots)
         FieldOfViewModel(store, prompter, settings.ProfileName,
                          fovCarLabel(QStringLiteral("Lancia 037"), QStringLiteral("Legends")),
                          fovCameraFile(game.path(), QStringLiteral("\\Lancia\\cameras.ini"))),
-        prompter, game.path(), QString());
+        prompter, game.path(), settings.Language);
     save(camera, "camera-dialog.png");
     AboutWindow about(shell, QStringLiteral("http://www.korvadine.example/"));
     save(about, "about-window.png");

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -31,10 +33,16 @@ inline std::unique_ptr<QNetworkReply> fetchAsBrowser(QNetworkAccessManager& netw
         }
     }
     std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
+    // Events are run by hand rather than in an event loop of its own: a page opened by the
+    // program's exit is asked for after the program asked the application to end, and from then
+    // on a new event loop returns at once.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer wake;
+    wake.start(10);
+    while (!reply->isFinished() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     return reply;
 }
 
