@@ -26,7 +26,7 @@ public:
     virtual QString testTrackText() const = 0;
     // Holds every control that begins a start off, whatever enables it meanwhile (the GO buttons,
     // the free-play and simple-play starts, the choice panel's package, game and test-track start
-    // buttons, Repair and Jump); released, each is as it was last set.
+    // buttons, Repair and Jump), and the two leave buttons; released, each is as it was last set.
     virtual void holdStarts(bool held) = 0;
 };
 

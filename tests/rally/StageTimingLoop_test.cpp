@@ -15,13 +15,7 @@ using rig::keysOf;
 void startStage(rig::RallyRig& r, int stages, const QString& prefix = {})
 {
     r.openRally(stages, prefix);
-    r.flow.loader().LoadRallyStage();
-    r.scheduler.runDue();
-    r.begin();
-    r.scheduler.runDue();
-    r.game.setWindowPresent(true);
-    r.game.pokeLong(rig::kBase + game::GameBaseStatus, 1);
-    r.tick(2);
+    r.startCurrentStage();
     r.server.clear();
 }
 
