@@ -7,9 +7,11 @@
 
 #include "core/MachineId.h"
 #include "rally/IdleSessionTimer.h"
+#include "rally/RallyEntry.h"
 #include "rally/SessionLeave.h"
 #include "rally/StartFence.h"
 #include "rally/support/SessionRig.h"
+#include "rally/TimesPosting.h"
 
 namespace pb {
 namespace {
@@ -460,6 +462,45 @@ TEST(SessionCloseTest, NoLeaveGivesUpAStageWhoseEndIsHandled)
         r.scheduler.advance(10000);
         EXPECT_EQ(retries(r), 0);
         EXPECT_FALSE(r.flow.state().rally.RallyInProgress) << "the driver has left";
+    }
+}
+
+// The steps of the session that wait for the server while letting events run are known while
+// they run, and only then: the program does not end in the middle of one.
+TEST(SessionCloseTest, TheStepsThatWaitForTheServerAreKnownWhileTheyRun)
+{
+    {
+        SCOPED_TRACE("the closing reports");
+        SessionRig r;
+        r.openRally(2);
+        ranStages(r, 1);
+        QList<bool> running;
+        r.server.duringRequest([&](const auto&) { running << r.session.stepRunning(); });
+        EXPECT_FALSE(r.session.stepRunning());
+        EXPECT_TRUE(endSession(r, false).ok());
+        EXPECT_FALSE(running.isEmpty());
+        EXPECT_FALSE(running.contains(false));
+        EXPECT_FALSE(r.session.stepRunning());
+    }
+    {
+        SCOPED_TRACE("a manual send");
+        SessionRig r;
+        r.openRally(2);
+        ranStages(r, 1);
+        bool running = false;
+        r.manual.duringRequest([&](const auto&) { running = r.session.stepRunning(); });
+        r.session.posting().PostTime_Click();
+        EXPECT_TRUE(running);
+        EXPECT_FALSE(r.session.stepRunning());
+    }
+    {
+        SCOPED_TRACE("the entry");
+        SessionRig r;
+        bool running = false;
+        r.server.duringRequest([&](const auto&) { running = r.session.stepRunning(); });
+        r.session.entry().cmdChampionship_Click();
+        EXPECT_TRUE(running);
+        EXPECT_FALSE(r.session.stepRunning());
     }
 }
 
