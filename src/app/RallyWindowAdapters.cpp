@@ -54,11 +54,13 @@ QString StartButtonsForRally::testTrackText() const
 
 void StartButtonsForRally::holdStarts(bool held)
 {
-    // The test-track list starts through its button, which its double click asks.
+    // The test-track list starts through its button, which its double click asks. The leave
+    // buttons go with them: leaving now would give up a stage whose result is on its way.
     for (PanelControl* control :
          {&m_starts.cmdGo, &m_starts.cmdGoP, &m_starts.cmdLocal, &m_starts.SimplePlay0, &m_starts.SimplePlay1,
           &m_choices.cmdTarvo, &m_choices.cmdRBRPlay0, &m_choices.cmdRBRPlay1, &m_choices.cmdBTB,
-          &m_panels.cmdRepair, &m_panels.cmdRepair_P, &m_panels.cmdJump, &m_panels.cmdJump_P}) {
+          &m_panels.cmdRepair, &m_panels.cmdRepair_P, &m_panels.cmdJump, &m_panels.cmdJump_P,
+          &m_panels.cmdCloseSession, &m_panels.cmdClosePublic}) {
         control->setHeld(held);
     }
 }

@@ -13,7 +13,8 @@ struct StartButtonControls;
 
 // The rally flow's start buttons over the starts' controls: the two panels' GO buttons, the
 // free-play GO, the simple-play entries and the clock button; the hold on every control that
-// begins a start, the choice panel's start buttons and the service-park buttons included.
+// begins a start, the choice panel's start buttons and the service-park buttons included, and on
+// the leave buttons.
 class StartButtonsForRally final : public StartControls
 {
 public:

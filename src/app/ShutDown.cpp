@@ -74,9 +74,22 @@ void ShutDown::tell(const QString& what, const Status& status)
     m_s.prompter.tell(what + QStringLiteral("\r\n\r\n") + status.message(), {}, PromptIcon::Exclamation);
 }
 
+bool ShutDown::refusedWhileAStepRuns()
+{
+    if (!m_s.window.stepRunning()) {
+        return false;
+    }
+    m_s.window.beep();
+    return true;
+}
+
 bool ShutDown::QuitProgram(bool restart)
 {
-    if (m_s.rally.rallyInProgress()) {
+    if (refusedWhileAStepRuns()) {
+        return false;
+    }
+    const bool leavingARally = m_s.rally.rallyInProgress();
+    if (leavingARally) {
         const QString question = m_s.messages.GetMessageText(
             QStringLiteral("M10"),
             QStringLiteral("Do you want to really stop the rally or session in progress ?\r\n"
@@ -87,13 +100,21 @@ bool ShutDown::QuitProgram(bool restart)
                              PromptIcon::Critical) != PromptAnswer::Yes) {
             return false;
         }
+        // The question let events run: a step may have begun meanwhile.
+        if (refusedWhileAStepRuns()) {
+            return false;
+        }
+    }
+    // From here every step waits while letting events run (the close pages for the server): no
+    // click may start anything beside the shut-down, or a second one.
+    m_s.window.stopTakingInput();
+    if (leavingARally) {
         m_s.window.hideLiveBar();
         if (m_s.rally.currentStage() > 1) {
             (void)m_s.reports.closeSession();
         }
         (void)m_s.reports.closeRally();
     }
-    m_s.window.stopTakingInput();
     m_s.rally.giveUp();
     // Saved first: a later step (the system archive's check) may end the program by itself.
     if (const Status saved = m_s.window.saveSettings(); !saved) {

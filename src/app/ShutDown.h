@@ -68,6 +68,11 @@ public:
     virtual void hideLiveBar() = 0; // frmTemps
     // The window stays in view (the progress shows) but takes no more input.
     virtual void stopTakingInput() = 0;
+    // Whether a step that waits while letting events run is under way (a start, the rally entry,
+    // a manual send, a session's closing reports): it would go on after the shut-down, beside or
+    // after the restore.
+    virtual bool stepRunning() const = 0;
+    virtual void beep() = 0;
     virtual void setProgress(int percent) = 0;
     // The profile settings with the window's place and state.
     virtual Status saveSettings() = 0;
@@ -113,13 +118,16 @@ struct ShutDownServices
 
 // File > Exit and File > Index: leaves an open rally (when the driver confirms) with its close
 // pages, cleans the game folder, puts the game's set-up back, and ends the program or starts it
-// again. The settings are saved before any step that could end the program.
+// again. The settings are saved before any step that could end the program. While another step
+// runs (ShutDownWindow::stepRunning) it refuses with a beep, before and after its question; from
+// the driver's answer on the window takes no input, so nothing starts beside it.
 class ShutDown
 {
 public:
     ShutDown(ShutDownServices services, ShutDownSetup setup);
 
-    // Returns false when the driver chose to stay in the open rally (nothing happened); otherwise
+    // Returns false when the driver chose to stay in the open rally or another step runs (nothing
+    // happened); otherwise
     // the program has been ended (or, with a test's exit, the steps have all run).
     bool QuitProgram(bool restart);
 
@@ -129,6 +137,7 @@ public:
     Status RestoreGameSetup();
 
 private:
+    bool refusedWhileAStepRuns();
     void cleanGameFolder();
     void wait(int milliseconds);
     void tell(const QString& what, const Status& status);

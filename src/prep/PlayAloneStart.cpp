@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <QScopedValueRollback>
+
 #include "core/ProgramLauncher.h"
 #include "core/Prompter.h"
 #include "core/Waiter.h"
@@ -34,9 +36,10 @@ void PlayAloneStart::cmdRBRPlay_Click(int index)
 void PlayAloneStart::Simple_play_Click(int index)
 {
     StageStartHost& host = m_context.host;
-    if (host.isGameWindowPresent() || host.runPending() || host.startsHeld()) {
+    if (m_context.state.Starting || host.isGameWindowPresent() || host.runPending() || host.startsHeld()) {
         return;
     }
+    const QScopedValueRollback starting(m_context.state.Starting, true);
     ChoicePanelControls& c = m_context.choice.controls;
     StartButtonControls& starts = m_context.starts;
     Waiter& waiter = m_context.services.waiter;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <QScopedValueRollback>
+
 #include "core/GamePath.h"
 #include "core/Ini.h"
 #include "core/PackVersions.h"
@@ -26,19 +28,6 @@ const QString kNoTime = QStringLiteral("--:--.--");
 // moment to go.
 constexpr const char* kManagerToolTitle = "Dunex RBR Manager";
 constexpr auto kManagerToolCloseLimit = std::chrono::seconds(3);
-
-// Marks a start as under way for as long as it runs.
-class ScopedFlag
-{
-public:
-    explicit ScopedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~ScopedFlag() { m_flag = false; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 QString driverText(const ChoicePanelControls& panel)
 {
@@ -166,10 +155,10 @@ bool StageStart::startChecksPass()
 void StageStart::StartStage(StartKind kind, const QString& testTrack)
 {
     // The steps below let events run; a second click meanwhile must not start a second preparation.
-    if (m_starting || startsHeld()) {
+    if (m_context.state.Starting || startsHeld()) {
         return;
     }
-    ScopedFlag starting(m_starting);
+    const QScopedValueRollback starting(m_context.state.Starting, true);
     if (!startChecksPass()) {
         return;
     }

@@ -99,7 +99,6 @@ private:
     void startFailed();
 
     StartContext m_context;
-    bool m_starting = false;
 };
 
 } // namespace pb

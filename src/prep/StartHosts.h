@@ -143,6 +143,9 @@ public:
 // What the starts keep beyond one start: read by the shut-down's restore and by the dialogs.
 struct StartState
 {
+    // A start runs its steps (checks, preparation, launch), which let events run: no second start
+    // begins, and the program does not end, meanwhile.
+    bool Starting = false;
     bool RestoreSetupOnExit = false;        // the game set-up is restored at exit
     bool GameWasWindowed = false;           // a rally preparation found the game windowed
     QString LastBtbTrack;                   // the BTB stage or test track whose files are installed

@@ -11,6 +11,7 @@
 #include "rally/RallyWindow.h"
 #include "rally/ServerClock.h"
 #include "rally/StageLoader.h"
+#include "rally/StartFence.h"
 
 namespace pb {
 
@@ -25,6 +26,9 @@ void RallyEntry::enter(EventKind road)
     }
     m_d.idle.stop();
     m_d.window.setEntryEnabled(road, false);
+    // From its first request to its end the entry lets events run (the server's answers, the list
+    // window, the clock's adjustment): a start meanwhile would become the rally's first stage.
+    m_flow.startFence().raise(StartFence::Reason::Entry);
     const qint64 offset = m_d.clock.GetClockOffset();
     if (offset < -clockTolerance(road) || offset > clockTolerance(road)) {
         rally.SessionOpenFlag = false;
@@ -43,14 +47,23 @@ void RallyEntry::afterClockRefused(EventKind road)
         {}, PromptButtons::YesNo, PromptIcon::Critical);
     m_d.clock.setClockCheckFailed(true);
     if (answer != PromptAnswer::Yes) {
+        endEntry();
         return;
     }
     // The entry goes on once the clock has been set, which the system may take its time for.
     m_d.clock.cmdHour_Click([this, road] {
         if (!m_d.clock.clockCheckFailed()) {
             openList(road);
+            return;
         }
+        endEntry();
     });
+}
+
+void RallyEntry::endEntry()
+{
+    // An installed rally's first load has raised the fence for itself by now.
+    m_flow.startFence().lower(StartFence::Reason::Entry);
 }
 
 void RallyEntry::openList(EventKind road)
@@ -80,6 +93,7 @@ void RallyEntry::openList(EventKind road)
     } else {
         m_d.panes.refreshDriverPanel();
     }
+    endEntry();
 }
 
 } // namespace pb

@@ -28,7 +28,7 @@ struct RallyEntryDeps
 // The two entry buttons: "Open rally online" and "Open session online". Each refuses while a
 // rally is open or a start is under way, checks the PC clock against the server's (within 10 s
 // for a rally, 30 s for a session), shows its list window, and loads stage 1 of what was
-// installed, or gives the free choice back.
+// installed, or gives the free choice back. No start begins while it runs.
 class RallyEntry
 {
 public:
@@ -44,6 +44,7 @@ private:
     void enter(EventKind road);
     void afterClockRefused(EventKind road);
     void openList(EventKind road);
+    void endEntry();
 
     RallyFlow& m_flow;
     RallyEntryDeps m_d;

@@ -120,9 +120,11 @@ public:
     // runs. The session is left as it is: only a failed preparation ends it.
     void beginSimplePlay();
 
-    // Whether no start may begin now: from a stage's end until the next stage is loaded, and
-    // while a session ends. Every start asks it before it begins.
+    // Whether no start may begin now: from a stage's end until the next stage is loaded, while a
+    // session ends and while a rally is entered. Every start asks it before it begins; the entry,
+    // built beside the flow, raises it.
     const StartFence& startFence() const { return *m_fence; }
+    StartFence& startFence() { return *m_fence; }
 
     // Starts the timers of the main window's load: the run watcher, the menu driver, the
     // end-of-stage supervision and the countdown.

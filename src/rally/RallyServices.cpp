@@ -90,6 +90,7 @@ void RallyFlowServices::afterGameClosed(bool hideLivePanel)
         return;
     }
     // The closing reports follow the run's reports.
+    m_closing = true;
     m_targets.outbox.then([this, hideLivePanel] {
         m_targets.parts.close.PostSessionClose([this, hideLivePanel](Status reports) {
             reset(hideLivePanel);
@@ -163,6 +164,7 @@ void RallyFlowServices::reset(bool hideLivePanel)
 void RallyFlowServices::finish(const Status& reports)
 {
     m_ending = false;
+    m_closing = false;
     std::vector<Done> waiting;
     waiting.swap(m_waiting);
     for (const Done& done : waiting) {

@@ -39,6 +39,9 @@ public:
     // and clears the rally state. Returns at once; done hears, after the reset, whether the
     // closing reports went out. hideLivePanel also hides the live pane.
     virtual void EndSession(bool hideLivePanel, Done done = {}) = 0;
+    // Whether a session end is sending its closing reports now (from the game's going to the
+    // reset), which wait for the server while letting events run.
+    virtual bool sendingCloseReports() const = 0;
 
     // Ends a game process that still runs; nothing happens without one. Returns at once; done
     // hears, once the game is gone or every way was tried, whether it went.
@@ -75,6 +78,7 @@ public:
                       GameCloser& closer);
 
     void EndSession(bool hideLivePanel, Done done = {}) override;
+    bool sendingCloseReports() const override { return m_closing; }
     void CloseGameProcess(Done done = {}) override;
 
 private:
@@ -88,6 +92,7 @@ private:
     GameCloser& m_closer;
     // A reset under way takes later requests along: one reset, every caller told.
     bool m_ending = false;
+    bool m_closing = false;
     std::vector<Done> m_waiting;
 };
 

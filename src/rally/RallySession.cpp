@@ -5,10 +5,12 @@
 #include "rally/IdleSessionTimer.h"
 #include "rally/RallyEntry.h"
 #include "rally/RallyFlow.h"
+#include "rally/RallyServices.h"
 #include "rally/ServerClock.h"
 #include "rally/SessionCloser.h"
 #include "rally/SessionLeave.h"
 #include "rally/SessionPartsPlug.h"
+#include "rally/StartFence.h"
 #include "rally/TimesCheck.h"
 #include "rally/TimesPosting.h"
 
@@ -45,6 +47,12 @@ RallySession::RallySession(RallyFlow& flow, RallySessionDeps deps) : m_flow(flow
 RallySession::~RallySession()
 {
     m_d.plug.unplug();
+}
+
+bool RallySession::stepRunning() const
+{
+    return m_flow.startFence().holds(StartFence::Reason::Entry) || m_posting->isPosting() ||
+           m_flow.services().sendingCloseReports();
 }
 
 std::unique_ptr<EventListModel> RallySession::eventList(EventKind road)

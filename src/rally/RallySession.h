@@ -79,6 +79,11 @@ public:
     SessionCloser& closer() { return *m_closer; }
     EventInstallation& installation() { return *m_installation; }
 
+    // Whether a step of the session waits for the server while letting events run: the entry
+    // (from its clock request to its end), a manual send, or a session end's closing reports.
+    // The program must not end in the middle of one.
+    bool stepRunning() const;
+
     // A fresh model for a list window of the road: it loads the list at once (a model that comes
     // back closed means the window is not shown).
     std::unique_ptr<EventListModel> eventList(EventKind road);

@@ -26,7 +26,7 @@ public:
     virtual QString testTrackText() const = 0;
     // Holds every control that begins a start off, whatever enables it meanwhile (the GO buttons,
     // the free-play and simple-play starts, the choice panel's package, game and test-track start
-    // buttons, Repair and Jump); released, each is as it was last set.
+    // buttons, Repair and Jump), and the two leave buttons; released, each is as it was last set.
     virtual void holdStarts(bool held) = 0;
 };
 
@@ -54,6 +54,9 @@ public:
     virtual void setSaveOfficialFileEnabled(bool enabled) = 0; // "Save Official File"
     virtual void setPostAllTimesEnabled(bool enabled) = 0;     // "Post All Times"
     virtual void setChampionshipEnabled(bool enabled) = 0;     // "Open rally online"
+    // Holds "Send Stage Time" and "Post All Times" off while one of them waits for the server,
+    // whatever enables them meanwhile; released, each is as it was last set.
+    virtual void holdPosting(bool held) = 0;
 };
 
 // The labels above the live pane that describe the stage to run.

@@ -40,6 +40,9 @@ public:
     // Reports queued and not yet answered, the one on the wire included.
     int pending() const { return static_cast<int>(m_queue.size()); }
     bool isIdle() const { return m_queue.empty(); }
+    // Whether the outbox is sending now: the request on the window's transfer is one of its reports
+    // (or one of its actions runs), which nothing else may cancel.
+    bool isSending() const { return m_sending; }
 
 private:
     struct Item

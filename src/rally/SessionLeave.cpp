@@ -10,15 +10,24 @@
 #include "rally/RallyServices.h"
 #include "rally/ReportOutbox.h"
 #include "rally/RunContext.h"
+#include "rally/StartFence.h"
 
 namespace pb {
 
 SessionLeave::SessionLeave(RallyFlow& flow, SessionLeaveDeps deps) : m_flow(flow), m_d(deps) {}
 
+bool SessionLeave::mayLeave() const
+{
+    // A start being prepared owns the game folder and the session: it is not cut off midway. While
+    // the fence is up a stage's end, a load, the session's end or the entry is under way: the
+    // stage the rally names may be one whose result is on its way to the server.
+    return !m_d.window.preparing() && !m_flow.startFence().isUp();
+}
+
 void SessionLeave::leave(EventKind road)
 {
-    // A start being prepared owns the game folder and the session: it is not cut off midway.
-    if (m_d.window.preparing()) {
+    if (!mayLeave()) {
+        m_d.window.beep();
         return;
     }
     const QString text =
@@ -34,11 +43,20 @@ void SessionLeave::leave(EventKind road)
         PromptAnswer::Yes) {
         return;
     }
-    // Read after the answer: the countdown may have moved the rally on meanwhile.
+    // Asked again after the answer: the question let events run, and the countdown or the game may
+    // have ended the stage meanwhile.
+    if (!mayLeave()) {
+        m_d.window.beep();
+        return;
+    }
     const RallyState& state = m_flow.state();
     const InstalledRally& rally = state.rally;
-    const bool givenUp = rally.CurrentStage > 1 || (road == EventKind::Official && rally.CurrentStage == 1 &&
-                                                    rally.StageCount == 1 && !state.run.Split1Text.isEmpty());
+    // A stage whose result is booked (finished, retired, missed, repaired) is never given up over it.
+    const bool booked = rally.inItinerary(rally.CurrentStage) &&
+                        !rally.Session.Time[static_cast<std::size_t>(rally.CurrentStage)].isEmpty();
+    const bool givenUp =
+        !booked && (rally.CurrentStage > 1 || (road == EventKind::Official && rally.CurrentStage == 1 &&
+                                               rally.StageCount == 1 && !state.run.Split1Text.isEmpty()));
     if (givenUp) {
         const RallyConfig& config = m_flow.config();
         ReportValues values =

@@ -25,8 +25,10 @@ struct SessionLeaveDeps
 
 // The two leave buttons ("Stop and Close Rally in progress", "Stop and Close Session in
 // progress") and the public-session creation page. Leaving asks first, reports the current stage
-// given up when the rally has started, and ends the session. Neither button acts while the game
-// folder is being prepared for a start.
+// given up when the rally has started (never one whose result is booked), and ends the session.
+// Neither button acts (a beep) while the game folder is being prepared for a start, nor while the
+// start fence is up (a stage's end, a load, the session's end, the entry), before or after the
+// question.
 class SessionLeave
 {
 public:
@@ -39,6 +41,7 @@ public:
 
 private:
     void leave(EventKind road);
+    bool mayLeave() const;
 
     RallyFlow& m_flow;
     SessionLeaveDeps m_d;

@@ -292,7 +292,11 @@ void StageLoader::Refresh_Click()
     if (m_wait != 0) {
         m_watch.stopWaiting(m_wait); // the load that waits for the game goes on now
     }
-    m_t.transfer.cancel();
+    // A hung request of the window goes, but never a report: the finish, a split or a retirement
+    // on its way would be lost, as nothing sends it again.
+    if (!m_t.outbox.isSending()) {
+        m_t.transfer.cancel();
+    }
     m_t.countdown.setEnabled(true);
     m_t.start.setGoEnabled(true);
     if (m_state.rally.CurrentStage <= m_state.rally.LastStageNo) {

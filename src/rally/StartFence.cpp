@@ -13,7 +13,7 @@ void StartFence::lowerAll()
 void StartFence::set(Reason reason, bool up)
 {
     const bool before = isUp();
-    (reason == Reason::StageChange ? m_stageChange : m_sessionEnd) = up;
+    m_up[index(reason)] = up;
     if (isUp() != before) {
         m_controls.holdStarts(isUp());
     }

@@ -1,5 +1,7 @@
 #include "rally/TimesPosting.h"
 
+#include <QScopeGuard>
+
 #include "core/HttpTransfer.h"
 #include "core/Messages.h"
 #include "core/Prompter.h"
@@ -63,6 +65,30 @@ const InstalledRally* TimesPosting::postedRally() const
         return &m_state.rally;
     }
     return m_closed.get();
+}
+
+template <typename Send> void TimesPosting::postFromMenu(Send send)
+{
+    if (m_posting) {
+        return;
+    }
+    m_posting = true;
+    m_d.menus.holdPosting(true);
+    const auto released = qScopeGuard([this] {
+        m_posting = false;
+        m_d.menus.holdPosting(false);
+    });
+    send();
+}
+
+void TimesPosting::PostTime_Click()
+{
+    postFromMenu([this] { (void)PostStageTime(false); });
+}
+
+void TimesPosting::PostAllTimes_Click()
+{
+    postFromMenu([this] { (void)PostAllStageTimes(false); });
 }
 
 bool TimesPosting::PostStageTime(bool quiet)

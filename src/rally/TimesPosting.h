@@ -45,8 +45,12 @@ public:
     TimesPosting(RallyState& state, TimesPostingDeps deps);
     ~TimesPosting();
 
-    void PostTime_Click() { (void)PostStageTime(false); }
-    void PostAllTimes_Click() { (void)PostAllStageTimes(false); }
+    // Each waits for the server, letting events run: while one does, both menu entries are held
+    // off and a second click does nothing, so nothing is posted twice.
+    void PostTime_Click();
+    void PostAllTimes_Click();
+    // Whether one of the two waits for the server now.
+    bool isPosting() const { return m_posting; }
 
     // The result of the last stage again. Returns whether the server accepted it ("ok"); quiet
     // shows no message box.
@@ -65,10 +69,12 @@ public:
 
 private:
     const InstalledRally* postedRally() const;
+    template <typename Send> void postFromMenu(Send send);
 
     RallyState& m_state;
     TimesPostingDeps m_d;
     std::unique_ptr<InstalledRally> m_closed;
+    bool m_posting = false;
 };
 
 } // namespace pb

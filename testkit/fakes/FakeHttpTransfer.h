@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -14,7 +15,7 @@ namespace pb::testkit {
 // A transfer that records every request and answers from a script: by page name (the last path
 // segment, without the query), an answer text or a failure; anything else answers "" (a GET) or
 // success (a POST). A hook runs while a request is "on the wire", as window events run during a
-// real transfer's wait.
+// real transfer's wait; a cancel from there ends that request as a failure, as a real one ends.
 class FakeHttpTransfer final : public HttpTransfer
 {
 public:
@@ -47,7 +48,11 @@ public:
         return answer ? Status::success() : answer.status();
     }
     bool isBusy() const override { return m_busy; }
-    void cancel() override { ++m_cancels; }
+    void cancel() override
+    {
+        ++m_cancels;
+        m_cancelled = m_busy;
+    }
     bool waitIdle() override { return !m_busy; }
 
     void answer(const QString& page, const QByteArray& text) { m_answers[page] = text; }
@@ -71,11 +76,15 @@ private:
     {
         m_requests.push_back(request);
         m_busy = true;
+        m_cancelled = false;
         if (m_hook) {
             const auto hook = m_hook;
             hook(request);
         }
         m_busy = false;
+        if (std::exchange(m_cancelled, false)) {
+            return Status::failure(HttpCancelled, QStringLiteral("The request was cancelled."));
+        }
         const QString page = request.page();
         if (m_failures.count(page) != 0) {
             return Status::failure(HttpTimeout, QStringLiteral("No answer within the time-out."));
@@ -89,6 +98,7 @@ private:
     std::map<QString, bool> m_failures;
     std::function<void(const Request&)> m_hook;
     bool m_busy = false;
+    bool m_cancelled = false;
     int m_cancels = 0;
 };
 

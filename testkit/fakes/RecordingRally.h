@@ -62,6 +62,7 @@ public:
     {
         log(QStringLiteral("PostAllTimes %1").arg(enabled));
     }
+    void holdPosting(bool held) override { log(QStringLiteral("posting held %1").arg(held)); }
     void setChampionshipEnabled(bool enabled) override
     {
         log(QStringLiteral("championship %1").arg(enabled));

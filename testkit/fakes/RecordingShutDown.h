@@ -47,6 +47,8 @@ public:
 
     void hideLiveBar() override { log("hide live bar"); }
     void stopTakingInput() override { log("no input"); }
+    bool stepRunning() const override { return stepUnderWay; }
+    void beep() override { log("beep"); }
     void setProgress(int percent) override { log(QStringLiteral("progress %1").arg(percent)); }
     Status saveSettings() override { return step("save settings"); }
 
@@ -57,6 +59,7 @@ public:
     QStringList calls;
     bool rallyOpen = false;
     int stage = 0;
+    bool stepUnderWay = false;
     std::set<QString> failing;
     std::set<QString> broken;
 

@@ -9,19 +9,19 @@
 namespace pb {
 namespace {
 
-// While the rally flow holds the starts, every control that begins one is off whoever enables it;
-// released, each is as its writers last set it.
+// While the rally flow holds the starts, every control that begins one, and the leave buttons, is
+// off whoever enables it; released, each is as its writers last set it.
 TEST(StartButtonsForRally, HeldStartsStayOffAndComeBackAsLastSet)
 {
     StartButtonControls starts;
     ChoicePanelControls choices;
     SessionPanelControls panels;
     StartButtonsForRally buttons(starts, choices, panels);
-    const std::vector<PanelControl*> controls{&starts.cmdGo,        &starts.cmdGoP,       &starts.cmdLocal,
-                                              &starts.SimplePlay0,  &starts.SimplePlay1,  &choices.cmdTarvo,
-                                              &choices.cmdRBRPlay0, &choices.cmdRBRPlay1, &choices.cmdBTB,
-                                              &panels.cmdRepair,    &panels.cmdRepair_P,  &panels.cmdJump,
-                                              &panels.cmdJump_P};
+    const std::vector<PanelControl*> controls{
+        &starts.cmdGo,       &starts.cmdGoP,          &starts.cmdLocal,      &starts.SimplePlay0,
+        &starts.SimplePlay1, &choices.cmdTarvo,       &choices.cmdRBRPlay0,  &choices.cmdRBRPlay1,
+        &choices.cmdBTB,     &panels.cmdRepair,       &panels.cmdRepair_P,   &panels.cmdJump,
+        &panels.cmdJump_P,   &panels.cmdCloseSession, &panels.cmdClosePublic};
     QList<bool> shown; // GO as a bound view redraws it
     starts.cmdGo.setChangeObserver([&] { shown << starts.cmdGo.isEnabled(); });
     starts.cmdGo.setEnabled(false);

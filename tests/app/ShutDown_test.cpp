@@ -74,6 +74,40 @@ TEST(ShutDownTest, WithoutARallyNothingIsAskedOrSentAndTheFolderIsCleaned)
     EXPECT_EQ(rig.waiter.sleeps(), (std::vector<std::int64_t>{250, 250}));
 }
 
+// Another step that lets events run (a start, the rally entry, a manual send, a session's close)
+// would go on beside or after the shut-down: Exit and Index refuse with a beep, before the
+// question and after it (a step may begin while it is asked).
+TEST(ShutDownTest, NothingIsShutDownWhileAnotherStepRuns)
+{
+    struct Case
+    {
+        const char* what;
+        bool rallyOpen;
+        bool stepBefore;
+        bool stepDuringTheQuestion;
+        std::size_t questions;
+    };
+    const Case cases[] = {
+        {"free play, a start under way", false, true, false, 0},
+        {"a rally, a step under way", true, true, false, 0},
+        {"a rally, a step begun during the question", true, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShutDownRig rig;
+        rig.steps.rallyOpen = c.rallyOpen;
+        rig.steps.stage = 3;
+        rig.steps.stepUnderWay = c.stepBefore;
+        rig.prompter.answerNext(PromptAnswer::Yes);
+        rig.prompter.whileAsking([&] { rig.steps.stepUnderWay = c.stepDuringTheQuestion; });
+        EXPECT_FALSE(rig.quit());
+        EXPECT_EQ(rig.prompter.prompts().size(), c.questions);
+        EXPECT_EQ(rig.steps.calls, QStringList{"beep"});
+        EXPECT_EQ(rig.steps.rallyOpen, c.rallyOpen);
+        EXPECT_TRUE(rig.game.exists("RACEPC-001.dmp")) << "nothing cleaned";
+    }
+}
+
 TEST(ShutDownTest, AnOpenRallyIsConfirmedAndItsClosePagesAreSentFirst)
 {
     struct Case
@@ -85,12 +119,12 @@ TEST(ShutDownTest, AnOpenRallyIsConfirmedAndItsClosePagesAreSentFirst)
         QStringList firstCalls;
     };
     const Case cases[] = {
-        {"before the first stage", 1, PromptAnswer::Yes, true, {"hide live bar", "close rally", "no input"}},
+        {"before the first stage", 1, PromptAnswer::Yes, true, {"no input", "hide live bar", "close rally"}},
         {"after it",
          3,
          PromptAnswer::Yes,
          true,
-         {"hide live bar", "close session", "close rally", "no input"}},
+         {"no input", "hide live bar", "close session", "close rally"}},
         {"the driver stays", 3, PromptAnswer::No, false, {}},
     };
     for (const Case& c : cases) {

@@ -79,9 +79,9 @@ protected:
 // Entering shows "Stop and Close Rally" and leaves the live selector empty and hidden; the
 // countdown offers GO and keeps both "Play alone" entries off; a start takes GO, Repair, Jump and
 // "Play alone" away, and "Send Stage Time" once the folder is prepared; a finish offers "Send Stage
-// Time" and "Save Official File" and fills the live selector; no start is offered from the finish
-// until the next stage's load has ended, though the end-of-stage menu frees GO as the game is
-// closed; a load offers Repair before a stage
+// Time" and "Save Official File" and fills the live selector; no start (and no leave, which would
+// give up the stage just finished) is offered from the finish until the next stage's load has
+// ended, though the end-of-stage menu frees GO as the game is closed; a load offers Repair before a stage
 // that is neither the last nor after a service park and takes "Post All Times" away; the end of an
 // official rally offers "Post All Times"; the reset hides "Stop and Close Rally", frees GO and
 // "Play alone", keeps the selector with every stage, takes Drivers away, and the archive built at
@@ -96,8 +96,8 @@ constexpr ControlMoment kControlTable[] = {
     {"countdown", "E D D E  D D  E - D D E  D D D"},
     {"GO pressed", "D D D E  D D  E - D D E  D D D"},
     {"stage under way", "D D D E  D D  E - D D E  D D D"},
-    {"finish", "D D D E  D D  E E E E E  E E D"},
-    {"stage loading", "D D D E  D D  E E E E E  E E D"},
+    {"finish", "D D D D  D D  E E E E E  E E D"},
+    {"stage loading", "D D D D  D D  E E E E E  E E D"},
     {"between stages", "E E D E  D D  E E E E E  E E D"},
     {"next stage under way", "D D D E  D D  E E E E E  E D D"},
     {"service park", "E D D E  D D  E E E E E  E E D"},

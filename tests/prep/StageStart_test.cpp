@@ -320,14 +320,30 @@ TEST(StageStart, EveryStartBeginsItsRunAndLocksTheStartsBeforeThePreparation)
     }
 }
 
+// A start lets events run while it prepares the folder: it is known as under way (the program
+// does not end meanwhile) and a second start of either road does nothing.
 TEST(StageStart, SecondClickWhileAStartRunsIsIgnored)
 {
-    StartRig rig;
-    rig.chooseFreePlay();
-    rig.preparer.during = [&] { rig.start.cmdLocal_Click(); };
-    rig.start.cmdLocal_Click();
-    EXPECT_EQ(rig.preparer.runs, 1);
-    EXPECT_EQ(rig.runner.starts().size(), 1u);
+    for (const bool playAlone : {false, true}) {
+        SCOPED_TRACE(playAlone ? "play alone" : "GO");
+        StartRig rig;
+        rig.chooseFreePlay();
+        bool starting = false;
+        rig.preparer.during = [&] {
+            starting = rig.state.Starting;
+            rig.start.cmdLocal_Click();
+            rig.playAlone.Simple_play_Click(0);
+        };
+        if (playAlone) {
+            rig.playAlone.Simple_play_Click(0);
+        } else {
+            rig.start.cmdLocal_Click();
+        }
+        EXPECT_TRUE(starting);
+        EXPECT_FALSE(rig.state.Starting);
+        EXPECT_EQ(rig.preparer.runs, 1);
+        EXPECT_EQ(rig.runner.starts().size(), 1u);
+    }
 }
 
 TEST(PlayAloneStart, PreparesAndOpensTheGameOrRbrDllWithTheWatchersIdle)

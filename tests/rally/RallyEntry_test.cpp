@@ -10,6 +10,7 @@
 #include "rally/IdleSessionTimer.h"
 #include "rally/RallySession.h"
 #include "rally/ServerClock.h"
+#include "rally/StartFence.h"
 #include "rally/support/SessionRig.h"
 
 namespace pb {
@@ -40,6 +41,16 @@ void listWindow(SessionRig& r, bool choose, const QString& password = {})
             list->close();
         }
     };
+}
+
+// Whether the starts are held at each request of the entry (its clock and its lists) and at each
+// question it asks, in order; a start then would become the rally's first stage.
+void recordHeldDuringTheEntry(SessionRig& r, QList<bool>& held)
+{
+    const auto look = [&r, &held](const auto&...) { held << r.flow.startFence().isUp(); };
+    r.server.duringRequest(look);
+    r.lists.duringRequest(look);
+    r.panel.prompter.whileAsking(look);
 }
 
 void click(SessionRig& r, EventKind road)
@@ -128,7 +139,12 @@ TEST(RallyEntryTest, ARefusedClockResetsTheSessionAndOffersTheAdjustment)
         r.server.answer("date_heure.asp", serverClock(40));
         r.flow.mutableState().rally.SessionOpenFlag = true;
         r.panel.prompter.answerNext(PromptAnswer::No);
+        QList<bool> held;
+        recordHeldDuringTheEntry(r, held);
         click(r, EventKind::Official);
+        EXPECT_EQ(held, (QList<bool>{true, true})) << "the clock and the question, after the reset";
+        EXPECT_FALSE(r.flow.startFence().isUp());
+        EXPECT_FALSE(r.window.startsHeld);
         EXPECT_FALSE(r.entryWindow.calls.contains("list official"));
         EXPECT_FALSE(r.flow.state().rally.SessionOpenFlag);
         EXPECT_TRUE(r.window.calls.contains("hide live"))
@@ -168,6 +184,7 @@ TEST(RallyEntryTest, ARefusedClockResetsTheSessionAndOffersTheAdjustment)
         r.panel.prompter.answerNext(PromptAnswer::Yes);
         r.panel.prompter.answerNext(PromptAnswer::Yes);
         click(r, EventKind::Official);
+        EXPECT_FALSE(r.flow.startFence().isUp()) << "the entry is over";
         EXPECT_TRUE(r.panel.prompter.prompts().back().text.startsWith(
             "The date and hour were not able to be updated!"));
         EXPECT_TRUE(r.session.clock().clockCheckFailed());
@@ -183,7 +200,12 @@ TEST(RallyEntryTest, AListClosedWithoutChoosingGivesTheFreeChoiceBack)
     listWindow(r, false);
     r.flow.mutableState().rally.InfoReport = "old";
     r.session.idle().restart();
+    QList<bool> held;
+    recordHeldDuringTheEntry(r, held);
     click(r, EventKind::Official);
+    EXPECT_EQ(held, (QList<bool>{true, true})) << "the clock and the list";
+    EXPECT_FALSE(r.flow.startFence().isUp());
+    EXPECT_FALSE(r.window.startsHeld) << "the free choice's starts are back";
     EXPECT_EQ(r.entryWindow.calls, (QStringList{"entry official 0", "entry official 0", "list official",
                                                 "entry official 1", "hide picture"}));
     EXPECT_TRUE(r.window.calls.contains("driver"));
@@ -208,7 +230,16 @@ TEST(RallyEntryTest, AnInstalledRallyLoadsItsFirstStage)
     r.panel.host.rally = true;
     listWindow(r, true);
     r.flow.mutableState().rally.StartWindowOpened = true;
-    click(r, EventKind::Official);
+    QList<bool> held;
+    recordHeldDuringTheEntry(r, held);
+    r.session.entry().cmdChampionship_Click();
+    // No start from the clock's request to the first stage's load, which takes the fence over.
+    EXPECT_GE(held.size(), 4) << "the clock, the list, the car class, the installation";
+    EXPECT_FALSE(held.contains(false));
+    EXPECT_TRUE(r.flow.startFence().holds(StartFence::Reason::StageChange));
+    EXPECT_FALSE(r.flow.startFence().holds(StartFence::Reason::Entry));
+    r.scheduler.advance(5000);
+    EXPECT_FALSE(r.flow.startFence().isUp()) << "stage 1 is offered once loaded";
 
     const InstalledRally& rally = r.flow.state().rally;
     EXPECT_TRUE(rally.RallyInProgress);

@@ -7,8 +7,11 @@
 
 #include "core/MachineId.h"
 #include "rally/IdleSessionTimer.h"
+#include "rally/RallyEntry.h"
 #include "rally/SessionLeave.h"
+#include "rally/StartFence.h"
 #include "rally/support/SessionRig.h"
+#include "rally/TimesPosting.h"
 
 namespace pb {
 namespace {
@@ -364,6 +367,140 @@ TEST(SessionCloseTest, LeavingReportsTheStageGivenUpThenCloses)
             EXPECT_EQ(value(retry, "ES"), QString::number(c.currentStage));
             EXPECT_EQ(value(retry, "statut"), "1");
         }
+    }
+}
+
+// Stage `stage` of an official rally of `stages` stages loaded, started and driven to split 1, the
+// game up; `finish` ends it.
+void driveStage(SessionRig& r, int stages, int stage)
+{
+    r.openRally(stages);
+    InstalledRally& rally = r.flow.mutableState().rally;
+    rally.CurrentStage = stage;
+    rally.LastStageNo = stage - 1;
+    rally.Stage1Checked = stage > 1;
+    r.startCurrentStage();
+    r.run.go(2000);
+    r.run.split(1, 41.37f);
+    r.tick();
+}
+
+void finish(SessionRig& r)
+{
+    r.run.go(5000);
+    r.run.finish(125.42f);
+    r.tick();
+}
+
+// From a stage's finish until the next stage is loaded or the session has ended, the stage the
+// rally names may be the one just finished (or its result is on its way): a leave then would book
+// a forfeit over the driver's time. Both leave buttons refuse with a beep, before the question and
+// after it (it lets events run), and a booked stage is never given up.
+TEST(SessionCloseTest, NoLeaveGivesUpAStageWhoseEndIsHandled)
+{
+    const auto leave = [](SessionRig& r) {
+        r.panel.prompter.answerNext(PromptAnswer::Yes);
+        r.session.leave().cmdCloseSession_Click();
+    };
+    const auto retries = [](const SessionRig& r) {
+        const std::vector<QString> pages = r.reportPages();
+        return std::count(pages.begin(), pages.end(), QString("post_retry.asp"));
+    };
+    {
+        SCOPED_TRACE("the last stage's end, while the server is asked and the session ends");
+        SessionRig r;
+        driveStage(r, 2, 2);
+        r.server.duringRequest([&](const auto& request) {
+            if (request.page() == "post_session.asp") {
+                leave(r);
+            }
+        });
+        finish(r);
+        r.server.duringRequest({});
+        ASSERT_TRUE(r.flow.startFence().isUp()) << "the session end waits for the game";
+        leave(r);
+        EXPECT_EQ(r.entryWindow.calls.count("beep"), 2);
+        EXPECT_TRUE(r.panel.prompter.prompts().empty());
+        r.game.setWindowPresent(false);
+        r.tick(2);
+        r.scheduler.advance(10000);
+        EXPECT_EQ(retries(r), 0);
+        EXPECT_FALSE(r.flow.state().rally.RallyInProgress) << "the rally ended as it does";
+        EXPECT_EQ(r.flow.state().rally.Session.Time[2], "02:05.42");
+        EXPECT_EQ(r.flow.state().rally.Session.Status[2], StageStatusFinished);
+    }
+    {
+        SCOPED_TRACE("the gap after stage 1");
+        SessionRig r;
+        driveStage(r, 3, 1);
+        finish(r);
+        leave(r);
+        EXPECT_EQ(retries(r), 0);
+        EXPECT_TRUE(r.flow.state().rally.RallyInProgress);
+        EXPECT_EQ(r.flow.state().rally.Session.Time[1], "02:05.42");
+        EXPECT_EQ(r.entryWindow.calls.count("beep"), 1);
+    }
+    {
+        SCOPED_TRACE("the stage finished while the driver was asked");
+        SessionRig r;
+        driveStage(r, 3, 2);
+        r.panel.prompter.whileAsking([&] { finish(r); });
+        leave(r);
+        EXPECT_EQ(r.panel.prompter.prompts().size(), 1u);
+        EXPECT_EQ(retries(r), 0);
+        EXPECT_TRUE(r.flow.state().rally.RallyInProgress);
+        EXPECT_EQ(r.flow.state().rally.Session.Time[2], "02:05.42");
+    }
+    {
+        SCOPED_TRACE("a stage already booked");
+        SessionRig r;
+        r.openRally(3);
+        ranStages(r, 1);
+        r.flow.mutableState().rally.CurrentStage = 2;
+        r.flow.mutableState().rally.Session.Time[2] = "08:27.00";
+        leave(r);
+        r.scheduler.advance(10000);
+        EXPECT_EQ(retries(r), 0);
+        EXPECT_FALSE(r.flow.state().rally.RallyInProgress) << "the driver has left";
+    }
+}
+
+// The steps of the session that wait for the server while letting events run are known while
+// they run, and only then: the program does not end in the middle of one.
+TEST(SessionCloseTest, TheStepsThatWaitForTheServerAreKnownWhileTheyRun)
+{
+    {
+        SCOPED_TRACE("the closing reports");
+        SessionRig r;
+        r.openRally(2);
+        ranStages(r, 1);
+        QList<bool> running;
+        r.server.duringRequest([&](const auto&) { running << r.session.stepRunning(); });
+        EXPECT_FALSE(r.session.stepRunning());
+        EXPECT_TRUE(endSession(r, false).ok());
+        EXPECT_FALSE(running.isEmpty());
+        EXPECT_FALSE(running.contains(false));
+        EXPECT_FALSE(r.session.stepRunning());
+    }
+    {
+        SCOPED_TRACE("a manual send");
+        SessionRig r;
+        r.openRally(2);
+        ranStages(r, 1);
+        bool running = false;
+        r.manual.duringRequest([&](const auto&) { running = r.session.stepRunning(); });
+        r.session.posting().PostTime_Click();
+        EXPECT_TRUE(running);
+        EXPECT_FALSE(r.session.stepRunning());
+    }
+    {
+        SCOPED_TRACE("the entry");
+        SessionRig r;
+        bool running = false;
+        r.server.duringRequest([&](const auto&) { running = r.session.stepRunning(); });
+        r.session.entry().cmdChampionship_Click();
+        EXPECT_TRUE(running);
+        EXPECT_FALSE(r.session.stepRunning());
     }
 }
 

@@ -15,13 +15,7 @@ using rig::keysOf;
 void startStage(rig::RallyRig& r, int stages, const QString& prefix = {})
 {
     r.openRally(stages, prefix);
-    r.flow.loader().LoadRallyStage();
-    r.scheduler.runDue();
-    r.begin();
-    r.scheduler.runDue();
-    r.game.setWindowPresent(true);
-    r.game.pokeLong(rig::kBase + game::GameBaseStatus, 1);
-    r.tick(2);
+    r.startCurrentStage();
     r.server.clear();
 }
 
@@ -289,6 +283,26 @@ TEST_F(StageTimingLoopTest, ATickThatComesWhileOneIsHandledHandlesNothing)
     const std::vector<QString> pages = r.pages();
     EXPECT_EQ(std::count(pages.begin(), pages.end(), QString("post_end.asp")), 1);
     EXPECT_EQ(r.flow.state().rally.CurrentStage, 2);
+}
+
+// "Refresh Stage" clicked while the finish report waits for the server's answer: the report is
+// not cancelled (nothing would send it again); the answer comes back and is shown in the game.
+TEST_F(StageTimingLoopTest, RefreshWhileTheFinishReportIsOnItsWayLeavesItToTheServer)
+{
+    startStage(3);
+    r.server.answer("post_end.asp", "Leader 02:01.00|+00:04.42");
+    r.server.duringRequest([this](const auto& request) {
+        if (request.page() == "post_end.asp") {
+            r.flow.loader().Refresh_Click();
+        }
+    });
+    r.run.go(5000);
+    r.run.finish(125.42f);
+    r.tick();
+    EXPECT_EQ(r.server.cancels(), 0);
+    EXPECT_TRUE(r.recorded.calls.contains("leader [Leader 02:01.00|+00:04.42] 02:05.42"))
+        << r.recorded.calls.join('\n').toStdString();
+    EXPECT_EQ(r.flow.state().rally.Session.Time[1], "02:05.42");
 }
 
 TEST_F(StageTimingLoopTest, TheLastStageEndsTheRallyAfterTheServerIsAsked)

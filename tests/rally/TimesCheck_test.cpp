@@ -258,6 +258,37 @@ TEST(TimesCheckTest, PostAllTimesSendsEveryResultAndSaysWhenItFailed)
     }
 }
 
+// The two menu entries wait for the server: while one does, both are held off and a second click
+// of either sends nothing and shows no second box.
+TEST(TimesCheckTest, AManualSendWaitingForTheServerTakesNoSecondClick)
+{
+    for (const bool allTimes : {false, true}) {
+        SCOPED_TRACE(allTimes ? "Post All Times" : "Send Stage Time");
+        SessionRig r;
+        afterStage(r, 4, 3);
+        r.manual.answer("post_time.asp", "ok");
+        TimesPosting& posting = r.session.posting();
+        r.manual.duringRequest([&](const auto&) {
+            if (r.manual.requests().size() > 1) {
+                return; // a second send, which must not be
+            }
+            EXPECT_TRUE(posting.isPosting());
+            posting.PostTime_Click();
+            posting.PostAllTimes_Click();
+        });
+        r.window.calls.clear();
+        if (allTimes) {
+            posting.PostAllTimes_Click();
+        } else {
+            posting.PostTime_Click();
+        }
+        EXPECT_EQ(r.manual.requests().size(), 1u);
+        EXPECT_EQ(r.panel.prompter.prompts().size(), allTimes ? 0u : 1u);
+        EXPECT_EQ(r.window.calls.filter("posting held"), (QStringList{"posting held 1", "posting held 0"}));
+        EXPECT_FALSE(posting.isPosting());
+    }
+}
+
 TEST(TimesCheckTest, AfterTheResetTheMenuStillSendsTheClosedRallysResults)
 {
     SessionRig r;

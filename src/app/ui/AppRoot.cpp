@@ -36,6 +36,7 @@
 #include "prep/ui/ChoicePanelView.h"
 #include "rally/CountdownTimer.h"
 #include "rally/RallyFlow.h"
+#include "rally/RallySession.h"
 #include "rally/SystemClockSetter.h"
 
 namespace pb {
@@ -47,12 +48,15 @@ class MainShutDownWindow final : public ShutDownWindow
 {
 public:
     MainShutDownWindow(MainWindow& window, MainWindowController& controller, ChoicePanelControls& controls,
-                       std::function<Status()> save)
-        : m_window(window), m_controller(controller), m_controls(controls), m_save(std::move(save))
+                       std::function<Status()> save, std::function<bool()> stepRunning)
+        : m_window(window), m_controller(controller), m_controls(controls), m_save(std::move(save)),
+          m_stepRunning(std::move(stepRunning))
     {}
 
     void hideLiveBar() override { m_controller.hideLiveBar(); }
     void stopTakingInput() override { m_window.setEnabled(false); }
+    bool stepRunning() const override { return m_stepRunning(); }
+    void beep() override { QApplication::beep(); }
     void setProgress(int percent) override
     {
         m_controls.ProgressBar1.setVisible(true);
@@ -65,6 +69,7 @@ private:
     MainWindowController& m_controller;
     ChoicePanelControls& m_controls;
     std::function<Status()> m_save;
+    std::function<bool()> m_stepRunning;
 };
 
 constexpr const char* kGamePathKey = "GamePath";
@@ -397,6 +402,11 @@ void AppRoot::quitProgram(bool restart)
 {
     // Only the main window's File menu asks for it.
     Q_ASSERT(m_main);
+    // The shut-down lets events run (its question, the close pages, its pauses): it runs once.
+    if (m_shuttingDown) {
+        return;
+    }
+    m_shuttingDown = true;
     MainScreen& m = *m_main;
     const ProfileSettings& settings = m_startup.settings;
     RallyFlow& flow = m.rally->flow();
@@ -406,9 +416,10 @@ void AppRoot::quitProgram(bool restart)
     PrepShutDownHousekeeping housekeeping(
         {settings.GamePath, m_processes, *m.launcher, m.starting->archives(), defaultWaiter(),
          [&m] { return m.controls.cmbPack.currentIndex(); }, settings.PauseMode});
-    MainShutDownWindow window(*m.window, *m.controller, m.controls, [this] {
-        return SaveSettings(m_platform.store, m_startup.settings, windowPlacement());
-    });
+    MainShutDownWindow window(
+        *m.window, *m.controller, m.controls,
+        [this] { return SaveSettings(m_platform.store, m_startup.settings, windowPlacement()); },
+        [&m] { return m.starting->state().Starting || m.rally->session().stepRunning(); });
     ProcessProgramExit exit(m_platform.instance, m_processRunner, QCoreApplication::applicationFilePath(),
                             [] { QCoreApplication::exit(0); });
     const StartState& starts = m.starting->state();
@@ -424,7 +435,8 @@ void AppRoot::quitProgram(bool restart)
     ShutDown shutDown({m_platform.prompter, texts, defaultWaiter(), rally, reports, housekeeping,
                        m_platform.store, window, exit},
                       setup);
-    (void)shutDown.QuitProgram(restart);
+    // A driver who stays, or a shut-down refused while another step runs, may ask again.
+    m_shuttingDown = shutDown.QuitProgram(restart);
 }
 
 } // namespace pb

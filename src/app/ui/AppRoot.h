@@ -124,6 +124,7 @@ private:
     QtHttpTransfer m_mainTransfer{m_transferWaiter};
 
     bool m_brokenInstallation = false;
+    bool m_shuttingDown = false; // File > Exit or Index is under way, or has ended the program
     QPointer<IndexForm> m_index; // deletes itself when it closes
     std::unique_ptr<MainScreen> m_main;
 };

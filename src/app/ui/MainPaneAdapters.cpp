@@ -31,7 +31,8 @@ void MainRallyPanes::showLiveLabels(const LiveLabels& labels)
 
 void MainRallyMenus::setPostTimeEnabled(bool enabled)
 {
-    m_window.menus().setEnabled(QStringLiteral("PostTime"), enabled);
+    m_postTime = enabled;
+    showPostingEntries();
 }
 
 void MainRallyMenus::setSaveOfficialFileEnabled(bool enabled)
@@ -41,7 +42,20 @@ void MainRallyMenus::setSaveOfficialFileEnabled(bool enabled)
 
 void MainRallyMenus::setPostAllTimesEnabled(bool enabled)
 {
-    m_window.menus().setEnabled(QStringLiteral("PostAllTimes"), enabled);
+    m_postAllTimes = enabled;
+    showPostingEntries();
+}
+
+void MainRallyMenus::holdPosting(bool held)
+{
+    m_postingHeld = held;
+    showPostingEntries();
+}
+
+void MainRallyMenus::showPostingEntries()
+{
+    m_window.menus().setEnabled(QStringLiteral("PostTime"), m_postTime && !m_postingHeld);
+    m_window.menus().setEnabled(QStringLiteral("PostAllTimes"), m_postAllTimes && !m_postingHeld);
 }
 
 void MainRallyMenus::setChampionshipEnabled(bool enabled)

@@ -74,10 +74,17 @@ public:
     void setSaveOfficialFileEnabled(bool enabled) override;
     void setPostAllTimesEnabled(bool enabled) override;
     void setChampionshipEnabled(bool enabled) override;
+    void holdPosting(bool held) override;
 
 private:
+    void showPostingEntries();
+
     MainWindow& m_window;
     SessionPanelControls& m_session;
+    // The two posting entries as the rally last set them; shown off while held.
+    bool m_postTime = false;
+    bool m_postAllTimes = false;
+    bool m_postingHeld = false;
 };
 
 // The records side as the choice panel and the rally flow ask for it. Both are built before the

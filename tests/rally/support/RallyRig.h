@@ -164,6 +164,19 @@ struct RallyRig
         flow.beginRun(start);
     }
 
+    // Stage CurrentStage loaded and started, the game up at the start line, in its menus, and
+    // patched.
+    void startCurrentStage()
+    {
+        flow.loader().LoadRallyStage();
+        scheduler.runDue();
+        begin();
+        scheduler.runDue();
+        game.setWindowPresent(true);
+        game.pokeLong(kBase + game::GameBaseStatus, 1);
+        tick(2);
+    }
+
     // Ticks of the timing loop, with the scheduler's due work after each, as the event loop runs it.
     void tick(int count = 1)
     {
