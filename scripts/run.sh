@@ -306,7 +306,9 @@ if [ -n "${PB_DEMO_RALLY:-}" ]; then
     shown() { grep -qx "$1" "$state" 2>/dev/null; }
     click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep "$3"; }
     sleep 3
-    click 540 113 5 # Championship: the clock check, then the list of official rallies
+    # Championship: the clock check, then the list of official rallies. Until the rally is entered the
+    # session panel stands right of the car picture, whose click would hide it.
+    click 700 113 5
     click 525 461 4 # the list's OK
     click 647 313 6 # the confirmation's OK
     screenshot build/screenshot-rally-entered.png
