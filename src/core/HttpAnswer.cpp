@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Hex.h"
+
 namespace pb {
 namespace {
 
@@ -238,10 +240,8 @@ HttpAnswerParser::State HttpAnswerParser::readChunkLines()
     // A hexadecimal size, perhaps followed by ";" and an extension that is not looked at.
     const qsizetype extension = line->indexOf(';');
     const QByteArray size = (extension < 0 ? *line : line->first(extension)).trimmed();
-    const bool hex =
-        !size.isEmpty() && size.size() <= 15 && std::all_of(size.begin(), size.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        });
+    const bool hex = !size.isEmpty() && size.size() <= 15 &&
+                     std::all_of(size.begin(), size.end(), [](char c) { return hexDigitValue(c) >= 0; });
     if (!hex) {
         return fail(State::Malformed);
     }

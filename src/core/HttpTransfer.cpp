@@ -91,39 +91,27 @@ Status answerFailure(HttpAnswerParser::State state, qint64 maxBytes)
 class HttpExchange
 {
 public:
+    // An https address needs a build with TLS; run() refuses one otherwise, so that nothing meant
+    // for an encrypted connection goes out in the clear.
     HttpExchange(const QUrl& url, QByteArray request, qint64 maxBytes)
         : m_parser(maxBytes), m_maxBytes(maxBytes), m_request(std::move(request))
     {
+        const auto port = static_cast<quint16>(effectivePort(url));
 #if QT_CONFIG(ssl)
         if (isHttps(url)) {
             auto* socket = new QSslSocket;
             m_socket.reset(socket);
             QObject::connect(socket, &QSslSocket::encrypted, socket, [this] { m_socket->write(m_request); });
-        }
-#endif
-        if (!m_socket) {
-            m_socket = std::make_unique<QTcpSocket>();
-            QObject::connect(m_socket.get(), &QTcpSocket::connected, m_socket.get(),
-                             [this] { m_socket->write(m_request); });
-        }
-        m_socket->setReadBufferSize(kSocketBufferBytes);
-        QObject::connect(m_socket.get(), &QTcpSocket::readyRead, m_socket.get(), [this] { read(); });
-        QObject::connect(m_socket.get(), &QTcpSocket::disconnected, m_socket.get(), [this] { closed(); });
-        QObject::connect(m_socket.get(), &QTcpSocket::errorOccurred, m_socket.get(),
-                         [this](QAbstractSocket::SocketError error) {
-                             if (error == QAbstractSocket::RemoteHostClosedError) {
-                                 closed();
-                             } else {
-                                 end(Status::failure(HttpNetworkError, m_socket->errorString()));
-                             }
-                         });
-#if QT_CONFIG(ssl)
-        if (auto* secure = qobject_cast<QSslSocket*>(m_socket.get())) {
-            secure->connectToHostEncrypted(url.host(), static_cast<quint16>(effectivePort(url)));
+            connectSocket();
+            socket->connectToHostEncrypted(url.host(), port);
             return;
         }
 #endif
-        m_socket->connectToHost(url.host(), static_cast<quint16>(effectivePort(url)));
+        m_socket = std::make_unique<QTcpSocket>();
+        QObject::connect(m_socket.get(), &QTcpSocket::connected, m_socket.get(),
+                         [this] { m_socket->write(m_request); });
+        connectSocket();
+        m_socket->connectToHost(url.host(), port);
     }
 
     ~HttpExchange()
@@ -159,6 +147,23 @@ public:
     }
 
 private:
+    // The answer's side of the socket, whichever kind it is.
+    void connectSocket()
+    {
+        QTcpSocket* socket = m_socket.get();
+        socket->setReadBufferSize(kSocketBufferBytes);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { read(); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { closed(); });
+        QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
+                         [this](QAbstractSocket::SocketError error) {
+                             if (error == QAbstractSocket::RemoteHostClosedError) {
+                                 closed();
+                             } else {
+                                 end(Status::failure(HttpNetworkError, m_socket->errorString()));
+                             }
+                         });
+    }
+
     void read()
     {
         // The socket holds no more than its buffer: this takes it all and is done.
@@ -269,6 +274,13 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
         target.host().isEmpty()) {
         return Status::failure(HttpBadUrl, QStringLiteral("Not an http address: %1").arg(url.toString()));
     }
+#if !QT_CONFIG(ssl)
+    // Without TLS an https request would go out in the clear, passwords and all.
+    if (isHttps(target)) {
+        return Status::failure(
+            HttpBadUrl, QStringLiteral("This build cannot make secure connections: %1").arg(url.toString()));
+    }
+#endif
 
     // The time-out bounds the whole request, redirects included.
     const std::int64_t deadline = m_waiter.nowMs() + timeout.count();
