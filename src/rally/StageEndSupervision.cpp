@@ -108,11 +108,17 @@ void StageEndSupervision::confirmEndMenu()
 {
     m_confirming = false;
     GameMemory::Hold hold(m_t.memory);
+    // Keys go only to the game: behind another window it gets none, and an Enter there would press
+    // that window's default button. Its menu then counts as confirmed all the same (the damage is
+    // saved, the time booked), so that the next visit closes it: a game left waiting in its menu
+    // until the driver brings it back would cost the next stage its start.
     if (!m_t.map.PressEnterKey()) {
-        return; // the game is no longer in front: nothing is pressed, the next visit tries again
+        m_state.run.EndMenuConfirmed = true;
+        return;
     }
     // The first Enter did not take: a second one, and the next visit ends the stage.
-    if (m_t.map.FindCurrentEntryB() == kEndOfStageMenu && m_t.map.PressEnterKey()) {
+    if (m_t.map.FindCurrentEntryB() == kEndOfStageMenu) {
+        (void)m_t.map.PressEnterKey();
         m_state.run.EndMenuConfirmed = true;
     }
 }

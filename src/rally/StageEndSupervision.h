@@ -30,8 +30,9 @@ struct SupervisionTargets
 // Every 500 ms while the game runs: the start text the game shows in its menus (who drives which
 // stage), the label of the game's restart entry in a rally ("Restart forbidden", then "Close
 // Game"), two values of the game's second menu list, and the end-of-stage menu: the car's damage
-// is saved, the menu confirmed with Enter (twice when the first did not take), and on a later
-// visit the stage is ended and the game closed.
+// is saved, the menu confirmed with Enter (twice when the first did not take; a game that is not
+// in front gets no key, and its menu counts as confirmed), and on a later visit the stage is ended
+// and the game closed.
 //
 // Nothing here blocks: the pause before the confirming Enter and the wait before the game is
 // closed are continuations, and the ticks that fall in them do nothing. A value that cannot be

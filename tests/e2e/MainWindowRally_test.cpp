@@ -14,6 +14,11 @@
 
 #include "e2e/support/MainWindowRallySteps.h"
 
+// After the project's headers: Xlib's macros would rename their types.
+#include <X11/Xlib.h>
+#undef Status
+#undef Bool
+
 namespace {
 
 using namespace pb;
@@ -238,6 +243,92 @@ TEST(MainWindowRally, APublicSessionIsEnteredWithItsPasswordAndItsTwoStagesPlaye
     EXPECT_EQ(e2e::loggedKeys(log[afterLogin + 2]),
               (QStringList{"rallye=Evening_Run", "nbr_es=2", "pseudo=driver", "numero=4711"}))
         << ::testing::PrintToString(pages);
+}
+
+// A window of another program that the driver brings in front, taking the keyboard from the game.
+class WindowInFront
+{
+public:
+    ~WindowInFront()
+    {
+        if (m_display != nullptr) {
+            XCloseDisplay(m_display);
+        }
+    }
+
+    bool show()
+    {
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr) {
+            return false;
+        }
+        const Window window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 200, 100, 0, 0, 0);
+        XMapRaised(m_display, window);
+        XSync(m_display, False);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(m_display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
+            return false;
+        }
+        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        return true;
+    }
+
+private:
+    Display* m_display = nullptr;
+};
+
+// The driver clicks another window during stage 1, and the game reaches its end menu behind it.
+// No key may go to that window, yet the game is closed at once: the next stage loads and is
+// played, and nothing is booked as missed.
+TEST(MainWindowRally, AGameBehindAnotherWindowIsClosedAtItsEndMenuAndTheSessionGoesOn)
+{
+    MainWindowRig rig;
+    if (!rig.startDisplay()) {
+        GTEST_SKIP() << "needs Xvfb";
+    }
+    ASSERT_TRUE(rig.setUp(QString::fromUtf8(kServerHead) + QString::fromUtf8(kPublicScenario)));
+    // Time enough between the finish and the end menu for the other window to come in front.
+    QString stage = QString::fromUtf8(e2e::kDrivenStageScenario);
+    stage.replace(QStringLiteral("sleep 1\nendmenu"), QStringLiteral("sleep 4\nendmenu"));
+    ASSERT_TRUE(stage.contains(QStringLiteral("sleep 4\nendmenu")));
+    rig.setStageScenario(stage);
+    rig.login(1);
+    const std::size_t afterLogin = rig.server.requests().size();
+    RallyFlow& flow = rig.root->rally()->flow();
+    ASSERT_NO_FATAL_FAILURE(enterPublicSession(rig, QStringLiteral("pw")));
+
+    ASSERT_NO_FATAL_FAILURE(e2e::startStage(rig, PaneSlot::PublicControls, "cmdGoP", 1));
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["finish"] == "1"; }, 30000))
+        << "the game is at step " << rig.gameState()["step"] << "; " << rig.promptTexts();
+    WindowInFront other;
+    ASSERT_TRUE(other.show());
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["focus"] == "0"; }, 3000));
+    ASSERT_NE(rig.gameState()["menuB"], "17") << "the end menu came before the other window";
+    const std::string enterBefore = rig.gameState()["keys.enter"];
+
+    ASSERT_TRUE(spinUntil([&] { return rig.gameState()["menuB"] == "17"; }, 10000));
+    QElapsedTimer atEndMenu;
+    atEndMenu.start();
+    ASSERT_TRUE(spinUntil([&] { return !rig.gameRuns(); }, 10000))
+        << "the game waits in its end menu behind the other window";
+    // Two ticks of the supervision, with room for a loaded machine.
+    EXPECT_LT(atEndMenu.elapsed(), 5000);
+    EXPECT_EQ(rig.gameState()["keys.enter"], enterBefore) << "a key went to the window in front";
+    EXPECT_EQ(rig.gameState()["fault"], "");
+
+    playStage(rig, PaneSlot::PublicControls, "cmdGoP", 2);
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
+    const auto rows = rig.timesList();
+    ASSERT_EQ(rows.size(), 2u);
+    e2e::expectRow(rows[0], 1, QStringLiteral("02:05.42"), QStringLiteral("Finished"));
+    e2e::expectRow(rows[1], 2, QStringLiteral("02:05.42"), QStringLiteral("Finished"));
+    const std::vector<::standin::LoggedRequest> log = rig.server.requests();
+    for (std::size_t i = afterLogin; i < log.size(); ++i) {
+        EXPECT_NE(log[i].page, "public_post_retry.asp") << "a stage was booked as missed";
+    }
+    EXPECT_EQ(flow.state().rally.CurrentStage, 0) << "the session was reset after its last stage";
 }
 
 // A public session whose first start went by before the driver entered it: stage 1 is passed over

@@ -140,6 +140,44 @@ TEST_F(StageEndSupervisionTest, AnEndMenuLeftAfterTheFirstEnterIsConfirmedAgainL
     EXPECT_FALSE(r.game.terminated());
 }
 
+// Keys go only to the game. A game the driver left for another window gets no Enter at its end
+// menu, yet is closed: the damage is saved and the time booked, and a game waiting in its menu
+// until it is brought back would cost the next stage its start.
+TEST_F(StageEndSupervisionTest, AnEndMenuOfAGameNotInFrontCountsAsConfirmedAndTheGameIsClosed)
+{
+    for (const bool lostBetweenTheEnters : {false, true}) {
+        SCOPED_TRACE(lostBetweenTheEnters ? "lost between the two Enters" : "lost before the menu");
+        rig::RallyRig fresh;
+        fresh.game.setWindowPresent(true);
+        fresh.game.attachGameWindow();
+        rig::GameMenus freshMenus{fresh.game};
+        StageEndSupervision& watch = fresh.flow.supervision();
+        fresh.flow.mutableState().run.RunPending = true;
+        freshMenus.showA(12);
+        freshMenus.showB(17);
+        if (!lostBetweenTheEnters) {
+            fresh.game.setForeground(false);
+        }
+        watch.pTimer_Timer();
+        EXPECT_TRUE(fresh.recorded.calls.contains("save damage"));
+        if (lostBetweenTheEnters) {
+            // The first Enter goes out; the game loses the keyboard before the second.
+            fresh.game.onKey([&fresh](platform::GameKey) { fresh.game.setForeground(false); });
+        }
+        fresh.scheduler.advance(50);
+        EXPECT_EQ(fresh.game.keys().size(), lostBetweenTheEnters ? 1u : 0u) << "no key outside the game";
+        EXPECT_TRUE(fresh.flow.state().run.EndMenuConfirmed);
+
+        fresh.scheduler.advance(450);
+        watch.pTimer_Timer();
+        fresh.scheduler.advance(1000);
+        EXPECT_TRUE(fresh.game.terminated()) << "closed on the next visit";
+        EXPECT_FALSE(fresh.flow.state().run.RunPending);
+        EXPECT_TRUE(fresh.window.goEnabled);
+        EXPECT_EQ(fresh.recorded.calls.count("save damage"), 1);
+    }
+}
+
 TEST_F(StageEndSupervisionTest, NothingForAPackageStartASimplePlayGameOrNoGame)
 {
     menus.showB(17);
