@@ -39,8 +39,9 @@ RallySession::RallySession(RallyFlow& flow, RallySessionDeps deps) : m_flow(flow
                          deps.gamePath, deps.language, deps.carClassPicker, deps.window});
     m_entry = std::make_unique<RallyEntry>(flow, RallyEntryDeps{*m_clock, *m_idle, deps.window, f.panes,
                                                                 deps.serviceParks, f.prompter, f.messages});
-    m_leave = std::make_unique<SessionLeave>(
-        flow, SessionLeaveDeps{deps.window, f.prompter, f.messages, f.choices, f.stages, deps.shell});
+    m_leave =
+        std::make_unique<SessionLeave>(flow, SessionLeaveDeps{deps.window, f.prompter, f.messages, f.choices,
+                                                              f.stages, deps.shell, *m_posting});
     deps.plug.plug(*m_check, *m_closer);
 }
 

@@ -11,6 +11,7 @@
 #include "rally/ReportOutbox.h"
 #include "rally/RunContext.h"
 #include "rally/StartFence.h"
+#include "rally/TimesPosting.h"
 
 namespace pb {
 
@@ -20,8 +21,9 @@ bool SessionLeave::mayLeave() const
 {
     // A start being prepared owns the game folder and the session: it is not cut off midway. While
     // the fence is up a stage's end, a load, the session's end or the entry is under way: the
-    // stage the rally names may be one whose result is on its way to the server.
-    return !m_d.window.preparing() && !m_flow.startFence().isUp();
+    // stage the rally names may be one whose result is on its way to the server. A manual send
+    // is about this session's results: it is not cut off by the session's end either.
+    return !m_d.window.preparing() && !m_flow.startFence().isUp() && !m_d.posting.isPosting();
 }
 
 void SessionLeave::leave(EventKind road)

@@ -10,6 +10,7 @@ class Prompter;
 class RallyFlow;
 class ShellOpener;
 class StageTable;
+class TimesPosting;
 struct ChoicePanelControls;
 
 // What leaving works with besides the rally flow.
@@ -21,14 +22,15 @@ struct SessionLeaveDeps
     const ChoicePanelControls& choices;
     const StageTable& stages;
     ShellOpener& shell;
+    const TimesPosting& posting; // the Live menu's sends
 };
 
 // The two leave buttons ("Stop and Close Rally in progress", "Stop and Close Session in
 // progress") and the public-session creation page. Leaving asks first, reports the current stage
 // given up when the rally has started (never one whose result is booked), and ends the session.
-// Neither button acts (a beep) while the game folder is being prepared for a start, nor while the
-// start fence is up (a stage's end, a load, the session's end, the entry), before or after the
-// question.
+// Neither button acts (a beep) while the game folder is being prepared for a start, while the
+// start fence is up (a stage's end, a load, the session's end, the entry), nor while a manual send
+// of the Live menu waits for the server, before or after the question.
 class SessionLeave
 {
 public:

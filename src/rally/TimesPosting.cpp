@@ -93,7 +93,10 @@ void TimesPosting::PostAllTimes_Click()
 
 bool TimesPosting::PostStageTime(bool quiet)
 {
-    const InstalledRally& rally = *postedRally();
+    // A copy: the wait lets events run, and the session may end meanwhile (its reset clears the
+    // record, and a close keeps another closed rally in place of this one).
+    const InstalledRally rally = *postedRally();
+    const bool sessionOpen = m_state.rally.RallyInProgress;
     const int stage = rally.LastStageNo;
     if (stage <= 0 || !isStageSlot(stage)) {
         return false;
@@ -114,9 +117,15 @@ bool TimesPosting::PostStageTime(bool quiet)
             m_d.messages.GetMessageText(QStringLiteral("M12"), QStringLiteral("Time sent successfully !")),
             {}, PromptIcon::Information);
     }
-    const ChoiceValues choice = currentChoiceValues(m_d.choices, m_d.stages);
-    m_d.live.openStageResults(livePageOf(rally, m_d.config, choice, stage));
-    m_d.live.FillLiveStageList(true, stage, rally.RallyId);
+    // A session that ended while the server answered has no live page any more; its end has
+    // opened what the live pane shows.
+    const bool sessionEnded =
+        sessionOpen && (!m_state.rally.RallyInProgress || m_state.rally.RallyId != rally.RallyId);
+    if (!sessionEnded) {
+        const ChoiceValues choice = currentChoiceValues(m_d.choices, m_d.stages);
+        m_d.live.openStageResults(livePageOf(rally, m_d.config, choice, stage));
+        m_d.live.FillLiveStageList(true, stage, rally.RallyId);
+    }
     m_d.menus.setPostTimeEnabled(false);
     return true;
 }

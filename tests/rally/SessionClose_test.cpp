@@ -504,6 +504,57 @@ TEST(SessionCloseTest, TheStepsThatWaitForTheServerAreKnownWhileTheyRun)
     }
 }
 
+// A manual send waits for the server while letting events run. Neither leave button acts then
+// (a beep): the send is about the session the leave would end. And a send whose session ended
+// while it waited opens no live page: that session has no page any more, and its rally's name
+// and page prefix are gone with it.
+TEST(SessionCloseTest, NoLeaveBesideAManualSendAndNoLivePageOnceItsSessionHasEnded)
+{
+    const auto livePages = [](const SessionRig& r) {
+        return std::count_if(r.recorded.calls.begin(), r.recorded.calls.end(),
+                             [](const QString& call) { return call.startsWith("live ES="); });
+    };
+    for (const bool publicSession : {true, false}) {
+        SCOPED_TRACE(publicSession ? "Close Session of a public session" : "Close Rally");
+        SessionRig r;
+        r.openRally(2, publicSession ? "public_" : "");
+        ranStages(r, 1);
+        r.manual.answer(publicSession ? "public_post_time.asp" : "post_time.asp", "ok");
+        r.manual.duringRequest([&](const auto&) {
+            r.panel.prompter.answerNext(PromptAnswer::Yes);
+            if (publicSession) {
+                r.session.leave().cmdClosePublic_Click();
+            } else {
+                r.session.leave().cmdCloseSession_Click();
+            }
+        });
+        r.session.posting().PostTime_Click();
+        r.scheduler.advance(10000);
+        EXPECT_EQ(r.entryWindow.calls.count("beep"), 1);
+        EXPECT_TRUE(r.flow.state().rally.RallyInProgress);
+        EXPECT_TRUE(r.reportPages().empty()) << "no give-up, no close";
+        ASSERT_EQ(r.panel.prompter.prompts().size(), 1u) << "no question";
+        EXPECT_EQ(r.panel.prompter.prompts()[0].text, "Time sent successfully !");
+        EXPECT_EQ(livePages(r), 1);
+    }
+    {
+        SCOPED_TRACE("the session ended while the send waited");
+        SessionRig r;
+        r.openRally(2, "public_");
+        ranStages(r, 1);
+        r.manual.answer("public_post_time.asp", "ok");
+        std::ptrdiff_t shownByTheEnd = -1;
+        r.manual.duringRequest([&](const auto&) {
+            ASSERT_TRUE(endSession(r, false).ok());
+            shownByTheEnd = livePages(r);
+        });
+        r.session.posting().PostTime_Click();
+        EXPECT_FALSE(r.flow.state().rally.RallyInProgress);
+        EXPECT_EQ(r.panel.prompter.prompts().back().text, "Time sent successfully !") << "the time is in";
+        EXPECT_EQ(livePages(r), shownByTheEnd) << "the send opened a page after the end";
+    }
+}
+
 TEST(SessionCloseTest, ThePublicSessionsPageOpensInTheBrowser)
 {
     SessionRig r;
