@@ -1,11 +1,14 @@
 #include "app/ShutDown.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/GameMemory.h"
 #include "core/GamePath.h"
 #include "core/HttpTransfer.h"
 #include "core/Ini.h"
@@ -18,6 +21,7 @@
 #include "prep/PreparedSetupStore.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyFlow.h"
+#include "rally/RallyServices.h"
 #include "rally/RunReports.h"
 #include "results/LivePages.h"
 
@@ -122,9 +126,17 @@ bool ShutDown::QuitProgram(bool restart)
     }
 
     m_s.housekeeping.stopRatioTool();
-    cleanGameFolder();
-    if (m_setup.restoreSetupOnExit && isBrokenInstallation(RestoreGameSetup())) {
-        return true;
+    // The game's folder is touched only once the game has gone: under a running game the system
+    // archive would be unpacked over the executable it runs, and the game would play on unwatched.
+    if (const Status closed = m_s.game.closeGame(); !closed) {
+        tell(QStringLiteral("The game could not be closed, so its folder was left as it is. Close the "
+                            "game; the next start from Pitboard2010 prepares the folder again."),
+             closed);
+    } else {
+        cleanGameFolder();
+        if (m_setup.restoreSetupOnExit && isBrokenInstallation(RestoreGameSetup())) {
+            return true;
+        }
     }
     m_s.window.setProgress(100);
     wait(m_setup.pauseMode);
@@ -244,6 +256,58 @@ Status TransferExitReports::closeRally()
     return InetPostForm(
         m_transfer, m_flow.config().mode, request.url, request.body,
         static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(request.timeout).count()));
+}
+
+bool FlowShutDownGame::windowPresent()
+{
+    return m_d.memory.IsGameWindowPresent();
+}
+
+bool FlowShutDownGame::launchedRuns()
+{
+    return m_d.launched && m_d.runner.isRunning(*m_d.launched);
+}
+
+void FlowShutDownGame::closeWindow(std::chrono::milliseconds within)
+{
+    // The closer answers from the event loop, perhaps after this wait has given up on it.
+    const auto answered = std::make_shared<bool>(false);
+    m_d.services.CloseGameProcess([answered](const Status&) { *answered = true; });
+    (void)m_d.waiter.waitUntil([answered] { return *answered; }, within);
+}
+
+void FlowShutDownGame::endLaunched()
+{
+    for (const QString& executable : m_d.executables) {
+        if (m_d.processes.TerminateProcessById(*m_d.launched, executable)) {
+            return;
+        }
+    }
+}
+
+Status FlowShutDownGame::closeGame()
+{
+    // How often the launched process is looked at: a loader that does not run the game yet is
+    // tried again at the next look.
+    constexpr std::chrono::milliseconds kLook(100);
+    const auto running = [this] { return windowPresent() || launchedRuns(); };
+    const std::int64_t deadline = m_d.waiter.nowMs() + m_d.limit.count();
+    const auto left = [this, deadline] {
+        return std::chrono::milliseconds(std::max<std::int64_t>(0, deadline - m_d.waiter.nowMs()));
+    };
+    while (running() && left().count() > 0) {
+        if (windowPresent()) {
+            closeWindow(left());
+        }
+        if (launchedRuns()) {
+            endLaunched();
+        }
+        (void)m_d.waiter.waitUntil([&running] { return !running(); }, std::min(kLook, left()));
+    }
+    if (running()) {
+        return Status::failure(QStringLiteral("The game still runs."));
+    }
+    return Status::success();
 }
 
 ProcessProgramExit::ProcessProgramExit(platform::SingleInstance& instance, ProcessRunner& runner,

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include <QString>
+#include <QStringList>
 
 #include "core/Result.h"
+#include "platform/ProcessIdentity.h"
 
 namespace pb {
 
@@ -12,12 +16,15 @@ namespace platform {
 class SettingsStore;
 class SingleInstance;
 } // namespace platform
+class GameMemory;
 class HttpTransfer;
 class LivePages;
 class MessageTexts;
 class ProcessRunner;
+class Processes;
 class Prompter;
 class RallyFlow;
+class RallyServices;
 class Waiter;
 
 // The open rally as the shut-down sees it.
@@ -78,6 +85,18 @@ public:
     virtual Status saveSettings() = 0;
 };
 
+// The game, which has to be gone before the shut-down touches its folder: unpacking the system
+// archive would replace the executable it runs, and the game would play on unwatched.
+class ShutDownGame
+{
+public:
+    virtual ~ShutDownGame() = default;
+    // Ends the game when it runs (its window, or the process the last start launched, whose window
+    // may not be there yet) and waits for it to go, a bounded time, letting events run. Fails while
+    // it still runs; succeeds at once when no game runs.
+    virtual Status closeGame() = 0;
+};
+
 // How the program ends.
 class ProgramExit
 {
@@ -114,13 +133,16 @@ struct ShutDownServices
     platform::SettingsStore& store; // holds the preparation's set-up record
     ShutDownWindow& window;
     ProgramExit& exit;
+    ShutDownGame& game;
 };
 
 // File > Exit and File > Index: leaves an open rally (when the driver confirms) with its close
-// pages, cleans the game folder, puts the game's set-up back, and ends the program or starts it
-// again. The settings are saved before any step that could end the program. While another step
-// runs (ShutDownWindow::stepRunning) it refuses with a beep, before and after its question; from
-// the driver's answer on the window takes no input, so nothing starts beside it.
+// pages, closes a game that still runs, cleans the game folder, puts the game's set-up back, and
+// ends the program or starts it again. The settings are saved before any step that could end the
+// program. While another step runs (ShutDownWindow::stepRunning) it refuses with a beep, before
+// and after its question; from the driver's answer on the window takes no input, so nothing starts
+// beside it. A game that cannot be closed keeps its folder as it is: the driver is told, and the
+// program still ends.
 class ShutDown
 {
 public:
@@ -174,6 +196,37 @@ private:
     RallyFlow& m_flow;
     HttpTransfer& m_transfer;
     LivePages& m_livePages;
+};
+
+// The game as the rally flow and the starts know it: its window is closed as the end of a stage
+// closes it (the flow's game closer), and the process the last start launched, which may still be
+// starting, is ended once it runs one of the expected executables (a loader becomes the game a
+// moment after its launch); another program under a reused id is never ended.
+class FlowShutDownGame final : public ShutDownGame
+{
+public:
+    struct Deps
+    {
+        GameMemory& memory;      // the game's window
+        RallyServices& services; // its game closer
+        Processes& processes;
+        ProcessRunner& runner; // whether the launched process still runs
+        Waiter& waiter;
+        std::optional<platform::ProcessId> launched; // the process the last start launched
+        QStringList executables;                     // what it may run to be ended
+        std::chrono::milliseconds limit = std::chrono::seconds(10);
+    };
+
+    explicit FlowShutDownGame(Deps deps) : m_d(std::move(deps)) {}
+    Status closeGame() override;
+
+private:
+    bool windowPresent();
+    bool launchedRuns();
+    void closeWindow(std::chrono::milliseconds within);
+    void endLaunched();
+
+    Deps m_d;
 };
 
 // Ends this process; a restart starts its own executable by an argument list.

@@ -10,13 +10,14 @@
 namespace pb::testkit {
 
 // Every step of the shut-down recorded as one line, in order: the rally, the exit pages, the
-// housekeeping, the window and the exit. A step named in `failing` fails; one named in `broken`
-// fails as a broken installation, whose message has ended the program.
+// housekeeping, the window, the exit and the game. A step named in `failing` fails; one named in
+// `broken` fails as a broken installation, whose message has ended the program.
 class RecordingShutDown final : public ShutDownRally,
                                 public ExitReports,
                                 public ShutDownHousekeeping,
                                 public ShutDownWindow,
-                                public ProgramExit
+                                public ProgramExit,
+                                public ShutDownGame
 {
 public:
     bool rallyInProgress() const override { return rallyOpen; }
@@ -56,10 +57,22 @@ public:
     Status restart() override { return step("restart"); }
     void end() override { log("end"); }
 
+    // Without a game nothing is closed, and nothing is recorded.
+    Status closeGame() override
+    {
+        if (!gameRuns) {
+            return Status::success();
+        }
+        const Status closed = step("close game");
+        gameRuns = !closed;
+        return closed;
+    }
+
     QStringList calls;
     bool rallyOpen = false;
     int stage = 0;
     bool stepUnderWay = false;
+    bool gameRuns = false;
     std::set<QString> failing;
     std::set<QString> broken;
 

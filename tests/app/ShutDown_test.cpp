@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "core/GameMemory.h"
+#include "core/InstallErrors.h"
 #include "core/Messages.h"
+#include "core/Processes.h"
+#include "core/Waiter.h"
+#include "fakes/FakeGameProcess.h"
 #include "fakes/FakeLiveBrowser.h"
 #include "fakes/FakeProcessRunner.h"
 #include "fakes/FakePrompter.h"
@@ -11,6 +19,7 @@
 #include "fakes/FakeWaiter.h"
 #include "fakes/RecordingShutDown.h"
 #include "prep/support/GameFolder.h"
+#include "rally/RallyServices.h"
 #include "rally/support/RallyRig.h"
 
 namespace pb {
@@ -40,7 +49,8 @@ struct ShutDownRig
     }
     bool quit(bool restart = false)
     {
-        ShutDown shutDown({prompter, messages, waiter, steps, steps, steps, store, steps, steps}, setup);
+        ShutDown shutDown({prompter, messages, waiter, steps, steps, steps, store, steps, steps, steps},
+                          setup);
         return shutDown.QuitProgram(restart);
     }
 
@@ -208,6 +218,60 @@ TEST(ShutDownTest, TheGameSetupIsRestoredAndItsRecordEmptiedOnlyWhenEveryStepWor
     }
 }
 
+// A game still running (launched a moment before Exit, its window perhaps not there yet) is closed
+// before anything of its folder is touched: the system archive would be unpacked over the
+// executable it runs, and it would play on with no program watching it.
+TEST(ShutDownTest, ARunningGameIsClosedBeforeItsFolderIsTouched)
+{
+    ShutDownRig rig;
+    rig.setup.restoreSetupOnExit = true;
+    rig.setup.daylightChosen = true;
+    rig.record("Legends", "dm", "Gravel Mod");
+    rig.steps.gameRuns = true;
+    EXPECT_TRUE(rig.quit());
+    const QStringList calls = rig.steps.calls;
+    EXPECT_EQ(calls.mid(0, 6), (QStringList{"no input", "give up", "save settings", "stop ratio tool",
+                                            "close game", "sounds"}));
+    EXPECT_LT(calls.indexOf("close game"), calls.indexOf("extract system"));
+    EXPECT_TRUE(calls.endsWith("end"));
+    EXPECT_EQ(rig.store.get("SaveClass10", "settings", "package"), std::optional<std::string>(""));
+    EXPECT_TRUE(rig.prompter.prompts().empty());
+}
+
+// A game that cannot be closed keeps its folder as it is: nothing is deleted, written or unpacked
+// under it, and the preparation's record stays for the next start. The driver, who asked to leave,
+// is told, and the program still ends (or starts again): staying would not close the game either,
+// and the open rally has already been given up.
+TEST(ShutDownTest, AGameThatCannotBeClosedKeepsItsFolderAndTheDriverIsTold)
+{
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "Index" : "Exit");
+        ShutDownRig rig;
+        rig.setup.restoreSetupOnExit = true;
+        rig.setup.daylightChosen = true;
+        rig.setup.gameWasWindowed = true;
+        rig.record("Legends", "dm", "Gravel Mod");
+        rig.steps.gameRuns = true;
+        rig.steps.failing.insert("close game");
+        EXPECT_TRUE(rig.quit(restart));
+        QStringList expected{"no input",   "give up",      "save settings", "stop ratio tool",
+                             "close game", "progress 100", "release lock"};
+        if (restart) {
+            expected << "restart";
+        }
+        expected << "end";
+        EXPECT_EQ(rig.steps.calls, expected);
+        EXPECT_EQ(rig.store.get("SaveClass10", "settings", "package"), std::optional<std::string>("Legends"));
+        EXPECT_TRUE(rig.game.exists("RACEPC-001.dmp"));
+        EXPECT_TRUE(rig.game.exists("CrashDump.txt"));
+        EXPECT_TRUE(rig.game.exists("Eyoda7698/pack.ini"));
+        EXPECT_TRUE(rig.game.read("RichardBurnsRally.ini").contains("Fullscreen=true"));
+        ASSERT_EQ(rig.prompter.prompts().size(), 1u);
+        EXPECT_TRUE(rig.prompter.prompts()[0].text.contains("could not be closed"));
+        EXPECT_TRUE(rig.prompter.prompts()[0].text.contains("close game failed"));
+    }
+}
+
 TEST(ShutDownTest, AMissingSystemArchiveEndsTheProgramAtItsMessage)
 {
     ShutDownRig rig;
@@ -270,7 +334,7 @@ TEST(ShutDownTest, TheSessionCloseOpensInTheLivePaneAndTheRallyCloseIsWaitedFor)
         LivePages livePages(browser, [] { return LiveConnection{.connectionMode = 1}; });
         TransferExitReports reports(r.flow, r.server, livePages);
         ShutDown shutDown({rig.prompter, rig.messages, rig.waiter, rally, reports, rig.steps, rig.store,
-                           rig.steps, rig.steps},
+                           rig.steps, rig.steps, rig.steps},
                           rig.setup);
         EXPECT_TRUE(shutDown.QuitProgram(false));
         EXPECT_FALSE(r.flow.state().rally.RallyInProgress);
@@ -310,6 +374,123 @@ TEST(ShutDownTest, TheRestartStartsThisProgramByAnArgumentList)
     EXPECT_EQ(runner.starts()[0].arguments, QStringList{"/restart"});
     exit.end();
     EXPECT_EQ(ended, 1);
+}
+
+// The flow's game closer as the shut-down meets it: it answers from the event loop, and the
+// game's window goes when its process could be ended.
+class AnsweringCloser final : public RallyServices
+{
+public:
+    explicit AnsweringCloser(testkit::FakeGameProcess& game) : m_game(game) {}
+    void EndSession(bool, Done) override {}
+    bool sendingCloseReports() const override { return false; }
+    void CloseGameProcess(Done done) override
+    {
+        ++asked;
+        QTimer::singleShot(20, &m_context, [this, done] {
+            if (windowGoes) {
+                m_game.setWindowPresent(false);
+            }
+            if (done) {
+                done(windowGoes ? Status::success() : Status::failure(QStringLiteral("still there")));
+            }
+        });
+    }
+
+    bool windowGoes = true;
+    int asked = 0;
+
+private:
+    testkit::FakeGameProcess& m_game;
+    QObject m_context; // the answers due go with the closer
+};
+
+// A real process stands for the game the last start launched: "sleep" is the game's executable.
+struct RunningGameRig
+{
+    static QString gameProgram() { return QStandardPaths::findExecutable(QStringLiteral("sleep")); }
+
+    RunningGameRig() { game.setWindowPresent(false); }
+    ~RunningGameRig()
+    {
+        if (launched) {
+            (void)processes.TerminateProcessById(*launched, gameProgram());
+        }
+    }
+    void launch(const QString& program, const QStringList& arguments)
+    {
+        const Result<ProcessId> pid = processes.StartProcess({program, arguments, {}, {}});
+        ASSERT_TRUE(pid.ok());
+        launched = *pid;
+    }
+    Status close(const QStringList& executables, std::chrono::milliseconds limit)
+    {
+        FlowShutDownGame shutDownGame(
+            {memory, closer, processes, runner, defaultWaiter(), launched, executables, limit});
+        return shutDownGame.closeGame();
+    }
+
+    testkit::FakeGameProcess game;
+    GameMemory memory{game};
+    AnsweringCloser closer{game};
+    InstallErrors errors;
+    QtProcessRunner runner{defaultWaiter()};
+    Processes processes{runner, defaultWaiter(), errors};
+    std::optional<ProcessId> launched;
+};
+
+constexpr std::chrono::milliseconds kShortLimit(300);
+constexpr std::chrono::seconds kAmpleLimit(20);
+
+TEST(FlowShutDownGameTest, NoGameNothingIsClosed)
+{
+    RunningGameRig rig;
+    EXPECT_TRUE(rig.close({RunningGameRig::gameProgram()}, kAmpleLimit).ok());
+    EXPECT_EQ(rig.closer.asked, 0);
+
+    // A launched game that has ended is no game either.
+    rig.launch(RunningGameRig::gameProgram(), {QStringLiteral("0")});
+    ASSERT_TRUE(rig.processes.WaitForProcessExit(*rig.launched, std::chrono::seconds(20)));
+    EXPECT_TRUE(rig.close({RunningGameRig::gameProgram()}, kAmpleLimit).ok());
+    EXPECT_EQ(rig.closer.asked, 0);
+}
+
+TEST(FlowShutDownGameTest, TheGamesWindowIsClosedByTheGameCloser)
+{
+    for (const bool goes : {true, false}) {
+        SCOPED_TRACE(goes ? "the window goes" : "the window stays");
+        RunningGameRig rig;
+        rig.game.setWindowPresent(true);
+        rig.closer.windowGoes = goes;
+        EXPECT_EQ(rig.close({RunningGameRig::gameProgram()}, goes ? kAmpleLimit : kShortLimit).ok(), goes);
+        EXPECT_GE(rig.closer.asked, 1);
+        EXPECT_EQ(rig.game.isGameWindowPresent(), !goes);
+    }
+}
+
+// Just after its launch the game has no window yet, and its process may still run a loader that
+// becomes the game a moment later: it is ended as soon as it runs the game's executable.
+TEST(FlowShutDownGameTest, TheLaunchedProcessIsEndedBeforeItsWindowIsThere)
+{
+    RunningGameRig rig;
+    rig.launch(QStringLiteral("/bin/sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("sleep 0.3; exec \"%1\" 60").arg(RunningGameRig::gameProgram())});
+    EXPECT_TRUE(
+        rig.close({QStringLiteral("/nowhere/RBRdll.exe"), RunningGameRig::gameProgram()}, kAmpleLimit).ok());
+    EXPECT_FALSE(rig.runner.isRunning(*rig.launched));
+    EXPECT_EQ(rig.closer.asked, 0) << "no window to close";
+}
+
+// A launched id that another program runs (the id reused, or a loader that never became the game)
+// is never ended: the game counts as not closed.
+TEST(FlowShutDownGameTest, AnotherProgramUnderTheLaunchedIdIsLeftAlone)
+{
+    RunningGameRig rig;
+    rig.launch(RunningGameRig::gameProgram(), {QStringLiteral("60")});
+    const Status closed = rig.close({QStringLiteral("/bin/sh")}, kShortLimit);
+    EXPECT_FALSE(closed.ok());
+    EXPECT_TRUE(rig.runner.isRunning(*rig.launched));
 }
 
 } // namespace

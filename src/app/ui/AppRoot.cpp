@@ -423,6 +423,16 @@ void AppRoot::quitProgram(bool restart)
     ProcessProgramExit exit(m_platform.instance, m_processRunner, QCoreApplication::applicationFilePath(),
                             [] { QCoreApplication::exit(0); });
     const StartState& starts = m.starting->state();
+    // The game the last start launched runs the game's executable, or RBRdll.exe for the play-alone
+    // start's second entry.
+    FlowShutDownGame game({m.rally->memory(),
+                           flow.services(),
+                           m_processes,
+                           m_processRunner,
+                           defaultWaiter(),
+                           starts.GameProcessId,
+                           {m.launcher->programPath(QString::fromLatin1(kGameExe)),
+                            m.launcher->programPath(QString::fromLatin1(kRbrDllExe))}});
     const auto machine = platform::makeSystemMachineIdentity();
     ShutDownSetup setup{settings.GamePath,
                         m_startup.TempFolder,
@@ -433,7 +443,7 @@ void AppRoot::quitProgram(bool restart)
                         starts.GameWasWindowed,
                         m.controls.cmbNight.currentIndex() == 0};
     ShutDown shutDown({m_platform.prompter, texts, defaultWaiter(), rally, reports, housekeeping,
-                       m_platform.store, window, exit},
+                       m_platform.store, window, exit, game},
                       setup);
     // A driver who stays, or a shut-down refused while another step runs, may ask again.
     m_shuttingDown = shutDown.QuitProgram(restart);
