@@ -200,7 +200,9 @@ qint64 maxAnswerBytes(AnswerSize size)
     case AnswerSize::Page:
         break;
     }
-    return 64 * 1024;
+    // Far above any page of the association's server, the longest being lists that grow with the
+    // members (the sign-up's free account numbers); a server that never stops still costs little.
+    return 4 * 1024 * 1024;
 }
 
 QtHttpTransfer::QtHttpTransfer(Waiter& waiter, QObject* parent) : QObject(parent), m_waiter(waiter) {}

@@ -45,7 +45,7 @@ enum HttpErrorCode : int
 enum class AnswerSize
 {
     Line, // one word or one line: "ok", a pointer file, the version notice
-    Page, // a page of the association's server
+    Page, // a page of the association's server, however long its lists grow
 };
 
 // The largest answer of each size, in bytes.

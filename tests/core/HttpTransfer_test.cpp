@@ -266,5 +266,33 @@ TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOriginAndLeavesNo
         base + QStringLiteral("\r\n"));
 }
 
+// A page may be far longer than any the association's server sends (the sign-up's list of free
+// account numbers grows with the members): it comes back whole up to the page limit, and one byte
+// more is refused rather than cut.
+TEST(HttpTransferHostileTest, APageComesBackWholeUpToItsLimitAndNoFurther)
+{
+    testfixture::HostileHttpServer server;
+    ASSERT_TRUE(server.ok());
+    const QString base = QString::fromStdString(server.base());
+    QtHttpTransfer transfer(defaultWaiter());
+    const qint64 limit = maxAnswerBytes(AnswerSize::Page);
+    struct Case
+    {
+        qint64 bytes;
+        bool whole;
+    };
+    for (const Case& c : {Case{200'000, true}, Case{limit, true}, Case{limit + 1, false}}) {
+        SCOPED_TRACE(c.bytes);
+        const HttpUrl url(base, QStringLiteral("sized/%1.asp").arg(c.bytes));
+        auto page = transfer.get(url, std::chrono::seconds(10), AnswerSize::Page);
+        if (c.whole) {
+            ASSERT_TRUE(page.ok()) << page.status().message().toStdString();
+            EXPECT_EQ(page->toStdString(), server.sizedPage(static_cast<std::size_t>(c.bytes)));
+        } else {
+            EXPECT_EQ(page.status().code(), HttpTooLarge);
+        }
+    }
+}
+
 } // namespace
 } // namespace pb

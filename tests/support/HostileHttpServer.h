@@ -3,7 +3,8 @@
 // A small HTTP server on 127.0.0.1, in a thread of its own, whose answers are what a broken or
 // hostile server sends: an answer that never ends, one that drips a byte at a time, a pointer file
 // of a hundred megabytes, redirects to another host, another scheme, the same server or round in
-// a loop, and (on a port of its own) a header that never ends.
+// a loop, and pages of any size; and, on a port of its own where the bytes are written by hand, a
+// header that never ends.
 
 #include <atomic>
 #include <cerrno>
@@ -69,6 +70,11 @@ public:
         m_server.Get(R"(/toaway/.*)", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(base() + "away/\r\n", "text/plain");
         });
+        // /sized/<bytes>.asp: a page of that many bytes, digits in a row, of stated length.
+        m_server.Get(R"(/sized/(\d+)\.asp)",
+                     [](const httplib::Request& request, httplib::Response& response) {
+                         response.set_content(sizedPage(std::stoull(request.matches[1].str())), "text/plain");
+                     });
         // The live server's "ok".
         m_server.Get("/connexion_site.asp", [this](const httplib::Request&, httplib::Response& response) {
             ++m_okAnswers;
@@ -120,6 +126,15 @@ public:
     // "http://127.0.0.1:<port>/"
     std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
     int okAnswers() const { return m_okAnswers; }
+    // The body of the page /sized/<bytes>.asp.
+    static std::string sizedPage(std::size_t bytes)
+    {
+        std::string page(bytes, '0');
+        for (std::size_t i = 0; i < bytes; ++i) {
+            page[i] = static_cast<char>('0' + i % 10);
+        }
+        return page;
+    }
 
     // A page on a port of its own whose answer is a status line and then one header line that
     // never ends: every request there, whatever its page, gets that answer.
