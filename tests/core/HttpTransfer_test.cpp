@@ -200,12 +200,12 @@ TEST_F(HttpTransferTest, ARequestStartedDuringAnotherWaitsAndBothComplete)
     EXPECT_EQ(requests.back().body, "pseudo=tick");
 }
 
-// Answers that never end (in their body or in their header), that are far too large, that come
-// from elsewhere or that redirect round in a loop end the request early with a failure of their
-// own; one that only drips ends at the time-out. Either way the request leaves nothing behind: the
-// client closes the connection of an answer it did not take whole, and the next request of the
-// same transfer, to a healthy page, answers within its normal time-out. The time bound is only a
-// guard against a request that keeps reading: none of these needs more than its time-out.
+// Answers that never end (in their body, in their header or in interim answers before the real
+// one), that are far too large, that come from elsewhere or that redirect round in a loop end the
+// request early with a failure of their own; one that only drips ends at the time-out. Either way the request
+// leaves nothing behind: the client closes the connection of an answer it did not take whole, and the next
+// request of the same transfer, to a healthy page, answers within its normal time-out. The time bound is only
+// a guard against a request that keeps reading: none of these needs more than its time-out.
 TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOriginAndLeavesNothingBehind)
 {
     testfixture::HostileHttpServer server;
@@ -231,6 +231,8 @@ TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOriginAndLeavesNo
         {base + "secure/connexion_site.asp", false, AnswerSize::Line, 10, HttpRedirectRefused, false},
         {base + "loop/connexion_site.asp", false, AnswerSize::Line, 10, HttpTooManyRedirects, false},
         {QString::fromStdString(server.endlessHeaderUrl()), false, AnswerSize::Line, 5, HttpTooLarge, true},
+        {QString::fromStdString(server.rawUrl("endless_continue.asp")), false, AnswerSize::Line, 5,
+         HttpTooLarge, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString() + (c.post ? " (POST)" : ""));
