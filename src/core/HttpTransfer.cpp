@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
 #if QT_CONFIG(ssl)
@@ -61,6 +62,12 @@ QByteArray requestBytes(bool post, const QUrl& url, const QByteArray& body)
                    QByteArray::number(body.size()) + QByteArrayLiteral("\r\n");
     }
     return request + QByteArrayLiteral("\r\n") + (post ? body : QByteArray());
+}
+
+// An event during a wait (a window closing) may destroy the transfer that waits.
+Status transferClosed()
+{
+    return Status::failure(HttpCancelled, QStringLiteral("The transfer was closed during the request."));
 }
 
 Status answerFailure(HttpAnswerParser::State state, qint64 maxBytes)
@@ -237,18 +244,29 @@ void QtHttpTransfer::cancel()
     }
 }
 
+// Every wait lets events run, and one of them may destroy this transfer: once it is gone, a wait
+// touches nothing of it and fails.
 bool QtHttpTransfer::waitIdle()
 {
-    m_waiter.processEvents();
-    return m_waiter.waitUntil([this] { return !isBusy(); }, m_timeout);
+    const QPointer<QtHttpTransfer> alive(this);
+    Waiter& waiter = m_waiter;
+    const std::chrono::milliseconds timeout = m_timeout;
+    waiter.processEvents();
+    return waiter.waitUntil([this, &alive] { return alive.isNull() || !isBusy(); }, timeout) &&
+           !alive.isNull();
 }
 
 Status QtHttpTransfer::await(HttpExchange& exchange, std::int64_t deadlineMs,
                              std::chrono::milliseconds timeout)
 {
+    const QPointer<QtHttpTransfer> alive(this);
     m_running = &exchange;
     const auto left = std::chrono::milliseconds(std::max<std::int64_t>(0, deadlineMs - m_waiter.nowMs()));
     const bool ended = m_waiter.waitUntil([&exchange] { return exchange.ended(); }, left);
+    if (alive.isNull()) {
+        exchange.end(transferClosed());
+        return transferClosed();
+    }
     // A request started during this wait has ended already and let go of the transfer.
     if (m_running == &exchange) {
         m_running = nullptr;
@@ -265,7 +283,12 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
 {
     // An earlier request of this transfer may still run when a timer handler sends during
     // another request's wait: wait for it as long as its own time-out allows.
-    if (!waitIdle()) {
+    const QPointer<QtHttpTransfer> alive(this);
+    const bool idle = waitIdle();
+    if (alive.isNull()) {
+        return transferClosed();
+    }
+    if (!idle) {
         return Status::failure(HttpBusy, QStringLiteral("An earlier request is still running."));
     }
     m_timeout = timeout;

@@ -89,7 +89,9 @@ public:
 // as the bytes arrive (HTTP/1.1, the server asked to close the connection after its answer). Not
 // on QNetworkAccessManager: it reads an answer's head in its network thread in a loop that does
 // not yield while the server keeps sending, so nothing here could stop, close or destroy it until
-// the server stops. Time-outs run on the waiter's monotonic clock.
+// the server stops. Time-outs run on the waiter's monotonic clock. An event during one of its
+// waits may destroy the transfer (its window closing): the wait then fails (HttpCancelled, or
+// false from waitIdle) without touching it again.
 class QtHttpTransfer final : public QObject, public HttpTransfer
 {
     Q_OBJECT

@@ -1,4 +1,6 @@
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,41 @@ TEST_F(HttpTransferTest, ARequestStartedDuringAnotherWaitsAndBothComplete)
     EXPECT_EQ(requests[requests.size() - 2].page, "slow.asp");
     EXPECT_EQ(requests.back().page, "post_close.asp");
     EXPECT_EQ(requests.back().body, "pseudo=tick");
+}
+
+// A window may close, destroying its transfer, in a timer tick during one of the transfer's own
+// waits: a request's, a wait for it to be idle, or a request started in the tick that waits for
+// the first to end. Every wait sees its transfer gone and fails at once, touching nothing of it
+// again (the sanitizers of the test build would tell).
+TEST_F(HttpTransferTest, ATransferDestroyedDuringItsOwnWaitEndsEveryWaitWithAFailure)
+{
+    const HttpUrl slow(base(), QStringLiteral("slow.asp"));
+    using Tick = std::function<bool(QtHttpTransfer&)>; // what the tick runs; whether it succeeded
+    struct Case
+    {
+        const char* what;
+        Tick tick;
+    };
+    const Case cases[] = {
+        {"during a request's wait", nullptr},
+        {"during a wait for the transfer to be idle", [](QtHttpTransfer& t) { return t.waitIdle(); }},
+        {"during a request that waits for the first",
+         [&slow](QtHttpTransfer& t) { return t.get(slow, std::chrono::seconds(10), AnswerSize::Page).ok(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* transfer = new QtHttpTransfer(defaultWaiter());
+        std::optional<bool> tickSucceeded;
+        QTimer::singleShot(200, [transfer] { delete transfer; });
+        if (c.tick) {
+            QTimer::singleShot(100, [&c, &tickSucceeded, transfer] { tickSucceeded = c.tick(*transfer); });
+        }
+        const auto result = transfer->get(slow, std::chrono::seconds(10), AnswerSize::Page);
+        EXPECT_FALSE(result.ok());
+        if (c.tick) {
+            EXPECT_EQ(tickSucceeded, std::optional<bool>(false));
+        }
+    }
 }
 
 // Answers that never end (in their body, in their header or in interim answers before the real
