@@ -1,5 +1,7 @@
 #include "core/HttpTransfer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
 
@@ -45,18 +47,83 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QByteArray requestBytes(bool post, const QUrl& url, const QByteArray& body)
+// Where a request goes: its server (scheme, host and port), read by QUrl, and its path and query
+// exactly as the address has them. (QUrl would send "%41" as "A", and, reading an address that
+// holds one stray "%" tolerantly, would escape every "%" in it again.)
+struct RequestTarget
 {
-    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (!target.startsWith('/')) {
-        target.prepend('/');
+    QByteArray origin; // "scheme://authority", as written
+    QUrl server;
+    QByteArray path; // the path and query of the request line: "/" at least, without the fragment
+};
+
+// Whether the address begins with "name://", the name a letter and then letters, digits, "+", "-"
+// or ".".
+bool hasScheme(QByteArrayView address)
+{
+    const qsizetype end = address.indexOf("://");
+    const auto isSchemeCharacter = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+    };
+    return end > 0 && std::isalpha(static_cast<unsigned char>(address.front())) != 0 &&
+           std::all_of(address.begin(), address.begin() + end, isSchemeCharacter);
+}
+
+// Empty when the address is no http or https address with a host. What cannot stand in a request
+// line is escaped (an HttpUrl has done so already); nothing else of the path is touched.
+std::optional<RequestTarget> requestTarget(QByteArrayView address)
+{
+    if (!hasScheme(address)) {
+        return std::nullopt;
     }
-    QByteArray request = (post ? QByteArrayLiteral("POST ") : QByteArrayLiteral("GET ")) + target +
-                         QByteArrayLiteral(" HTTP/1.1\r\nHost: ") +
-                         url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
-                         // The answers are small: asked for as they are, their size on the wire is
-                         // their size, and no compressed answer can unfold into more than the limit.
-                         QByteArrayLiteral("\r\nAccept-Encoding: identity\r\nConnection: close\r\n");
+    qsizetype pathStart = address.indexOf("://") + 3;
+    while (pathStart < address.size() && address[pathStart] != '/' && address[pathStart] != '?' &&
+           address[pathStart] != '#') {
+        ++pathStart;
+    }
+    RequestTarget target;
+    target.origin = address.first(pathStart).toByteArray();
+    target.server = QUrl::fromEncoded(target.origin, QUrl::TolerantMode);
+    const QByteArrayView path = address.sliced(pathStart);
+    const qsizetype fragment = path.indexOf('#');
+    target.path = escapeForRequestLine(fragment < 0 ? path : path.first(fragment));
+    if (!target.path.startsWith('/')) {
+        target.path.prepend('/');
+    }
+    const QString scheme = target.server.scheme().toLower();
+    if (!target.server.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        target.server.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return target;
+}
+
+// The address a redirect names. One that names a server, or a path from the root of this one, is
+// taken as written; a relative one is resolved against the page by QUrl.
+QByteArray redirectAddress(const RequestTarget& from, const QByteArray& location)
+{
+    if (hasScheme(location)) {
+        return location;
+    }
+    if (location.startsWith("//")) {
+        return from.server.scheme().toLatin1() + ':' + location;
+    }
+    if (location.startsWith('/')) {
+        return from.origin + location;
+    }
+    const QUrl page = QUrl::fromEncoded(from.origin + from.path, QUrl::TolerantMode);
+    return page.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode)).toEncoded();
+}
+
+QByteArray requestBytes(bool post, const RequestTarget& target, const QByteArray& body)
+{
+    QByteArray request =
+        (post ? QByteArrayLiteral("POST ") : QByteArrayLiteral("GET ")) + target.path +
+        QByteArrayLiteral(" HTTP/1.1\r\nHost: ") +
+        target.server.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+        // The answers are small: asked for as they are, their size on the wire is their size,
+        // and no compressed answer can unfold into more than the limit.
+        QByteArrayLiteral("\r\nAccept-Encoding: identity\r\nConnection: close\r\n");
     if (post) {
         request += QByteArrayLiteral("Content-Type: application/x-www-form-urlencoded\r\nContent-Length: ") +
                    QByteArray::number(body.size()) + QByteArrayLiteral("\r\n");
@@ -293,15 +360,13 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
     }
     m_timeout = timeout;
 
-    QUrl target = QUrl::fromEncoded(url.encoded(), QUrl::TolerantMode);
-    const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        target.host().isEmpty()) {
+    std::optional<RequestTarget> target = requestTarget(url.encoded());
+    if (!target) {
         return Status::failure(HttpBadUrl, QStringLiteral("Not an http address: %1").arg(url.toString()));
     }
 #if !QT_CONFIG(ssl)
     // Without TLS an https request would go out in the clear, passwords and all.
-    if (isHttps(target)) {
+    if (isHttps(target->server)) {
         return Status::failure(
             HttpBadUrl, QStringLiteral("This build cannot make secure connections: %1").arg(url.toString()));
     }
@@ -310,7 +375,7 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
     // The time-out bounds the whole request, redirects included.
     const std::int64_t deadline = m_waiter.nowMs() + timeout.count();
     for (int redirects = 0;; ++redirects) {
-        HttpExchange exchange(target, requestBytes(method == Method::Post, target, body), maxBytes);
+        HttpExchange exchange(target->server, requestBytes(method == Method::Post, *target, body), maxBytes);
         Status outcome = await(exchange, deadline, timeout);
         if (!outcome.ok()) {
             return outcome;
@@ -318,11 +383,13 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
         const int status = exchange.answer().status();
         const QByteArray location = exchange.answer().header("Location");
         if (isRedirect(status) && !location.isEmpty()) {
-            const QUrl next = target.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
-            if (!sameServer(target, next)) {
+            const QByteArray address = redirectAddress(*target, location);
+            std::optional<RequestTarget> next = requestTarget(address);
+            if (!next || !sameServer(target->server, next->server)) {
                 return Status::failure(HttpRedirectRefused,
                                        QStringLiteral("Refused a redirect to another server: %1")
-                                           .arg(next.toDisplayString(QUrl::RemoveUserInfo)));
+                                           .arg(QUrl::fromEncoded(address, QUrl::TolerantMode)
+                                                    .toDisplayString(QUrl::RemoveUserInfo)));
             }
             if (redirects == kMaxRedirects) {
                 return Status::failure(
@@ -334,7 +401,7 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
                 method = Method::Get;
                 body.clear();
             }
-            target = next;
+            target = std::move(next);
             continue;
         }
         if (status < 200 || status >= 300) {

@@ -295,14 +295,54 @@ TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOriginAndLeavesNo
         EXPECT_EQ(next.valueOr("(failed)"), QByteArray("ok")) << next.status().message().toStdString();
     }
 
-    // A redirect within the same server is followed, and an answer within its size passes.
-    auto moved = transfer.get(HttpUrl(base, QStringLiteral("moved/connexion_site.asp")),
-                              std::chrono::seconds(10), AnswerSize::Line);
-    ASSERT_TRUE(moved.ok()) << moved.status().message().toStdString();
-    EXPECT_EQ(*moved, QByteArray("ok"));
+    // A redirect within the same server, from its root or relative to the page, is followed, and
+    // an answer within its size passes.
+    for (const char* page : {"moved/connexion_site.asp", "relative/connexion_site.asp"}) {
+        SCOPED_TRACE(page);
+        auto moved = transfer.get(HttpUrl(base, QString::fromLatin1(page)), std::chrono::seconds(10),
+                                  AnswerSize::Line);
+        ASSERT_TRUE(moved.ok()) << moved.status().message().toStdString();
+        EXPECT_EQ(*moved, QByteArray("ok"));
+    }
     EXPECT_EQ(
         InetOpenUrl(transfer, HttpUrl(base, QStringLiteral("good/live_serverx.txt")), 10, AnswerSize::Line),
         base + QStringLiteral("\r\n"));
+}
+
+// The path and query go out as they were given, byte for byte: an escape stays an escape ("%41"
+// is not sent as "A") and a stray "%" changes nothing else of the address. What cannot stand in a
+// request line (a blank, a line break) was escaped by the address itself, and the server's
+// address alone is no path: it asks for "/".
+TEST(HttpTransferHostileTest, TheRequestLineCarriesThePathAndQueryAsGiven)
+{
+    testfixture::HostileHttpServer server;
+    ASSERT_TRUE(server.ok());
+    QtHttpTransfer transfer(defaultWaiter());
+    const QString root = QString::fromStdString(server.rawUrl(""));
+    struct Case
+    {
+        QString address;
+        const char* requestLine;
+    };
+    const Case cases[] = {
+        {root + "echo.asp?d=%zz&f=caf%E9&g=%e9", "GET /echo.asp?d=%zz&f=caf%E9&g=%e9 HTTP/1.1"},
+        {root + "echo.asp?v=%41%7e", "GET /echo.asp?v=%41%7e HTTP/1.1"},
+        {root + "p%41th/echo%2Easp?%", "GET /p%41th/echo%2Easp?% HTTP/1.1"},
+        {root + "echo.asp?a=b c\r\nX-Injected: 1", "GET /echo.asp?a=b%20c%0D%0AX-Injected:%201 HTTP/1.1"},
+        {root + "echo.asp?page=1#top", "GET /echo.asp?page=1 HTTP/1.1"},
+        {root.chopped(1) + "?q=%zz", "GET /?q=%zz HTTP/1.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        auto answer = transfer.get(HttpUrl::fromText(c.address), std::chrono::seconds(5), AnswerSize::Line);
+        ASSERT_TRUE(answer.ok()) << answer.status().message().toStdString();
+        EXPECT_EQ(server.lastRequestLine(), c.requestLine);
+    }
+
+    // No server, no request.
+    auto noHost = transfer.get(HttpUrl::fromText(QStringLiteral("http:///echo.asp?d=%zz")),
+                               std::chrono::seconds(5), AnswerSize::Line);
+    EXPECT_EQ(noHost.status().code(), HttpBadUrl);
 }
 
 // A page may be far longer than any the association's server sends (the sign-up's list of free

@@ -94,6 +94,10 @@ public:
         m_server.Get("/moved/connexion_site.asp", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/connexion_site.asp");
         });
+        m_server.Get("/relative/connexion_site.asp",
+                     [](const httplib::Request&, httplib::Response& response) {
+                         response.set_redirect("../connexion_site.asp");
+                     });
         m_server.Get("/loop/connexion_site.asp", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/loop/connexion_site.asp");
         });
