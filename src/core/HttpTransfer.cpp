@@ -12,6 +12,14 @@
 #include <QSslSocket>
 #endif
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include "core/HttpAnswer.h"
 #include "core/Text1252.h"
 #include "core/Waiter.h"
@@ -158,6 +166,58 @@ Status answerFailure(HttpAnswerParser::State state, qint64 maxBytes)
     return Status::success();
 }
 
+// Tells a connection the server reset (a TCP RST: it failed half-way) from one it closed in order
+// (a FIN), which only matters to an answer that ends with its connection. The socket reports both
+// alike, as the remote host closing, and closes its descriptor on either. A second descriptor of
+// the connection, held here, outlives that close and still shows the connection's state: closed
+// after a reset, waiting for this side's close after a FIN. (Elsewhere than on Linux no reset is
+// seen.)
+class ResetWatch
+{
+public:
+    ResetWatch() = default;
+    ~ResetWatch() { release(); }
+    ResetWatch(const ResetWatch&) = delete;
+    ResetWatch& operator=(const ResetWatch&) = delete;
+
+    // Watches the connection of a connected socket.
+    void watch([[maybe_unused]] qintptr descriptor)
+    {
+        release();
+#ifdef Q_OS_LINUX
+        if (descriptor >= 0) {
+            m_descriptor = ::fcntl(static_cast<int>(descriptor), F_DUPFD_CLOEXEC, 0);
+        }
+#endif
+    }
+
+    bool wasReset() const
+    {
+#ifdef Q_OS_LINUX
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        return m_descriptor >= 0 && ::getsockopt(m_descriptor, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+               info.tcpi_state == TCP_CLOSE;
+#else
+        return false;
+#endif
+    }
+
+    // Lets go of the connection, which stays open as long as this holds it.
+    void release()
+    {
+#ifdef Q_OS_LINUX
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+#endif
+        m_descriptor = -1;
+    }
+
+private:
+    int m_descriptor = -1;
+};
+
 } // namespace
 
 // One request and its answer, on a connection of its own that is closed as soon as the answer is
@@ -190,6 +250,7 @@ public:
 
     ~HttpExchange()
     {
+        m_resetWatch.release();
         m_socket->abort();
     }
 
@@ -217,6 +278,7 @@ public:
             return;
         }
         m_outcome = std::move(outcome);
+        m_resetWatch.release();
         m_socket->abort();
     }
 
@@ -226,6 +288,8 @@ private:
     {
         QTcpSocket* socket = m_socket.get();
         socket->setReadBufferSize(kSocketBufferBytes);
+        QObject::connect(socket, &QTcpSocket::connected, socket,
+                         [this] { m_resetWatch.watch(m_socket->socketDescriptor()); });
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { read(); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { closed(); });
         QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
@@ -253,6 +317,11 @@ private:
         if (!m_outcome) {
             read();
         }
+        if (!m_outcome && m_resetWatch.wasReset()) {
+            end(Status::failure(
+                HttpNetworkError,
+                QStringLiteral("The server reset the connection before the answer was complete.")));
+        }
         if (!m_outcome) {
             m_parser.close();
             end(answerFailure(m_parser.state(), m_maxBytes));
@@ -263,6 +332,7 @@ private:
     qint64 m_maxBytes;
     QByteArray m_request;
     std::unique_ptr<QTcpSocket> m_socket;
+    ResetWatch m_resetWatch;
     std::optional<Status> m_outcome;
 };
 

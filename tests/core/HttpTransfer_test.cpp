@@ -309,6 +309,30 @@ TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOriginAndLeavesNo
         base + QStringLiteral("\r\n"));
 }
 
+// An answer without a stated length, nor chunks, ends with its connection: closed in order (a
+// FIN), it is whole; reset (an RST) by a server that failed half-way, it is cut, whatever arrived
+// before, and fails as any cut answer does. The socket reports both alike, and the reset may come
+// before or after the client has read the bytes sent ahead of it: a few rounds of each.
+TEST(HttpTransferHostileTest, AnAnswerEndedByItsConnectionIsWholeOnlyWhenTheConnectionClosesInOrder)
+{
+    testfixture::HostileHttpServer server;
+    ASSERT_TRUE(server.ok());
+    QtHttpTransfer transfer(defaultWaiter());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto closed =
+            transfer.get(HttpUrl::fromText(QString::fromStdString(server.rawUrl("closed.asp"))),
+                         std::chrono::seconds(5), AnswerSize::Page);
+        ASSERT_TRUE(closed.ok()) << closed.status().message().toStdString();
+        EXPECT_EQ(closed->toStdString(), server.cutBody());
+
+        const auto cut = transfer.get(HttpUrl::fromText(QString::fromStdString(server.rawUrl("cut.asp"))),
+                                      std::chrono::seconds(5), AnswerSize::Page);
+        EXPECT_EQ(cut.status().code(), HttpNetworkError) << cut.valueOr("(failed)").size() << " bytes";
+        EXPECT_FALSE(transfer.isBusy());
+    }
+}
+
 // The path and query go out as they were given, byte for byte: an escape stays an escape ("%41"
 // is not sent as "A") and a stray "%" changes nothing else of the address. What cannot stand in a
 // request line (a blank, a line break) was escaped by the address itself, and the server's
