@@ -1,7 +1,6 @@
 #include "core/HttpTransfer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <optional>
 
@@ -65,15 +64,20 @@ struct RequestTarget
     QByteArray path; // the path and query of the request line: "/" at least, without the fragment
 };
 
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // Whether the address begins with "name://", the name a letter and then letters, digits, "+", "-"
 // or ".".
 bool hasScheme(QByteArrayView address)
 {
     const qsizetype end = address.indexOf("://");
     const auto isSchemeCharacter = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+        return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
     };
-    return end > 0 && std::isalpha(static_cast<unsigned char>(address.front())) != 0 &&
+    return end > 0 && isAsciiLetter(address.front()) &&
            std::all_of(address.begin(), address.begin() + end, isSchemeCharacter);
 }
 
