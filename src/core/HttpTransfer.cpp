@@ -11,17 +11,10 @@
 #include <QSslSocket>
 #endif
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 #include "core/HttpAnswer.h"
 #include "core/Text1252.h"
 #include "core/Waiter.h"
+#include "platform/ConnectionResetWatch.h"
 
 namespace pb {
 namespace {
@@ -146,7 +139,7 @@ QByteArray requestBytes(bool post, const RequestTarget& target, const QByteArray
 // An event during a wait (a window closing) may destroy the transfer that waits.
 Status transferClosed()
 {
-    return Status::failure(HttpCancelled, QStringLiteral("The transfer was closed during the request."));
+    return Status::failure(HttpTransferClosed, QStringLiteral("The transfer was closed during the request."));
 }
 
 Status answerFailure(HttpAnswerParser::State state, qint64 maxBytes)
@@ -169,58 +162,6 @@ Status answerFailure(HttpAnswerParser::State state, qint64 maxBytes)
     }
     return Status::success();
 }
-
-// Tells a connection the server reset (a TCP RST: it failed half-way) from one it closed in order
-// (a FIN), which only matters to an answer that ends with its connection. The socket reports both
-// alike, as the remote host closing, and closes its descriptor on either. A second descriptor of
-// the connection, held here, outlives that close and still shows the connection's state: closed
-// after a reset, waiting for this side's close after a FIN. (Elsewhere than on Linux no reset is
-// seen.)
-class ResetWatch
-{
-public:
-    ResetWatch() = default;
-    ~ResetWatch() { release(); }
-    ResetWatch(const ResetWatch&) = delete;
-    ResetWatch& operator=(const ResetWatch&) = delete;
-
-    // Watches the connection of a connected socket.
-    void watch([[maybe_unused]] qintptr descriptor)
-    {
-        release();
-#ifdef Q_OS_LINUX
-        if (descriptor >= 0) {
-            m_descriptor = ::fcntl(static_cast<int>(descriptor), F_DUPFD_CLOEXEC, 0);
-        }
-#endif
-    }
-
-    bool wasReset() const
-    {
-#ifdef Q_OS_LINUX
-        tcp_info info{};
-        socklen_t size = sizeof info;
-        return m_descriptor >= 0 && ::getsockopt(m_descriptor, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
-               info.tcpi_state == TCP_CLOSE;
-#else
-        return false;
-#endif
-    }
-
-    // Lets go of the connection, which stays open as long as this holds it.
-    void release()
-    {
-#ifdef Q_OS_LINUX
-        if (m_descriptor >= 0) {
-            ::close(m_descriptor);
-        }
-#endif
-        m_descriptor = -1;
-    }
-
-private:
-    int m_descriptor = -1;
-};
 
 } // namespace
 
@@ -336,7 +277,9 @@ private:
     qint64 m_maxBytes;
     QByteArray m_request;
     std::unique_ptr<QTcpSocket> m_socket;
-    ResetWatch m_resetWatch;
+    // The socket reports a reset like an orderly close: this tells them apart for an answer that
+    // ends with its connection.
+    platform::ConnectionResetWatch m_resetWatch;
     std::optional<Status> m_outcome;
 };
 
@@ -494,7 +437,10 @@ QString InetOpenUrl(HttpTransfer& transfer, const HttpUrl& url, int timeoutSecon
 {
     const auto timeout = std::chrono::seconds(std::max(0, timeoutSeconds));
     auto answer = transfer.get(url, timeout, size);
-    WaitForInet(transfer);
+    // A transfer destroyed during its request is waited for no more.
+    if (answer.status().code() != HttpTransferClosed) {
+        WaitForInet(transfer);
+    }
     return answer ? fromWin1252(*answer) : QString();
 }
 
@@ -506,7 +452,9 @@ Status InetPostForm(HttpTransfer& transfer, ConnectionMode mode, const HttpUrl& 
     }
     const auto timeout = std::chrono::seconds(std::max(0, timeoutSeconds));
     Status sent = transfer.post(url, body.encoded(HttpEncoding::FormBody), timeout);
-    WaitForInet(transfer);
+    if (sent.code() != HttpTransferClosed) {
+        WaitForInet(transfer);
+    }
     return sent;
 }
 

@@ -37,6 +37,7 @@ enum HttpErrorCode : int
     HttpTooLarge = 8,        // the answer passed the size the caller allows
     HttpRedirectRefused = 9, // a redirect to another host or scheme
     HttpTooManyRedirects = 10,
+    HttpTransferClosed = 11, // the transfer itself was destroyed during its wait
 };
 
 // How large an answer's body may be. Answers are outside data: each is read as it arrives and the
@@ -90,8 +91,9 @@ public:
 // on QNetworkAccessManager: it reads an answer's head in its network thread in a loop that does
 // not yield while the server keeps sending, so nothing here could stop, close or destroy it until
 // the server stops. Time-outs run on the waiter's monotonic clock. An event during one of its
-// waits may destroy the transfer (its window closing): the wait then fails (HttpCancelled, or
-// false from waitIdle) without touching it again.
+// waits may destroy the transfer (its window closing): the wait then fails (HttpTransferClosed,
+// or false from waitIdle) without touching it again, and InetOpenUrl and InetPostForm do not
+// wait for it afterwards.
 class QtHttpTransfer final : public QObject, public HttpTransfer
 {
     Q_OBJECT

@@ -220,6 +220,12 @@ TEST_F(HttpTransferTest, ATransferDestroyedDuringItsOwnWaitEndsEveryWaitWithAFai
         {"during a wait for the transfer to be idle", [](QtHttpTransfer& t) { return t.waitIdle(); }},
         {"during a request that waits for the first",
          [&slow](QtHttpTransfer& t) { return t.get(slow, std::chrono::seconds(10), AnswerSize::Page).ok(); }},
+        {"during InetOpenUrl",
+         [&slow](QtHttpTransfer& t) { return !InetOpenUrl(t, slow, 10, AnswerSize::Page).isEmpty(); }},
+        {"during InetPostForm",
+         [&slow](QtHttpTransfer& t) {
+             return InetPostForm(t, ConnectionMode::Championship, slow, HttpForm{}, 10).ok();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +236,7 @@ TEST_F(HttpTransferTest, ATransferDestroyedDuringItsOwnWaitEndsEveryWaitWithAFai
             QTimer::singleShot(100, [&c, &tickSucceeded, transfer] { tickSucceeded = c.tick(*transfer); });
         }
         const auto result = transfer->get(slow, std::chrono::seconds(10), AnswerSize::Page);
-        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.status().code(), HttpTransferClosed);
         if (c.tick) {
             EXPECT_EQ(tickSucceeded, std::optional<bool>(false));
         }
