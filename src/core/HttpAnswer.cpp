@@ -110,13 +110,16 @@ HttpAnswerParser::State HttpAnswerParser::advance()
 
 HttpAnswerParser::State HttpAnswerParser::readHead()
 {
+    // Interim answers share the limit with the head that follows them: a server that sends them
+    // without end is stopped as soon as one that never ends its header.
+    const qsizetype limit = kMaxHeadBytes - m_interimBytes;
     // The search goes on where the last one stopped, less the three bytes a line end may span.
     const qsizetype end = headEnd(m_pending, m_headScanned - 3);
     if (end < 0) {
         m_headScanned = m_pending.size();
-        return m_pending.size() > kMaxHeadBytes ? fail(State::HeadTooLarge) : State::Reading;
+        return m_pending.size() > limit ? fail(State::HeadTooLarge) : State::Reading;
     }
-    if (end > kMaxHeadBytes) {
+    if (end > limit) {
         return fail(State::HeadTooLarge);
     }
     if (!parseHead(QByteArrayView(m_pending).first(end))) {
@@ -126,6 +129,7 @@ HttpAnswerParser::State HttpAnswerParser::readHead()
     m_headScanned = 0;
     // An interim answer ("100 Continue") is followed by the real one.
     if (m_status >= 100 && m_status < 200 && m_status != 101) {
+        m_interimBytes += end;
         m_status = 0;
         m_headers.clear();
         return State::Reading;

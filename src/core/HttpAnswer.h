@@ -28,8 +28,8 @@ public:
         CutShort, // the connection closed before the answer was complete
     };
 
-    // The largest head, in bytes: a status line and the few header lines of a real answer take
-    // far less.
+    // The largest head, in bytes, interim answers before it included: a status line and the few
+    // header lines of a real answer take far less.
     static constexpr qsizetype kMaxHeadBytes = 16 * 1024;
 
     explicit HttpAnswerParser(qint64 maxBodyBytes);
@@ -76,6 +76,7 @@ private:
     Part m_part = Part::Head;
     QByteArray m_pending; // bytes received and not yet taken apart
     qsizetype m_headScanned = 0;
+    qsizetype m_interimBytes = 0; // the heads of the interim answers read so far
     int m_status = 0;
     std::vector<std::pair<QByteArray, QByteArray>> m_headers;
     QByteArray m_body;

@@ -49,8 +49,16 @@ bool isUnsafeInUrl(unsigned char byte)
 // stand in a request line at all.
 QByteArray encodeBase(const QString& text)
 {
+    return escapeForRequestLine(toWin1252(text));
+}
+
+} // namespace
+
+QByteArray escapeForRequestLine(QByteArrayView bytes)
+{
     QByteArray out;
-    for (const char c : toWin1252(text)) {
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte >= 0x7F) {
             appendEscaped(out, byte);
@@ -60,8 +68,6 @@ QByteArray encodeBase(const QString& text)
     }
     return out;
 }
-
-} // namespace
 
 QByteArray httpEncode(const QString& text, HttpEncoding encoding)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -21,6 +22,11 @@ enum class HttpEncoding
 // 0x7F (as its Windows-1252 byte). A name holding "&" thus cannot add a key. In a query the
 // characters that may not appear raw in a URL are encoded too.
 QByteArray httpEncode(const QString& text, HttpEncoding encoding);
+
+// Bytes as they may stand in a request line: every control character, blank, DEL and byte above
+// 0x7F percent-encoded, everything else ("%" included) as it is, so that bytes escaped already
+// come back unchanged.
+QByteArray escapeForRequestLine(QByteArrayView bytes);
 
 // The reverse of httpEncode for one key or value (used by tests and tools): "%XX" becomes the byte,
 // and in a form body 0xA7 and "+" become blanks.

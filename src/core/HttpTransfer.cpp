@@ -1,8 +1,10 @@
 #include "core/HttpTransfer.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
 #if QT_CONFIG(ssl)
@@ -12,6 +14,7 @@
 #include "core/HttpAnswer.h"
 #include "core/Text1252.h"
 #include "core/Waiter.h"
+#include "platform/ConnectionResetWatch.h"
 
 namespace pb {
 namespace {
@@ -44,23 +47,99 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QByteArray requestBytes(bool post, const QUrl& url, const QByteArray& body)
+// Where a request goes: its server (scheme, host and port), read by QUrl, and its path and query
+// exactly as the address has them. (QUrl would send "%41" as "A", and, reading an address that
+// holds one stray "%" tolerantly, would escape every "%" in it again.)
+struct RequestTarget
 {
-    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (!target.startsWith('/')) {
-        target.prepend('/');
+    QByteArray origin; // "scheme://authority", as written
+    QUrl server;
+    QByteArray path; // the path and query of the request line: "/" at least, without the fragment
+};
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether the address begins with "name://", the name a letter and then letters, digits, "+", "-"
+// or ".".
+bool hasScheme(QByteArrayView address)
+{
+    const qsizetype end = address.indexOf("://");
+    const auto isSchemeCharacter = [](char c) {
+        return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    };
+    return end > 0 && isAsciiLetter(address.front()) &&
+           std::all_of(address.begin(), address.begin() + end, isSchemeCharacter);
+}
+
+// Empty when the address is no http or https address with a host. What cannot stand in a request
+// line is escaped (an HttpUrl has done so already); nothing else of the path is touched.
+std::optional<RequestTarget> requestTarget(QByteArrayView address)
+{
+    if (!hasScheme(address)) {
+        return std::nullopt;
     }
-    QByteArray request = (post ? QByteArrayLiteral("POST ") : QByteArrayLiteral("GET ")) + target +
-                         QByteArrayLiteral(" HTTP/1.1\r\nHost: ") +
-                         url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
-                         // The answers are small: asked for as they are, their size on the wire is
-                         // their size, and no compressed answer can unfold into more than the limit.
-                         QByteArrayLiteral("\r\nAccept-Encoding: identity\r\nConnection: close\r\n");
+    qsizetype pathStart = address.indexOf("://") + 3;
+    while (pathStart < address.size() && address[pathStart] != '/' && address[pathStart] != '?' &&
+           address[pathStart] != '#') {
+        ++pathStart;
+    }
+    RequestTarget target;
+    target.origin = address.first(pathStart).toByteArray();
+    target.server = QUrl::fromEncoded(target.origin, QUrl::TolerantMode);
+    const QByteArrayView path = address.sliced(pathStart);
+    const qsizetype fragment = path.indexOf('#');
+    target.path = escapeForRequestLine(fragment < 0 ? path : path.first(fragment));
+    if (!target.path.startsWith('/')) {
+        target.path.prepend('/');
+    }
+    const QString scheme = target.server.scheme().toLower();
+    if (!target.server.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        target.server.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return target;
+}
+
+// The address a redirect names. One that names a server, or a path from the root of this one, is
+// taken as written; a relative one is resolved against the page by QUrl.
+QByteArray redirectAddress(const RequestTarget& from, const QByteArray& location)
+{
+    if (hasScheme(location)) {
+        return location;
+    }
+    if (location.startsWith("//")) {
+        return from.server.scheme().toLatin1() + ':' + location;
+    }
+    if (location.startsWith('/')) {
+        return from.origin + location;
+    }
+    const QUrl page = QUrl::fromEncoded(from.origin + from.path, QUrl::TolerantMode);
+    return page.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode)).toEncoded();
+}
+
+QByteArray requestBytes(bool post, const RequestTarget& target, const QByteArray& body)
+{
+    QByteArray request =
+        (post ? QByteArrayLiteral("POST ") : QByteArrayLiteral("GET ")) + target.path +
+        QByteArrayLiteral(" HTTP/1.1\r\nHost: ") +
+        target.server.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+        // The answers are small: asked for as they are, their size on the wire is their size,
+        // and no compressed answer can unfold into more than the limit.
+        QByteArrayLiteral("\r\nAccept-Encoding: identity\r\nConnection: close\r\n");
     if (post) {
         request += QByteArrayLiteral("Content-Type: application/x-www-form-urlencoded\r\nContent-Length: ") +
                    QByteArray::number(body.size()) + QByteArrayLiteral("\r\n");
     }
     return request + QByteArrayLiteral("\r\n") + (post ? body : QByteArray());
+}
+
+// An event during a wait (a window closing) may destroy the transfer that waits.
+Status transferClosed()
+{
+    return Status::failure(HttpTransferClosed, QStringLiteral("The transfer was closed during the request."));
 }
 
 Status answerFailure(HttpAnswerParser::State state, qint64 maxBytes)
@@ -116,6 +195,7 @@ public:
 
     ~HttpExchange()
     {
+        m_resetWatch.release();
         m_socket->abort();
     }
 
@@ -143,6 +223,7 @@ public:
             return;
         }
         m_outcome = std::move(outcome);
+        m_resetWatch.release();
         m_socket->abort();
     }
 
@@ -152,6 +233,8 @@ private:
     {
         QTcpSocket* socket = m_socket.get();
         socket->setReadBufferSize(kSocketBufferBytes);
+        QObject::connect(socket, &QTcpSocket::connected, socket,
+                         [this] { m_resetWatch.watch(m_socket->socketDescriptor()); });
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { read(); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { closed(); });
         QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
@@ -179,6 +262,11 @@ private:
         if (!m_outcome) {
             read();
         }
+        if (!m_outcome && m_resetWatch.wasReset()) {
+            end(Status::failure(
+                HttpNetworkError,
+                QStringLiteral("The server reset the connection before the answer was complete.")));
+        }
         if (!m_outcome) {
             m_parser.close();
             end(answerFailure(m_parser.state(), m_maxBytes));
@@ -189,6 +277,9 @@ private:
     qint64 m_maxBytes;
     QByteArray m_request;
     std::unique_ptr<QTcpSocket> m_socket;
+    // The socket reports a reset like an orderly close: this tells them apart for an answer that
+    // ends with its connection.
+    platform::ConnectionResetWatch m_resetWatch;
     std::optional<Status> m_outcome;
 };
 
@@ -200,7 +291,9 @@ qint64 maxAnswerBytes(AnswerSize size)
     case AnswerSize::Page:
         break;
     }
-    return 64 * 1024;
+    // Far above any page of the association's server, the longest being lists that grow with the
+    // members (the sign-up's free account numbers); a server that never stops still costs little.
+    return 4 * 1024 * 1024;
 }
 
 QtHttpTransfer::QtHttpTransfer(Waiter& waiter, QObject* parent) : QObject(parent), m_waiter(waiter) {}
@@ -235,18 +328,29 @@ void QtHttpTransfer::cancel()
     }
 }
 
+// Every wait lets events run, and one of them may destroy this transfer: once it is gone, a wait
+// touches nothing of it and fails.
 bool QtHttpTransfer::waitIdle()
 {
-    m_waiter.processEvents();
-    return m_waiter.waitUntil([this] { return !isBusy(); }, m_timeout);
+    const QPointer<QtHttpTransfer> alive(this);
+    Waiter& waiter = m_waiter;
+    const std::chrono::milliseconds timeout = m_timeout;
+    waiter.processEvents();
+    return waiter.waitUntil([this, &alive] { return alive.isNull() || !isBusy(); }, timeout) &&
+           !alive.isNull();
 }
 
 Status QtHttpTransfer::await(HttpExchange& exchange, std::int64_t deadlineMs,
                              std::chrono::milliseconds timeout)
 {
+    const QPointer<QtHttpTransfer> alive(this);
     m_running = &exchange;
     const auto left = std::chrono::milliseconds(std::max<std::int64_t>(0, deadlineMs - m_waiter.nowMs()));
     const bool ended = m_waiter.waitUntil([&exchange] { return exchange.ended(); }, left);
+    if (alive.isNull()) {
+        exchange.end(transferClosed());
+        return transferClosed();
+    }
     // A request started during this wait has ended already and let go of the transfer.
     if (m_running == &exchange) {
         m_running = nullptr;
@@ -263,20 +367,23 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
 {
     // An earlier request of this transfer may still run when a timer handler sends during
     // another request's wait: wait for it as long as its own time-out allows.
-    if (!waitIdle()) {
+    const QPointer<QtHttpTransfer> alive(this);
+    const bool idle = waitIdle();
+    if (alive.isNull()) {
+        return transferClosed();
+    }
+    if (!idle) {
         return Status::failure(HttpBusy, QStringLiteral("An earlier request is still running."));
     }
     m_timeout = timeout;
 
-    QUrl target = QUrl::fromEncoded(url.encoded(), QUrl::TolerantMode);
-    const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        target.host().isEmpty()) {
+    std::optional<RequestTarget> target = requestTarget(url.encoded());
+    if (!target) {
         return Status::failure(HttpBadUrl, QStringLiteral("Not an http address: %1").arg(url.toString()));
     }
 #if !QT_CONFIG(ssl)
     // Without TLS an https request would go out in the clear, passwords and all.
-    if (isHttps(target)) {
+    if (isHttps(target->server)) {
         return Status::failure(
             HttpBadUrl, QStringLiteral("This build cannot make secure connections: %1").arg(url.toString()));
     }
@@ -285,7 +392,7 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
     // The time-out bounds the whole request, redirects included.
     const std::int64_t deadline = m_waiter.nowMs() + timeout.count();
     for (int redirects = 0;; ++redirects) {
-        HttpExchange exchange(target, requestBytes(method == Method::Post, target, body), maxBytes);
+        HttpExchange exchange(target->server, requestBytes(method == Method::Post, *target, body), maxBytes);
         Status outcome = await(exchange, deadline, timeout);
         if (!outcome.ok()) {
             return outcome;
@@ -293,11 +400,13 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
         const int status = exchange.answer().status();
         const QByteArray location = exchange.answer().header("Location");
         if (isRedirect(status) && !location.isEmpty()) {
-            const QUrl next = target.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
-            if (!sameServer(target, next)) {
+            const QByteArray address = redirectAddress(*target, location);
+            std::optional<RequestTarget> next = requestTarget(address);
+            if (!next || !sameServer(target->server, next->server)) {
                 return Status::failure(HttpRedirectRefused,
                                        QStringLiteral("Refused a redirect to another server: %1")
-                                           .arg(next.toDisplayString(QUrl::RemoveUserInfo)));
+                                           .arg(QUrl::fromEncoded(address, QUrl::TolerantMode)
+                                                    .toDisplayString(QUrl::RemoveUserInfo)));
             }
             if (redirects == kMaxRedirects) {
                 return Status::failure(
@@ -309,7 +418,7 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
                 method = Method::Get;
                 body.clear();
             }
-            target = next;
+            target = std::move(next);
             continue;
         }
         if (status < 200 || status >= 300) {
@@ -328,7 +437,10 @@ QString InetOpenUrl(HttpTransfer& transfer, const HttpUrl& url, int timeoutSecon
 {
     const auto timeout = std::chrono::seconds(std::max(0, timeoutSeconds));
     auto answer = transfer.get(url, timeout, size);
-    WaitForInet(transfer);
+    // A transfer destroyed during its request is waited for no more.
+    if (answer.status().code() != HttpTransferClosed) {
+        WaitForInet(transfer);
+    }
     return answer ? fromWin1252(*answer) : QString();
 }
 
@@ -340,7 +452,9 @@ Status InetPostForm(HttpTransfer& transfer, ConnectionMode mode, const HttpUrl& 
     }
     const auto timeout = std::chrono::seconds(std::max(0, timeoutSeconds));
     Status sent = transfer.post(url, body.encoded(HttpEncoding::FormBody), timeout);
-    WaitForInet(transfer);
+    if (sent.code() != HttpTransferClosed) {
+        WaitForInet(transfer);
+    }
     return sent;
 }
 

@@ -37,6 +37,7 @@ enum HttpErrorCode : int
     HttpTooLarge = 8,        // the answer passed the size the caller allows
     HttpRedirectRefused = 9, // a redirect to another host or scheme
     HttpTooManyRedirects = 10,
+    HttpTransferClosed = 11, // the transfer itself was destroyed during its wait
 };
 
 // How large an answer's body may be. Answers are outside data: each is read as it arrives and the
@@ -45,7 +46,7 @@ enum HttpErrorCode : int
 enum class AnswerSize
 {
     Line, // one word or one line: "ok", a pointer file, the version notice
-    Page, // a page of the association's server
+    Page, // a page of the association's server, however long its lists grow
 };
 
 // The largest answer of each size, in bytes.
@@ -89,7 +90,10 @@ public:
 // as the bytes arrive (HTTP/1.1, the server asked to close the connection after its answer). Not
 // on QNetworkAccessManager: it reads an answer's head in its network thread in a loop that does
 // not yield while the server keeps sending, so nothing here could stop, close or destroy it until
-// the server stops. Time-outs run on the waiter's monotonic clock.
+// the server stops. Time-outs run on the waiter's monotonic clock. An event during one of its
+// waits may destroy the transfer (its window closing): the wait then fails (HttpTransferClosed,
+// or false from waitIdle) without touching it again, and InetOpenUrl and InetPostForm do not
+// wait for it afterwards.
 class QtHttpTransfer final : public QObject, public HttpTransfer
 {
     Q_OBJECT

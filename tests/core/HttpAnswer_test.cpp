@@ -35,6 +35,10 @@ Answer parse(const QByteArray& bytes, qint64 maxBody, bool piecewise, bool close
 TEST(HttpAnswerParser, ReadsEachFramingAndStopsAtEveryLimit)
 {
     const QByteArray endlessHeader = "HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(20000, 'x');
+    QByteArray endlessInterim;
+    while (endlessInterim.size() <= HttpAnswerParser::kMaxHeadBytes) {
+        endlessInterim += "HTTP/1.1 100 Continue\r\n\r\n";
+    }
     struct Case
     {
         const char* what;
@@ -72,6 +76,8 @@ TEST(HttpAnswerParser, ReadsEachFramingAndStopsAtEveryLimit)
         {"a body to the close above the limit", "HTTP/1.1 200 OK\r\n\r\n12345678901", false,
          State::BodyTooLarge, 200, ""},
         {"a header that never ends", endlessHeader, false, State::HeadTooLarge, 0, ""},
+        {"interim answers that never end: each one's head counts", endlessInterim, false, State::HeadTooLarge,
+         0, ""},
         // Not an answer, or not all of one.
         {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", false, State::Malformed, 0, ""},
         {"a status that is no number", "HTTP/1.1 2x0 OK\r\n\r\n", false, State::Malformed, 0, ""},

@@ -1,4 +1,6 @@
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -200,12 +202,53 @@ TEST_F(HttpTransferTest, ARequestStartedDuringAnotherWaitsAndBothComplete)
     EXPECT_EQ(requests.back().body, "pseudo=tick");
 }
 
-// Answers that never end (in their body or in their header), that are far too large, that come
-// from elsewhere or that redirect round in a loop end the request early with a failure of their
-// own; one that only drips ends at the time-out. Either way the request leaves nothing behind: the
-// client closes the connection of an answer it did not take whole, and the next request of the
-// same transfer, to a healthy page, answers within its normal time-out. The time bound is only a
-// guard against a request that keeps reading: none of these needs more than its time-out.
+// A window may close, destroying its transfer, in a timer tick during one of the transfer's own
+// waits: a request's, a wait for it to be idle, or a request started in the tick that waits for
+// the first to end. Every wait sees its transfer gone and fails at once, touching nothing of it
+// again (the sanitizers of the test build would tell).
+TEST_F(HttpTransferTest, ATransferDestroyedDuringItsOwnWaitEndsEveryWaitWithAFailure)
+{
+    const HttpUrl slow(base(), QStringLiteral("slow.asp"));
+    using Tick = std::function<bool(QtHttpTransfer&)>; // what the tick runs; whether it succeeded
+    struct Case
+    {
+        const char* what;
+        Tick tick;
+    };
+    const Case cases[] = {
+        {"during a request's wait", nullptr},
+        {"during a wait for the transfer to be idle", [](QtHttpTransfer& t) { return t.waitIdle(); }},
+        {"during a request that waits for the first",
+         [&slow](QtHttpTransfer& t) { return t.get(slow, std::chrono::seconds(10), AnswerSize::Page).ok(); }},
+        {"during InetOpenUrl",
+         [&slow](QtHttpTransfer& t) { return !InetOpenUrl(t, slow, 10, AnswerSize::Page).isEmpty(); }},
+        {"during InetPostForm",
+         [&slow](QtHttpTransfer& t) {
+             return InetPostForm(t, ConnectionMode::Championship, slow, HttpForm{}, 10).ok();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* transfer = new QtHttpTransfer(defaultWaiter());
+        std::optional<bool> tickSucceeded;
+        QTimer::singleShot(200, [transfer] { delete transfer; });
+        if (c.tick) {
+            QTimer::singleShot(100, [&c, &tickSucceeded, transfer] { tickSucceeded = c.tick(*transfer); });
+        }
+        const auto result = transfer->get(slow, std::chrono::seconds(10), AnswerSize::Page);
+        EXPECT_EQ(result.status().code(), HttpTransferClosed);
+        if (c.tick) {
+            EXPECT_EQ(tickSucceeded, std::optional<bool>(false));
+        }
+    }
+}
+
+// Answers that never end (in their body, in their header or in interim answers before the real
+// one), that are far too large, that come from elsewhere or that redirect round in a loop end the
+// request early with a failure of their own; one that only drips ends at the time-out. Either way the request
+// leaves nothing behind: the client closes the connection of an answer it did not take whole, and the next
+// request of the same transfer, to a healthy page, answers within its normal time-out. The time bound is only
+// a guard against a request that keeps reading: none of these needs more than its time-out.
 TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOriginAndLeavesNothingBehind)
 {
     testfixture::HostileHttpServer server;
@@ -231,6 +274,8 @@ TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOriginAndLeavesNo
         {base + "secure/connexion_site.asp", false, AnswerSize::Line, 10, HttpRedirectRefused, false},
         {base + "loop/connexion_site.asp", false, AnswerSize::Line, 10, HttpTooManyRedirects, false},
         {QString::fromStdString(server.endlessHeaderUrl()), false, AnswerSize::Line, 5, HttpTooLarge, true},
+        {QString::fromStdString(server.rawUrl("endless_continue.asp")), false, AnswerSize::Line, 5,
+         HttpTooLarge, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString() + (c.post ? " (POST)" : ""));
@@ -256,14 +301,106 @@ TEST(HttpTransferHostileTest, EveryAnswerIsBoundedInSizeTimeAndOriginAndLeavesNo
         EXPECT_EQ(next.valueOr("(failed)"), QByteArray("ok")) << next.status().message().toStdString();
     }
 
-    // A redirect within the same server is followed, and an answer within its size passes.
-    auto moved = transfer.get(HttpUrl(base, QStringLiteral("moved/connexion_site.asp")),
-                              std::chrono::seconds(10), AnswerSize::Line);
-    ASSERT_TRUE(moved.ok()) << moved.status().message().toStdString();
-    EXPECT_EQ(*moved, QByteArray("ok"));
+    // A redirect within the same server, from its root or relative to the page, is followed, and
+    // an answer within its size passes.
+    for (const char* page : {"moved/connexion_site.asp", "relative/connexion_site.asp"}) {
+        SCOPED_TRACE(page);
+        auto moved = transfer.get(HttpUrl(base, QString::fromLatin1(page)), std::chrono::seconds(10),
+                                  AnswerSize::Line);
+        ASSERT_TRUE(moved.ok()) << moved.status().message().toStdString();
+        EXPECT_EQ(*moved, QByteArray("ok"));
+    }
     EXPECT_EQ(
         InetOpenUrl(transfer, HttpUrl(base, QStringLiteral("good/live_serverx.txt")), 10, AnswerSize::Line),
         base + QStringLiteral("\r\n"));
+}
+
+// An answer without a stated length, nor chunks, ends with its connection: closed in order (a
+// FIN), it is whole; reset (an RST) by a server that failed half-way, it is cut, whatever arrived
+// before, and fails as any cut answer does. The socket reports both alike, and the reset may come
+// before or after the client has read the bytes sent ahead of it: a few rounds of each.
+TEST(HttpTransferHostileTest, AnAnswerEndedByItsConnectionIsWholeOnlyWhenTheConnectionClosesInOrder)
+{
+    testfixture::HostileHttpServer server;
+    ASSERT_TRUE(server.ok());
+    QtHttpTransfer transfer(defaultWaiter());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto closed =
+            transfer.get(HttpUrl::fromText(QString::fromStdString(server.rawUrl("closed.asp"))),
+                         std::chrono::seconds(5), AnswerSize::Page);
+        ASSERT_TRUE(closed.ok()) << closed.status().message().toStdString();
+        EXPECT_EQ(closed->toStdString(), server.cutBody());
+
+        const auto cut = transfer.get(HttpUrl::fromText(QString::fromStdString(server.rawUrl("cut.asp"))),
+                                      std::chrono::seconds(5), AnswerSize::Page);
+        EXPECT_EQ(cut.status().code(), HttpNetworkError) << cut.valueOr("(failed)").size() << " bytes";
+        EXPECT_FALSE(transfer.isBusy());
+    }
+}
+
+// The path and query go out as they were given, byte for byte: an escape stays an escape ("%41"
+// is not sent as "A") and a stray "%" changes nothing else of the address. What cannot stand in a
+// request line (a blank, a line break) was escaped by the address itself, and the server's
+// address alone is no path: it asks for "/".
+TEST(HttpTransferHostileTest, TheRequestLineCarriesThePathAndQueryAsGiven)
+{
+    testfixture::HostileHttpServer server;
+    ASSERT_TRUE(server.ok());
+    QtHttpTransfer transfer(defaultWaiter());
+    const QString root = QString::fromStdString(server.rawUrl(""));
+    struct Case
+    {
+        QString address;
+        const char* requestLine;
+    };
+    const Case cases[] = {
+        {root + "echo.asp?d=%zz&f=caf%E9&g=%e9", "GET /echo.asp?d=%zz&f=caf%E9&g=%e9 HTTP/1.1"},
+        {root + "echo.asp?v=%41%7e", "GET /echo.asp?v=%41%7e HTTP/1.1"},
+        {root + "p%41th/echo%2Easp?%", "GET /p%41th/echo%2Easp?% HTTP/1.1"},
+        {root + "echo.asp?a=b c\r\nX-Injected: 1", "GET /echo.asp?a=b%20c%0D%0AX-Injected:%201 HTTP/1.1"},
+        {root + "echo.asp?page=1#top", "GET /echo.asp?page=1 HTTP/1.1"},
+        {root.chopped(1) + "?q=%zz", "GET /?q=%zz HTTP/1.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        auto answer = transfer.get(HttpUrl::fromText(c.address), std::chrono::seconds(5), AnswerSize::Line);
+        ASSERT_TRUE(answer.ok()) << answer.status().message().toStdString();
+        EXPECT_EQ(server.lastRequestLine(), c.requestLine);
+    }
+
+    // No server, no request.
+    auto noHost = transfer.get(HttpUrl::fromText(QStringLiteral("http:///echo.asp?d=%zz")),
+                               std::chrono::seconds(5), AnswerSize::Line);
+    EXPECT_EQ(noHost.status().code(), HttpBadUrl);
+}
+
+// A page may be far longer than any the association's server sends (the sign-up's list of free
+// account numbers grows with the members): it comes back whole up to the page limit, and one byte
+// more is refused rather than cut.
+TEST(HttpTransferHostileTest, APageComesBackWholeUpToItsLimitAndNoFurther)
+{
+    testfixture::HostileHttpServer server;
+    ASSERT_TRUE(server.ok());
+    const QString base = QString::fromStdString(server.base());
+    QtHttpTransfer transfer(defaultWaiter());
+    const qint64 limit = maxAnswerBytes(AnswerSize::Page);
+    struct Case
+    {
+        qint64 bytes;
+        bool whole;
+    };
+    for (const Case& c : {Case{200'000, true}, Case{limit, true}, Case{limit + 1, false}}) {
+        SCOPED_TRACE(c.bytes);
+        const HttpUrl url(base, QStringLiteral("sized/%1.asp").arg(c.bytes));
+        auto page = transfer.get(url, std::chrono::seconds(10), AnswerSize::Page);
+        if (c.whole) {
+            ASSERT_TRUE(page.ok()) << page.status().message().toStdString();
+            EXPECT_EQ(page->toStdString(), server.sizedPage(static_cast<std::size_t>(c.bytes)));
+        } else {
+            EXPECT_EQ(page.status().code(), HttpTooLarge);
+        }
+    }
 }
 
 } // namespace

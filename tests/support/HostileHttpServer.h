@@ -3,11 +3,13 @@
 // A small HTTP server on 127.0.0.1, in a thread of its own, whose answers are what a broken or
 // hostile server sends: an answer that never ends, one that drips a byte at a time, a pointer file
 // of a hundred megabytes, redirects to another host, another scheme, the same server or round in
-// a loop, and (on a port of its own) a header that never ends.
+// a loop, and pages of any size; and, on a port of its own where the bytes are written by hand, a
+// header that never ends, interim answers that never end, and an answer cut by a reset.
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -69,6 +71,11 @@ public:
         m_server.Get(R"(/toaway/.*)", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(base() + "away/\r\n", "text/plain");
         });
+        // /sized/<bytes>.asp: a page of that many bytes, digits in a row, of stated length.
+        m_server.Get(R"(/sized/(\d+)\.asp)",
+                     [](const httplib::Request& request, httplib::Response& response) {
+                         response.set_content(sizedPage(std::stoull(request.matches[1].str())), "text/plain");
+                     });
         // The live server's "ok".
         m_server.Get("/connexion_site.asp", [this](const httplib::Request&, httplib::Response& response) {
             ++m_okAnswers;
@@ -87,6 +94,10 @@ public:
         m_server.Get("/moved/connexion_site.asp", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/connexion_site.asp");
         });
+        m_server.Get("/relative/connexion_site.asp",
+                     [](const httplib::Request&, httplib::Response& response) {
+                         response.set_redirect("../connexion_site.asp");
+                     });
         m_server.Get("/loop/connexion_site.asp", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/loop/connexion_site.asp");
         });
@@ -95,7 +106,7 @@ public:
         if (m_port > 0) {
             m_thread = std::thread([this] { m_server.listen_after_bind(); });
         }
-        startEndlessHeader();
+        startRawPort();
     }
 
     ~HostileHttpServer()
@@ -105,27 +116,49 @@ public:
         if (m_thread.joinable()) {
             m_thread.join();
         }
-        if (m_headerThread.joinable()) {
-            m_headerThread.join();
+        if (m_rawThread.joinable()) {
+            m_rawThread.join();
         }
-        if (m_headerSocket >= 0) {
-            ::close(m_headerSocket);
+        if (m_rawSocket >= 0) {
+            ::close(m_rawSocket);
         }
     }
 
     HostileHttpServer(const HostileHttpServer&) = delete;
     HostileHttpServer& operator=(const HostileHttpServer&) = delete;
 
-    bool ok() const { return m_port > 0 && m_headerPort > 0; }
+    bool ok() const { return m_port > 0 && m_rawPort > 0; }
     // "http://127.0.0.1:<port>/"
     std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
     int okAnswers() const { return m_okAnswers; }
-
-    // A page on a port of its own whose answer is a status line and then one header line that
-    // never ends: every request there, whatever its page, gets that answer.
-    std::string endlessHeaderUrl() const
+    // The body of the page /sized/<bytes>.asp.
+    static std::string sizedPage(std::size_t bytes)
     {
-        return "http://127.0.0.1:" + std::to_string(m_headerPort) + "/endless_header.asp";
+        std::string page(bytes, '0');
+        for (std::size_t i = 0; i < bytes; ++i) {
+            page[i] = static_cast<char>('0' + i % 10);
+        }
+        return page;
+    }
+
+    // A page on the port of its own, where every answer is written by hand, byte for byte:
+    // - "endless_header.asp": a status line and then one header line that never ends;
+    // - "endless_continue.asp": interim answers ("100 Continue"), one after another, never the answer;
+    // - "cut.asp": an answer whose body ends with the connection (no length, no chunks), cut by a
+    //   reset after cutBody() (an abortive close: the connection's end is a TCP RST, not a FIN);
+    // - "closed.asp": the same answer, ended by an orderly close after cutBody();
+    // - any other page: "ok", of stated length; its request line is kept for lastRequestLine().
+    std::string rawUrl(const std::string& page) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_rawPort) + "/" + page;
+    }
+    std::string endlessHeaderUrl() const { return rawUrl("endless_header.asp"); }
+    static std::string cutBody() { return sizedPage(500); }
+    // The request line of the last request that the raw port answered "ok", as it arrived.
+    std::string lastRequestLine() const
+    {
+        const std::lock_guard<std::mutex> lock(m_rawMutex);
+        return m_lastRequestLine;
     }
     // Answers that never end or are far too large, whose connection the client closed before
     // their end (a write failed).
@@ -141,28 +174,27 @@ private:
         };
     }
 
-    // Raw sockets: an HTTP library writes every header whole before the body. One connection at a
-    // time: its header goes on while the client takes it, until a write fails or the server stops.
-    void startEndlessHeader()
+    // Raw sockets: an HTTP library writes every header whole before the body, and ends every
+    // connection in order. One connection at a time.
+    void startRawPort()
     {
-        m_headerSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_rawSocket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (m_headerSocket < 0 ||
-            ::bind(m_headerSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_headerSocket, 8) != 0 ||
-            ::getsockname(m_headerSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (m_rawSocket < 0 || ::bind(m_rawSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_rawSocket, 8) != 0 ||
+            ::getsockname(m_rawSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             return;
         }
-        m_headerPort = ntohs(address.sin_port);
-        m_headerThread = std::thread([this] {
+        m_rawPort = ntohs(address.sin_port);
+        m_rawThread = std::thread([this] {
             while (!m_stopping) {
-                if (ready(m_headerSocket, POLLIN)) {
-                    const int connection = ::accept(m_headerSocket, nullptr, nullptr);
+                if (ready(m_rawSocket, POLLIN)) {
+                    const int connection = ::accept(m_rawSocket, nullptr, nullptr);
                     if (connection >= 0) {
-                        sendEndlessHeader(connection);
+                        answerRaw(connection);
                         ::close(connection);
                     }
                 }
@@ -170,17 +202,64 @@ private:
         });
     }
 
-    void sendEndlessHeader(int connection)
+    void answerRaw(int connection)
     {
-        static const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Padding: ";
-        static const std::string block(64 * 1024, 'x');
-        // The request is not looked at: the answer starts once it has arrived.
-        while (!m_stopping && !ready(connection, POLLIN)) {
-        }
-        char request[4096];
-        if (m_stopping || ::recv(connection, request, sizeof request, 0) <= 0) {
+        const std::string line = readRequestLine(connection);
+        if (line.empty()) {
             return;
         }
+        // "GET /page?query HTTP/1.1"
+        const std::size_t targetStart = line.find(' ') + 1;
+        const std::string target = line.substr(targetStart, line.find(' ', targetStart) - targetStart);
+        const std::string page = target.substr(0, target.find('?'));
+        if (page == "/endless_header.asp") {
+            static const std::string block(64 * 1024, 'x');
+            sendEndless(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Padding: ", block);
+        } else if (page == "/endless_continue.asp") {
+            std::string block;
+            while (block.size() < 64 * 1024) {
+                block += "HTTP/1.1 100 Continue\r\n\r\n";
+            }
+            sendEndless(connection, {}, block);
+        } else if (page == "/cut.asp" || page == "/closed.asp") {
+            sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n" + cutBody());
+            if (page == "/cut.asp") {
+                // Closed with a linger of zero, the connection ends with a reset.
+                const linger abortive{1, 0};
+                ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+            }
+        } else {
+            {
+                const std::lock_guard<std::mutex> lock(m_rawMutex);
+                m_lastRequestLine = line;
+            }
+            sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        }
+    }
+
+    // The request's first line; the rest of its head is read and not looked at. Empty when the
+    // connection ends first or the server stops.
+    std::string readRequestLine(int connection)
+    {
+        std::string head;
+        char bytes[4096];
+        while (!m_stopping && head.find("\r\n\r\n") == std::string::npos && head.size() < 64 * 1024) {
+            if (!ready(connection, POLLIN)) {
+                continue;
+            }
+            const ssize_t received = ::recv(connection, bytes, sizeof bytes, 0);
+            if (received <= 0) {
+                return {};
+            }
+            head.append(bytes, static_cast<std::size_t>(received));
+        }
+        return m_stopping ? std::string() : head.substr(0, head.find("\r\n"));
+    }
+
+    // Sends the head, then the block again and again while the client takes it, until a write
+    // fails or the server stops.
+    void sendEndless(int connection, const std::string& head, const std::string& block)
+    {
         bool written = sendAll(connection, head);
         while (written && !m_stopping) {
             written = sendAll(connection, block);
@@ -222,9 +301,11 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_okAnswers{0};
     std::atomic<int> m_answersCut{0};
-    int m_headerSocket = -1;
-    int m_headerPort = 0;
-    std::thread m_headerThread;
+    int m_rawSocket = -1;
+    int m_rawPort = 0;
+    std::thread m_rawThread;
+    mutable std::mutex m_rawMutex;
+    std::string m_lastRequestLine;
 };
 
 } // namespace pb::testfixture

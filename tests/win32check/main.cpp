@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/ConnectionResetWatch.h"
 #include "platform/GameProcess.h"
 #include "platform/MachineIdentity.h"
 #include "platform/ProcessIdentity.h"
@@ -63,5 +64,8 @@ int main()
     const auto packVersion =
         registry->readMachineString("Software\\SCi Games\\Richard Burns Rally\\Eyoda7698\\Packs", "PackA");
     std::printf("pack version: %s\n", packVersion ? packVersion->c_str() : "(none)");
+    pb::platform::ConnectionResetWatch resetWatch;
+    resetWatch.watch(-1);
+    std::printf("connection reset seen: %d\n", resetWatch.wasReset() ? 1 : 0);
     return 0;
 }
