@@ -78,6 +78,14 @@ QByteArray HttpAnswerParser::header(QByteArrayView name) const
     return {};
 }
 
+bool HttpAnswerParser::hasOneValue(QByteArrayView name) const
+{
+    const QByteArray first = header(name);
+    return std::all_of(m_headers.begin(), m_headers.end(), [&](const auto& line) {
+        return line.first.compare(name, Qt::CaseInsensitive) != 0 || line.second == first;
+    });
+}
+
 HttpAnswerParser::State HttpAnswerParser::advance()
 {
     while (m_state == State::Reading) {
@@ -177,6 +185,12 @@ void HttpAnswerParser::startBody()
     }
     if (header("Transfer-Encoding").toLower().contains("chunked")) {
         m_part = Part::ChunkSize;
+        return;
+    }
+    // A length stated twice, differently, leaves the body without a trustworthy end: a server or
+    // proxy on the way may have gone by the other one.
+    if (!hasOneValue("Content-Length")) {
+        fail(State::Malformed);
         return;
     }
     const QByteArray length = header("Content-Length");

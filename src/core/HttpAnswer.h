@@ -68,6 +68,8 @@ private:
     State readChunkLines();
     bool parseHead(QByteArrayView head);
     void startBody();
+    // Whether every header line of that name has the same value (or there is none).
+    bool hasOneValue(QByteArrayView name) const;
     std::optional<QByteArray> takeLine();
     State fail(State why);
 

@@ -13,6 +13,7 @@
 
 #include "core/HttpAnswer.h"
 #include "core/Text1252.h"
+#include "core/UriReference.h"
 #include "core/Waiter.h"
 #include "platform/ConnectionResetWatch.h"
 
@@ -57,67 +58,49 @@ struct RequestTarget
     QByteArray path; // the path and query of the request line: "/" at least, without the fragment
 };
 
-bool isAsciiLetter(char c)
+bool isHttpScheme(const QByteArray& scheme)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Whether the address begins with "name://", the name a letter and then letters, digits, "+", "-"
-// or ".".
-bool hasScheme(QByteArrayView address)
-{
-    const qsizetype end = address.indexOf("://");
-    const auto isSchemeCharacter = [](char c) {
-        return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-    };
-    return end > 0 && isAsciiLetter(address.front()) &&
-           std::all_of(address.begin(), address.begin() + end, isSchemeCharacter);
+    return scheme.compare("http", Qt::CaseInsensitive) == 0 ||
+           scheme.compare("https", Qt::CaseInsensitive) == 0;
 }
 
 // Empty when the address is no http or https address with a host. What cannot stand in a request
 // line is escaped (an HttpUrl has done so already); nothing else of the path is touched.
 std::optional<RequestTarget> requestTarget(QByteArrayView address)
 {
-    if (!hasScheme(address)) {
+    const UriReference parts = UriReference::parse(address);
+    if (!parts.scheme || !isHttpScheme(*parts.scheme) || !parts.authority) {
         return std::nullopt;
     }
-    qsizetype pathStart = address.indexOf("://") + 3;
-    while (pathStart < address.size() && address[pathStart] != '/' && address[pathStart] != '?' &&
-           address[pathStart] != '#') {
-        ++pathStart;
-    }
     RequestTarget target;
-    target.origin = address.first(pathStart).toByteArray();
+    target.origin = *parts.scheme + "://" + *parts.authority;
     target.server = QUrl::fromEncoded(target.origin, QUrl::TolerantMode);
-    const QByteArrayView path = address.sliced(pathStart);
-    const qsizetype fragment = path.indexOf('#');
-    target.path = escapeForRequestLine(fragment < 0 ? path : path.first(fragment));
+    target.path = escapeForRequestLine(parts.path + (parts.query ? '?' + *parts.query : QByteArray()));
     if (!target.path.startsWith('/')) {
         target.path.prepend('/');
     }
-    const QString scheme = target.server.scheme().toLower();
-    if (!target.server.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        target.server.host().isEmpty()) {
+    if (!target.server.isValid() || target.server.host().isEmpty()) {
         return std::nullopt;
     }
     return target;
 }
 
-// The address a redirect names. One that names a server, or a path from the root of this one, is
-// taken as written; a relative one is resolved against the page by QUrl.
+// The address a redirect names: its Location resolved against the address of the request that
+// met it, on the bytes the server wrote, so that every "%" sequence goes out as written.
 QByteArray redirectAddress(const RequestTarget& from, const QByteArray& location)
 {
-    if (hasScheme(location)) {
-        return location;
+    return resolveReference(from.origin + from.path, location);
+}
+
+// An address as a message may show it: without the user info of its server's part, which may
+// hold a password, and escaped where it holds what cannot be shown.
+QString shownAddress(const QByteArray& address)
+{
+    UriReference parts = UriReference::parse(address);
+    if (parts.authority) {
+        parts.authority->remove(0, parts.authority->lastIndexOf('@') + 1);
     }
-    if (location.startsWith("//")) {
-        return from.server.scheme().toLatin1() + ':' + location;
-    }
-    if (location.startsWith('/')) {
-        return from.origin + location;
-    }
-    const QUrl page = QUrl::fromEncoded(from.origin + from.path, QUrl::TolerantMode);
-    return page.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode)).toEncoded();
+    return QString::fromLatin1(escapeForRequestLine(parts.toBytes()));
 }
 
 QByteArray requestBytes(bool post, const RequestTarget& target, const QByteArray& body)
@@ -403,10 +386,9 @@ Result<QByteArray> QtHttpTransfer::run(Method method, const HttpUrl& url, QByteA
             const QByteArray address = redirectAddress(*target, location);
             std::optional<RequestTarget> next = requestTarget(address);
             if (!next || !sameServer(target->server, next->server)) {
-                return Status::failure(HttpRedirectRefused,
-                                       QStringLiteral("Refused a redirect to another server: %1")
-                                           .arg(QUrl::fromEncoded(address, QUrl::TolerantMode)
-                                                    .toDisplayString(QUrl::RemoveUserInfo)));
+                return Status::failure(
+                    HttpRedirectRefused,
+                    QStringLiteral("Refused a redirect to another server: %1").arg(shownAddress(address)));
             }
             if (redirects == kMaxRedirects) {
                 return Status::failure(

@@ -375,6 +375,64 @@ TEST(HttpTransferHostileTest, TheRequestLineCarriesThePathAndQueryAsGiven)
     EXPECT_EQ(noHost.status().code(), HttpBadUrl);
 }
 
+// A redirect goes where its Location says, resolved against the address of the request that met
+// it: every "%" sequence as the server wrote it (one stray "%" changes nothing else, "%41%7e" is
+// no "A~"), "." and ".." segments removed whatever the Location's form, no fragment sent, and only
+// what cannot stand in a request line escaped. One that leads to another scheme or server is
+// refused, and its message shows no user info.
+TEST(HttpTransferHostileTest, ARedirectGoesWhereTheServerSentIt)
+{
+    testfixture::HostileHttpServer server;
+    ASSERT_TRUE(server.ok());
+    QtHttpTransfer transfer(defaultWaiter());
+    const std::string root = server.rawUrl("");                    // "http://127.0.0.1:<port>/"
+    const std::string authority = root.substr(7, root.size() - 8); // "127.0.0.1:<port>"
+    const std::string elsewhere = "//user:secret@localhost:" + authority.substr(authority.find(':') + 1);
+    const auto follow = [&](const std::string& location) {
+        return transfer.get(HttpUrl::fromText(QString::fromStdString(server.redirectingTo(location))),
+                            std::chrono::seconds(5), AnswerSize::Line);
+    };
+
+    struct Case
+    {
+        std::string location; // sent by a page below /s/
+        const char* requestLine;
+    };
+    const Case followed[] = {
+        {"final?n=J%E9r%F4me&x=%41%7e%2F&p=100%", "GET /s/final?n=J%E9r%F4me&x=%41%7e%2F&p=100% HTTP/1.1"},
+        {"final?x=%41%7e", "GET /s/final?x=%41%7e HTTP/1.1"},
+        {"/s/x/../final", "GET /s/final HTTP/1.1"},
+        {"/s/./final", "GET /s/final HTTP/1.1"},
+        {"HTTP://" + authority + "/s/x/../final?%41", "GET /s/final?%41 HTTP/1.1"},
+        {"//" + authority + "/s/./final", "GET /s/final HTTP/1.1"},
+        {"../s/final#top", "GET /s/final HTTP/1.1"},
+        {"final?a=b c", "GET /s/final?a=b%20c HTTP/1.1"},
+    };
+    for (const Case& c : followed) {
+        SCOPED_TRACE(c.location);
+        auto answer = follow(c.location);
+        ASSERT_TRUE(answer.ok()) << answer.status().message().toStdString();
+        EXPECT_EQ(*answer, QByteArray("ok"));
+        EXPECT_EQ(server.lastRequestLine(), c.requestLine);
+    }
+
+    const std::string refused[] = {
+        elsewhere + "/s/elsewhere",
+        "http:" + elsewhere + "/s/x/../elsewhere",
+        "ftp://user:secret@" + authority + "/s/elsewhere",
+        "http:elsewhere",
+    };
+    for (const std::string& location : refused) {
+        SCOPED_TRACE(location);
+        const Status outcome = follow(location).status();
+        EXPECT_EQ(outcome.code(), HttpRedirectRefused) << outcome.message().toStdString();
+        EXPECT_TRUE(outcome.message().contains(QStringLiteral("elsewhere")))
+            << outcome.message().toStdString();
+        EXPECT_FALSE(outcome.message().contains(QStringLiteral("secret"))) << outcome.message().toStdString();
+        EXPECT_EQ(server.lastRequestLine(), "GET /s/final?a=b%20c HTTP/1.1");
+    }
+}
+
 // A page may be far longer than any the association's server sends (the sign-up's list of free
 // account numbers grows with the members): it comes back whole up to the page limit, and one byte
 // more is refused rather than cut.

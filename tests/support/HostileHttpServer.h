@@ -4,12 +4,15 @@
 // hostile server sends: an answer that never ends, one that drips a byte at a time, a pointer file
 // of a hundred megabytes, redirects to another host, another scheme, the same server or round in
 // a loop, and pages of any size; and, on a port of its own where the bytes are written by hand, a
-// header that never ends, interim answers that never end, and an answer cut by a reset.
+// header that never ends, interim answers that never end, an answer cut by a reset, and redirects
+// to any Location.
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -147,6 +150,7 @@ public:
     // - "cut.asp": an answer whose body ends with the connection (no length, no chunks), cut by a
     //   reset after cutBody() (an abortive close: the connection's end is a TCP RST, not a FIN);
     // - "closed.asp": the same answer, ended by an orderly close after cutBody();
+    // - a page that redirectingTo() made: "302 Found" to its Location;
     // - any other page: "ok", of stated length; its request line is kept for lastRequestLine().
     std::string rawUrl(const std::string& page) const
     {
@@ -154,6 +158,15 @@ public:
     }
     std::string endlessHeaderUrl() const { return rawUrl("endless_header.asp"); }
     static std::string cutBody() { return sizedPage(500); }
+    // A new page on the raw port, below "/s/", that redirects to this Location, written byte for
+    // byte as given.
+    std::string redirectingTo(const std::string& location)
+    {
+        const std::lock_guard<std::mutex> lock(m_rawMutex);
+        const std::string page = "/s/redirect" + std::to_string(m_redirects.size()) + ".asp";
+        m_redirects.emplace(page, location);
+        return rawUrl(page.substr(1));
+    }
     // The request line of the last request that the raw port answered "ok", as it arrived.
     std::string lastRequestLine() const
     {
@@ -228,6 +241,9 @@ private:
                 const linger abortive{1, 0};
                 ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
             }
+        } else if (const std::optional<std::string> location = redirectFrom(page)) {
+            sendAll(connection,
+                    "HTTP/1.1 302 Found\r\nLocation: " + *location + "\r\nContent-Length: 0\r\n\r\n");
         } else {
             {
                 const std::lock_guard<std::mutex> lock(m_rawMutex);
@@ -235,6 +251,14 @@ private:
             }
             sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
         }
+    }
+
+    // The Location of a page that redirectingTo() made.
+    std::optional<std::string> redirectFrom(const std::string& page) const
+    {
+        const std::lock_guard<std::mutex> lock(m_rawMutex);
+        const auto found = m_redirects.find(page);
+        return found == m_redirects.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
 
     // The request's first line; the rest of its head is read and not looked at. Empty when the
@@ -306,6 +330,7 @@ private:
     std::thread m_rawThread;
     mutable std::mutex m_rawMutex;
     std::string m_lastRequestLine;
+    std::map<std::string, std::string> m_redirects; // page -> Location
 };
 
 } // namespace pb::testfixture
