@@ -8,6 +8,7 @@
 
 #include "app/ui/LeaveChecks.h"
 #include "app/ui/NamedWidget.h"
+#include "app/ui/QtFormHelpers.h"
 #include "core/Messages.h"
 #include "core/Prompter.h"
 
@@ -62,7 +63,10 @@ FieldOfViewDialog::FieldOfViewDialog(FieldOfViewModel model, Prompter& prompter,
     connect(save, &QPushButton::clicked, this, &FieldOfViewDialog::cmdSave_Click);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(namedWidget<QLabel>("lblCar", m_model.carLabel(), this));
+    // The car and its pack as the pack configuration spells them.
+    auto* car = namedWidget<QLabel>("lblCar", m_model.carLabel(), this);
+    car->setTextFormat(Qt::PlainText);
+    layout->addWidget(car);
     layout->addLayout(grid);
     layout->addWidget(save, 0, Qt::AlignRight);
     ApplyLanguage(gamePath, language);
@@ -80,7 +84,7 @@ void FieldOfViewDialog::ApplyLanguage(const QString& gamePath, const QString& la
     const QString defaultText = captionText(*file, section, QStringLiteral("default"));
     for (const CameraControls& c : kControls) {
         const QString label = QString::fromLatin1(c.label);
-        findChild<QLabel*>(label)->setText(captionText(*file, section, label));
+        showCaption(*findChild<QLabel*>(label), captionText(*file, section, label));
         findChild<QPushButton*>(QString::fromLatin1(c.button))->setText(defaultText);
     }
     findChild<QPushButton*>(QStringLiteral("cmdSave"))

@@ -13,6 +13,7 @@
 #include "app/ProfileSettings.h"
 #include "app/ui/LeaveChecks.h"
 #include "app/ui/NamedWidget.h"
+#include "app/ui/QtFormHelpers.h"
 #include "core/Messages.h"
 #include "core/Prompter.h"
 
@@ -151,7 +152,7 @@ void GameIniDialog::ApplyLanguage(const QString& gamePath, const QString& langua
     };
     m_manage->setText(caption("chkRichardBurnsRallyINI"));
     for (const ValueControls& r : kRows) {
-        findChild<QLabel*>(labelName(r))->setText(caption(r.labelKey));
+        showCaption(*findChild<QLabel*>(labelName(r)), caption(r.labelKey));
         findChild<QPushButton*>(QString::fromLatin1(r.button))->setText(caption("default"));
     }
     m_night->setText(caption("chkNightModConfig"));

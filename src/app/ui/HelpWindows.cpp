@@ -86,6 +86,7 @@ AboutWindow::AboutWindow(ShellOpener& shell, const QString& webSite, QWidget* pa
         namedWidget<QLabel>("Label2", QStringLiteral("A client for the association's online rallies"), this);
     m_label2->setStyleSheet(QStringLiteral("color: white;"));
     m_label1 = namedWidget<QLabel>("Label1", webSite, this);
+    m_label1->setTextFormat(Qt::PlainText); // the address as the settings hold it
     for (QLabel* label : {m_picture, m_label1, m_label2, m_label3}) {
         label->setMouseTracking(true);
         label->installEventFilter(this);

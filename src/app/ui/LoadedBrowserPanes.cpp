@@ -106,6 +106,7 @@ public:
     MissingEnginePane(QWidget* parent, const QString& reason)
         : m_label(new QLabel(QStringLiteral("The web pages cannot be shown: %1").arg(reason), parent))
     {
+        m_label->setTextFormat(Qt::PlainText); // the loader's reason names files
         m_label->setAlignment(Qt::AlignCenter);
         m_label->setWordWrap(true);
     }

@@ -1,11 +1,9 @@
 #include "app/ui/LoginServices.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
 #include <QStringList>
 #include <QWidget>
 
+#include "app/ui/QtFormHelpers.h"
 #include "core/Messages.h"
 
 namespace pb {
@@ -57,13 +55,7 @@ void applyCaptions(QWidget& window, const QString& gamePath, const QString& lang
         if (format) {
             caption = format(name, caption);
         }
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            label->setText(caption);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            button->setText(caption);
-        } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
-            box->setTitle(caption);
-        }
+        showCaption(*control, caption);
     }
 }
 

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFrame>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/NamedWidget.h"
+#include "app/ui/QtFormHelpers.h"
 #include "core/TimesRow.h"
 #include "prep/ui/ChoicePanelView.h"
 
@@ -75,17 +73,6 @@ QWidget* slotContainer(QWidget* parent, const char* name, QWidget* (*placeholder
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(placeholder(host));
     return host;
-}
-
-void setCaption(QWidget& control, const QString& text)
-{
-    if (auto* label = qobject_cast<QLabel*>(&control)) {
-        label->setText(text);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
-        button->setText(text);
-    } else if (auto* box = qobject_cast<QGroupBox*>(&control)) {
-        box->setTitle(text);
-    }
 }
 
 } // namespace
@@ -414,7 +401,7 @@ void MainWindow::applyCaptions(const std::vector<ControlCaption>& captions)
             menu->setTitle(caption.text);
         } else {
             for (QWidget* control : findChildren<QWidget*>(caption.control)) {
-                setCaption(*control, caption.text);
+                showCaption(*control, caption.text);
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "app/ui/QtFormHelpers.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -22,6 +24,18 @@ void SetFormCloseEnabled(QWidget& form, bool removeClose)
     form.setWindowFlags(flags);
     if (visible) {
         form.show(); // changing the flags hides a shown window
+    }
+}
+
+void showCaption(QWidget& control, const QString& caption)
+{
+    if (auto* label = qobject_cast<QLabel*>(&control)) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(caption);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
+        button->setText(caption);
+    } else if (auto* box = qobject_cast<QGroupBox*>(&control)) {
+        box->setTitle(caption);
     }
 }
 

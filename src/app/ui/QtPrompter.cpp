@@ -85,6 +85,9 @@ PromptAnswer QtPrompter::ask(const QString& text, const QString& title, PromptBu
 {
     QMessageBox box(boxIcon(icon), title.isEmpty() ? defaultPromptTitle() : title, text, boxButtons(buttons),
                     m_parent ? m_parent.data() : askingWindow());
+    // A message carries texts from the server, the language file and the game folder: shown as
+    // the characters they hold, never as markup.
+    box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;

@@ -16,6 +16,7 @@
 #include "app/ProfileSettings.h"
 #include "app/ui/LeaveChecks.h"
 #include "app/ui/NamedWidget.h"
+#include "app/ui/QtFormHelpers.h"
 #include "core/Messages.h"
 #include "core/OpenFileDialog.h"
 #include "core/Prompter.h"
@@ -254,13 +255,8 @@ void SettingsDialog::ApplyLanguage(const QString& language)
     };
     for (const auto& [key, control] : keys) {
         const QString text = captionText(*file, section, QString::fromLatin1(key));
-        QWidget* widget = findChild<QWidget*>(QString::fromLatin1(control));
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            label->setText(text);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            button->setText(text);
-        } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-            box->setTitle(text);
+        if (QWidget* widget = findChild<QWidget*>(QString::fromLatin1(control))) {
+            showCaption(*widget, text);
         }
     }
 }

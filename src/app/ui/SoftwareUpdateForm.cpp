@@ -27,6 +27,8 @@ SoftwareUpdateForm::SoftwareUpdateForm(LoginServices& services, QWidget* owner)
 
     m_lblTitle = new QLabel(QStringLiteral("Eyoda7698 Software Update"), this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    // The web site's title text follows the caption, its characters as sent.
+    m_lblTitle->setTextFormat(Qt::PlainText);
     QFont titleFont = m_lblTitle->font();
     titleFont.setBold(true);
     m_lblTitle->setFont(titleFont);

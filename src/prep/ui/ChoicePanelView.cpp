@@ -123,7 +123,10 @@ ChoicePanelView::ChoicePanelView(ChoicePanelControls& controls, QWidget* parent)
         emit cumulDamagesClicked();
     });
 
+    // The driver's number and login come from the settings: their characters are shown, never
+    // markup.
     auto bindLabel = [this](QLabel* label, PanelControl& control) {
+        label->setTextFormat(Qt::PlainText);
         auto show = [label, &control] {
             label->setText(control.text());
             label->setVisible(control.isVisible());

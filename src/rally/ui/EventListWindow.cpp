@@ -63,6 +63,7 @@ void EventListWindow::createWidgets()
     grid->addWidget(m_list, 1, 0, 1, 2);
     if (m_official) {
         m_nextTime = named<QLabel>("lblTimeOff", tr("nonavailable rally"), frame);
+        m_nextTime->setTextFormat(Qt::PlainText); // the server's text
         grid->addWidget(named<QLabel>("lblRallye", tr("Session :"), frame), 2, 0);
         grid->addWidget(named<QLabel>("lblNextHour", tr("Next hour :"), frame), 3, 0);
         grid->addWidget(m_nextTime, 3, 1);

@@ -37,6 +37,7 @@ ResendTimesWindow::ResendTimesWindow(TimeResend& resend, QWidget* parent) : QDia
     stage->setObjectName(QStringLiteral("lblES"));
     auto* rally = new QLabel(resend.rallyText(), this);
     rally->setObjectName(QStringLiteral("lblRally"));
+    rally->setTextFormat(Qt::PlainText); // the name as the server sent it
     grid->addWidget(stageCaption, 0, 0);
     grid->addWidget(stage, 0, 1);
     grid->addWidget(rallyCaption, 1, 0);

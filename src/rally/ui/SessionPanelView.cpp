@@ -28,6 +28,9 @@ void PanelBindings::bind(PanelControl& model, std::function<void()> show)
 
 void PanelBindings::bindLabel(QLabel* label, PanelControl& model)
 {
+    // The rally's and the stage's names and the server's times: their characters are shown, never
+    // markup.
+    label->setTextFormat(Qt::PlainText);
     bind(model, [label, &model] {
         label->setText(model.text());
         label->setVisible(model.isVisible());

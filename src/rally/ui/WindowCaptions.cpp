@@ -21,6 +21,7 @@ void applyWindowCaptions(QWidget& window, const QString& gamePath, const QString
         const QString caption = captionText(*file, section, name);
         for (QWidget* control : window.findChildren<QWidget*>(name)) {
             if (auto* label = qobject_cast<QLabel*>(control)) {
+                label->setTextFormat(Qt::PlainText); // a caption is never read as markup
                 label->setText(caption);
             } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
                 button->setText(caption);

@@ -11,10 +11,13 @@
 namespace pb {
 namespace {
 
+// The panel's labels show the records database's texts (a session's name as the server gave it)
+// and the language file's captions: their characters, never markup.
 QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

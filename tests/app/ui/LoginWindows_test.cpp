@@ -23,6 +23,7 @@
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeShellOpener.h"
 #include "server/StandinServerProcess.h"
+#include "support/ShownAsWritten.h"
 
 namespace pb {
 namespace {
@@ -259,6 +260,18 @@ TEST_F(LoginWindowFixture, NoticeAskedForAgainIsTheOneOnScreen)
     EXPECT_EQ(index->findChildren<SoftwareUpdateForm*>().size(), 1);
 }
 
+// The web site's title text follows the notice's title as the characters sent, not as markup.
+TEST_F(LoginWindowFixture, NoticeShowsItsTitleTextAsSent)
+{
+    start(QStringLiteral("[page update.txt]\nanswer = 0.7|<b>x</b>|{base}dl\n"));
+    type(QStringLiteral("1001"), QStringLiteral("Demo Driver"), QStringLiteral("wrong"));
+    prompter.answerNext(PromptAnswer::Yes);
+    click("cmdRBR(2)");
+    ASSERT_NE(index->versionNotice(), nullptr);
+    testfixture::expectShownAsWritten(index->versionNotice()->findChild<QLabel*>(QStringLiteral("lblTitle")),
+                                      QStringLiteral("Eyoda7698 Software Update <b>x</b>"));
+}
+
 TEST_F(LoginWindowFixture, NoticeWithTooFewFieldsKeepsItsLinkEmpty)
 {
     start(QStringLiteral("[page update.txt]\nanswer = 0.7|Only two\n"));
@@ -493,13 +506,15 @@ TEST_F(LoginWindowFixture, CaptionsComeFromTheLanguageFile)
     ASSERT_TRUE(QDir(game.path()).mkpath(QStringLiteral("Eyoda7698/lang")));
     QFile lang(game.filePath(QStringLiteral("Eyoda7698/lang/FR.lang")));
     ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
-    lang.write("[Index]\r\nlblNumber=Num\xe9ro\r\ncmdInscription=Inscription\r\ncmdProfile=Profil\r\n"
-               "cmdRBR(0)=Seul\r\n");
+    lang.write("[Index]\r\nlblNumber=Num\xe9ro\r\nlblLogin=<b>Pseudo</b> & <i>x</i>\r\n"
+               "cmdInscription=Inscription\r\ncmdProfile=Profil\r\ncmdRBR(0)=Seul\r\n");
     lang.close();
     settings.GamePath = game.path();
     settings.Language = QStringLiteral("FR");
     start();
     EXPECT_EQ(child<QLabel>("lblNumber")->text(), QStringLiteral("Num\u00e9ro"));
+    // A caption is shown as the characters the file holds, never as markup.
+    testfixture::expectShownAsWritten(child<QLabel>("lblLogin"), QStringLiteral("<b>Pseudo</b> & <i>x</i>"));
     EXPECT_EQ(child<QPushButton>("cmdInscription")->text(), "Inscription TarvoLive2010");
     EXPECT_EQ(child<QPushButton>("cmdProfile")->text(), "TarvoLive2010 Profil");
     EXPECT_EQ(child<QPushButton>("cmdRBR(0)")->text(), "Seul");

@@ -44,6 +44,7 @@
 #include "prep/ui/ChoicePanelView.h"
 #include "rally/RallyState.h"
 #include "server/StandinServerProcess.h"
+#include "support/ShownAsWritten.h"
 
 namespace pb {
 namespace {
@@ -64,7 +65,7 @@ QByteArray frenchInterface()
 {
     QByteArray text =
         "[Interface]\r\nmnuFile=Fichier\r\ncmdRBRPlay(0)=Jeu original\r\ncmdRBRPlay(1)=Jeu RBRdll\r\n"
-        "lblPack=Pack FR\r\nlblNumber=Numero FR\r\nlblLogin=Pseudo FR\r\nlstTab(16)=Lumiere\r\n";
+        "lblPack=Pack FR\r\nlblNumber=Numero FR\r\nlblLogin=<b>Pseudo</b> FR\r\nlstTab(16)=Lumiere\r\n";
     for (int column = 1; column <= 15; ++column) {
         text += QStringLiteral("lstTab(%1)=Colonne %1\r\n").arg(column).toLatin1();
     }
@@ -368,10 +369,26 @@ TEST_F(MainWindowFixture, ChangingTheLanguageInTheSettingsRecaptionsTheWindow)
     EXPECT_EQ(window->menus().menu(QStringLiteral("mnuFile"))->title(), "Fichier");
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblPack"))->text(), "Pack FR");
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblNumber"))->text(), "Numero FR");
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblLogin"))->text(), "Pseudo FR");
+    // The file's characters, not what they would draw as markup.
+    testfixture::expectShownAsWritten(window->findChild<QLabel*>(QStringLiteral("lblLogin")),
+                                      QStringLiteral("<b>Pseudo</b> FR"));
     // A key the file lacks empties its caption.
     EXPECT_EQ(window->menus().menu(QStringLiteral("mnuHelp"))->title(), "");
     EXPECT_EQ(store.get(kSettingsApplication, "Demo Driver Settings", "Language"), "FR");
+}
+
+// A car and pack named in the pack configuration, a web site address in the settings: the dialogs
+// show their characters, not what they would draw as markup.
+TEST_F(MainWindowFixture, DialogsShowTheCarAndTheWebSiteAsWritten)
+{
+    const QString car = fovCarLabel(QStringLiteral("<b>Lancia</b> & <i>037</i>"), QStringLiteral("Legends"));
+    FieldOfViewDialog camera(FieldOfViewModel(store, prompter, settings.ProfileName, car, std::nullopt),
+                             prompter, game.path(), settings.Language);
+    testfixture::expectShownAsWritten(camera.findChild<QLabel*>(QStringLiteral("lblCar")), car);
+
+    const QString site = QStringLiteral("http://<b>site</b>.example/");
+    AboutWindow about(shell, site);
+    testfixture::expectShownAsWritten(about.findChild<QLabel*>(QStringLiteral("Label1")), site);
 }
 
 TEST_F(MainWindowFixture, CancelledSettingsWriteNothing)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
 #include "app/ui/QtPrompter.h"
+#include "support/ShownAsWritten.h"
 
 namespace pb {
 namespace {
@@ -35,6 +37,25 @@ TEST(QtPrompter, ABoxOpensOverTheWindowThatAsked)
     prompter.tell(QStringLiteral("it's impossible for you to take part in this session"));
     EXPECT_EQ(owner, &asking);
     EXPECT_TRUE(asking.frameGeometry().contains(box.center())) << box.center().x() << "," << box.center().y();
+}
+
+// A message carries the server's texts (a rally's or a stage's name, an answer): the box shows their
+// characters, not what they would draw as markup.
+TEST(QtPrompter, AMessageShowsTheServersTextAsSent)
+{
+    const QString sent = QStringLiteral("Rally <b>Rally</b> & <i>x</i> is closed");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = true;
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        testfixture::expectShownAsWritten(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), sent);
+        box->accept();
+    });
+    QtPrompter prompter;
+    prompter.tell(sent);
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 
@@ -7,6 +8,7 @@
 #include "prep/PanelFreeze.h"
 #include "prep/support/PanelRig.h"
 #include "prep/ui/ChoicePanelView.h"
+#include "support/ShownAsWritten.h"
 
 using namespace pb;
 
@@ -77,4 +79,21 @@ TEST(ChoicePanelView, FrozenPanelShowsTheTwinBoxes)
     UnlockStageChoices(r.c);
     EXPECT_EQ(shown(view, r.c.cmbStage), view.combo(r.c.cmbStage));
     EXPECT_TRUE(view.combo(r.c.cmbPack)->isEnabled());
+}
+
+// The driver's login from the settings holds characters that look like markup: the panel shows
+// them as written.
+TEST(ChoicePanelView, TheLoginIsShownAsWritten)
+{
+    PanelRig r;
+    r.host.values.LoginName = QStringLiteral("<b>driver</b> & <i>x</i>");
+    ChoicePanelView view(r.c);
+    r.panel.RefreshDriverPanel();
+    const QLabel* login = nullptr;
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        if (label->text() == r.host.values.LoginName) {
+            login = label;
+        }
+    }
+    pb::testfixture::expectShownAsWritten(login, r.host.values.LoginName);
 }

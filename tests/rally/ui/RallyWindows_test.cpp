@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include "core/Messages.h"
 #include "core/Text1252.h"
@@ -18,13 +21,16 @@
 #include "prep/StartButtonControls.h"
 #include "rally/EventInstallation.h"
 #include "rally/EventListModel.h"
+#include "rally/Itinerary.h"
 #include "rally/RallyConfig.h"
 #include "rally/RallyState.h"
 #include "rally/SessionPanelControls.h"
 #include "rally/ui/CarClassDialog.h"
 #include "rally/ui/EventListWindow.h"
+#include "rally/ui/ItineraryView.h"
 #include "rally/ui/ResendTimesWindow.h"
 #include "rally/ui/SessionPanelView.h"
+#include "support/ShownAsWritten.h"
 
 namespace pb {
 namespace {
@@ -149,6 +155,47 @@ TEST(SessionPanelViewTest, TheCountdownHasItsCaption)
         const char* name = kind == SessionPanelView::Kind::Championship ? "lblRebours" : "lblReboursPublic";
         EXPECT_EQ(view.label(QString::fromLatin1(name))->text(), "-00:00:30");
     }
+}
+
+// A rally's and a stage's names, the next start and the language file's captions hold characters
+// that look like markup: every window shows them as written.
+TEST(RallyWindowsTest, NamesAndCaptionsAreShownAsWritten)
+{
+    const QString rallyName = QStringLiteral("<b>Rally</b> & <i>x</i>");
+    ListRig official(EventKind::Official, "<b>Rally</b>_&_<i>x</i>§-§2§-§<i>20:00</i>§0§2|");
+    EXPECT_EQ(official.window->list()->item(0)->text(), "STABLE MODE - " + rallyName);
+    testfixture::expectShownAsWritten(official.window->nextTimeLabel(), QStringLiteral("<i>20:00</i>"));
+
+    QTemporaryDir game;
+    ASSERT_TRUE(QDir(game.path()).mkpath(QStringLiteral("Eyoda7698/lang")));
+    QFile lang(game.filePath(QStringLiteral("Eyoda7698/lang/FR.lang")));
+    ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
+    lang.write("[Championship]\r\nlblNextHour=<b>Prochaine</b> heure\r\n");
+    lang.close();
+    const EventListWindow captioned(*official.model, game.path(), QStringLiteral("FR"));
+    testfixture::expectShownAsWritten(captioned.findChild<QLabel*>(QStringLiteral("lblNextHour")),
+                                      QStringLiteral("<b>Prochaine</b> heure"));
+
+    InstalledRally rally;
+    rally.RallyId = QStringLiteral("<b>Rally</b>_&_<i>x</i>");
+    rally.LastStageNo = 1;
+    TimeResend resend(rally, official.config, official.server, official.prompter);
+    const ResendTimesWindow resendWindow(resend);
+    testfixture::expectShownAsWritten(resendWindow.findChild<QLabel*>(QStringLiteral("lblRally")), rallyName);
+
+    const QString stageName = QStringLiteral("SS1 <b>Stage</b> & <i>x</i>");
+    ItineraryModel itinerary;
+    const ItineraryView itineraryView(itinerary);
+    itinerary.setRows({{stageName, ItineraryRow::StageIcon}});
+    EXPECT_EQ(itineraryView.list()->item(0)->text(), stageName);
+    SessionPanelControls panel;
+    const StageBoxView stageBox(panel);
+    panel.lblLiveRallye.setText(rallyName);
+    panel.lblLiveNumero.setText(stageName);
+    testfixture::expectShownAsWritten(stageBox.findChild<QLabel*>(QStringLiteral("lblLiveRallye")),
+                                      rallyName);
+    testfixture::expectShownAsWritten(stageBox.findChild<QLabel*>(QStringLiteral("lblLiveNumero")),
+                                      stageName);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "fakes/FakeRecordsDatabase.h"
 #include "results/RecordsPanel.h"
 #include "results/ui/RecordsPanelView.h"
+#include "support/ShownAsWritten.h"
 
 using namespace pb;
 
@@ -17,7 +18,8 @@ TEST(RecordsPanelView, ShowsTheModelInTheNamedLabelsAndPassesClicksOn)
     StoredRow row;
     row.id = 1;
     row.set(QStringLiteral("SSplit1"), QStringLiteral("01:00.00"));
-    row.set(QStringLiteral("Ssession"), QStringLiteral("Winter Cup"));
+    // A session's name as the server gave it, characters that look like markup and all.
+    row.set(QStringLiteral("Ssession"), QStringLiteral("<b>Winter</b> & <i>Cup</i>"));
     row.set(QStringLiteral("MTime"), QStringLiteral("03:00.00"));
     row.set(QStringLiteral("RDate"), QStringLiteral("05/08/2010 21:07:33"));
     db.row = row;
@@ -34,7 +36,8 @@ TEST(RecordsPanelView, ShowsTheModelInTheNamedLabelsAndPassesClicksOn)
     input.useChronoManager = true;
     (void)panel.ShowChronoRecords(input);
     EXPECT_EQ(view.label(QStringLiteral("LblSp1sess"))->text(), "01:00.00");
-    EXPECT_EQ(view.label(QStringLiteral("Lblnomsess"))->text(), "Winter Cup");
+    testfixture::expectShownAsWritten(view.label(QStringLiteral("Lblnomsess")),
+                                      QStringLiteral("<b>Winter</b> & <i>Cup</i>"));
     EXPECT_EQ(view.label(QStringLiteral("LblFTMTA"))->text(), "03:00.00");
     EXPECT_EQ(view.label(QStringLiteral("LblDatreco"))->text(), "Le 05/08/2010 21:07:33");
     EXPECT_EQ(view.label(QStringLiteral("LblDatsess"))->text(), "");
