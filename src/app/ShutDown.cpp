@@ -212,9 +212,8 @@ Status ShutDown::RestoreGameSetup()
         step(record.clearAll());
     }
     if (!restored) {
-        tell(QStringLiteral(
-                 "The game's set-up could not be put back completely; it will be tried again the next "
-                 "time Pitboard2010 closes."),
+        tell(QStringLiteral("The game's set-up could not be put back completely. It will be tried again when "
+                            "Pitboard2010 closes after its next start of the game."),
              restored);
     }
     window.setProgress(90);
@@ -265,7 +264,7 @@ bool FlowShutDownGame::windowPresent()
 
 bool FlowShutDownGame::launchedRuns()
 {
-    return m_d.launched && m_d.runner.isRunning(*m_d.launched);
+    return m_d.launched && m_d.processes.isRunning(*m_d.launched);
 }
 
 void FlowShutDownGame::closeWindow(std::chrono::milliseconds within)
@@ -279,7 +278,7 @@ void FlowShutDownGame::closeWindow(std::chrono::milliseconds within)
 void FlowShutDownGame::endLaunched()
 {
     for (const QString& executable : m_d.executables) {
-        if (m_d.processes.TerminateProcessById(*m_d.launched, executable)) {
+        if (m_d.processes.TerminateProcess(*m_d.launched, executable)) {
             return;
         }
     }

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Processes.h"
 #include "core/Result.h"
-#include "platform/ProcessIdentity.h"
 
 namespace pb {
 
@@ -52,7 +52,8 @@ public:
 };
 
 // What the shut-down asks of the game preparation's housekeeping. The set-up steps say whether
-// they worked, so that a set-up that could not be put back is tried again at the next exit.
+// they worked, so that a set-up that could not be put back keeps its record, and the exit after
+// the next start tries again.
 class ShutDownHousekeeping
 {
 public:
@@ -154,7 +155,8 @@ public:
     bool QuitProgram(bool restart);
 
     // Undoes the pack and mod set-up of the last preparation. The record is emptied only when
-    // every step worked; otherwise the driver is told and the next exit tries again. A missing
+    // every step worked; otherwise the driver is told, and the exit that follows the next start
+    // (which prepares the folder again) tries again. A missing
     // system archive is a broken installation, which has ended the program: nothing more is done.
     Status RestoreGameSetup();
 
@@ -201,7 +203,8 @@ private:
 // The game as the rally flow and the starts know it: its window is closed as the end of a stage
 // closes it (the flow's game closer), and the process the last start launched, which may still be
 // starting, is ended once it runs one of the expected executables (a loader becomes the game a
-// moment after its launch); another program under a reused id is never ended.
+// moment after its launch). That process is known by its start time too: once it has ended, a
+// program the system gave its id is neither waited for nor ended.
 class FlowShutDownGame final : public ShutDownGame
 {
 public:
@@ -209,11 +212,10 @@ public:
     {
         GameMemory& memory;      // the game's window
         RallyServices& services; // its game closer
-        Processes& processes;
-        ProcessRunner& runner; // whether the launched process still runs
+        Processes& processes;    // whether the launched process still runs, and its end
         Waiter& waiter;
-        std::optional<platform::ProcessId> launched; // the process the last start launched
-        QStringList executables;                     // what it may run to be ended
+        std::optional<StartedProcess> launched; // the process the last start launched
+        QStringList executables;                // what it may run to be ended
         std::chrono::milliseconds limit = std::chrono::seconds(10);
     };
 

@@ -111,6 +111,11 @@ bool QtProcessRunner::isRunning(ProcessId pid)
     return platform::processIsRunning(pid);
 }
 
+std::optional<platform::ProcessStartTime> QtProcessRunner::startTime(ProcessId pid)
+{
+    return platform::processStartTime(pid);
+}
+
 Processes::Processes(ProcessRunner& runner, Waiter& waiter, InstallErrors& installErrors)
     : m_runner(runner), m_waiter(waiter), m_installErrors(installErrors)
 {}
@@ -135,6 +140,20 @@ Result<ProcessId> Processes::StartProcess(const ProcessCommand& command)
     return m_runner.start(command);
 }
 
+std::optional<StartedProcess> Processes::identify(ProcessId pid)
+{
+    const std::optional<platform::ProcessStartTime> started = m_runner.startTime(pid);
+    if (!started) {
+        return std::nullopt;
+    }
+    return StartedProcess{pid, *started};
+}
+
+bool Processes::isRunning(const StartedProcess& process)
+{
+    return m_runner.startTime(process.id) == process.startTime;
+}
+
 bool Processes::WaitForProcessExit(ProcessId pid, std::chrono::milliseconds limit)
 {
     return waitWhile([this, pid] { return m_runner.isRunning(pid); }, limit);
@@ -154,12 +173,24 @@ bool Processes::waitWhile(const std::function<bool()>& condition, std::chrono::m
 
 bool Processes::TerminateProcessById(ProcessId pid, const QString& expectedExecutable)
 {
+    return terminate(pid, expectedExecutable, std::nullopt);
+}
+
+bool Processes::TerminateProcess(const StartedProcess& process, const QString& expectedExecutable)
+{
+    return terminate(process.id, expectedExecutable, process.startTime);
+}
+
+bool Processes::terminate(ProcessId pid, const QString& expectedExecutable,
+                          std::optional<platform::ProcessStartTime> expectedStart)
+{
     if (pid == 0 || pid == platform::currentProcessId() || expectedExecutable.isEmpty()) {
         return false;
     }
-    // The one way a process is ended: the platform checks the executable on a handle it holds,
-    // so a process id reused between the check and the end cannot be hit.
-    return platform::terminateProcess(pid, QFile::encodeName(expectedExecutable).toStdString());
+    // The one way a process is ended: the platform checks the executable (and the start time) on
+    // a handle it holds, so a process id reused between the check and the end cannot be hit.
+    return platform::terminateProcess(pid, QFile::encodeName(expectedExecutable).toStdString(),
+                                      expectedStart);
 }
 
 bool Processes::KillProcessByWindowTitle(const QString& title, const QString& expectedExecutable)

@@ -68,6 +68,18 @@ public:
     virtual Result<ProcessId> start(const ProcessCommand& command) = 0;
 
     virtual bool isRunning(ProcessId pid) = 0;
+
+    // When the process under this id started; nothing once it has ended.
+    virtual std::optional<platform::ProcessStartTime> startTime(ProcessId pid) = 0;
+};
+
+// A started process as it can be known again later: the system hands an ended process's id out
+// again, so the id alone may come to name another program; with the start time it names the one.
+struct StartedProcess
+{
+    ProcessId id = 0;
+    platform::ProcessStartTime startTime = 0;
+    bool operator==(const StartedProcess&) const = default;
 };
 
 class QtProcessRunner final : public ProcessRunner
@@ -78,6 +90,7 @@ public:
     Result<ProcessOutcome> runAndWait(const ProcessCommand& command) override;
     Result<ProcessId> start(const ProcessCommand& command) override;
     bool isRunning(ProcessId pid) override;
+    std::optional<platform::ProcessStartTime> startTime(ProcessId pid) override;
 
 private:
     Waiter& m_waiter;
@@ -104,6 +117,13 @@ public:
     // Starts the command and does not wait for it.
     Result<ProcessId> StartProcess(const ProcessCommand& command);
 
+    // The process now under this id, to be known again later; nothing when none runs (one that
+    // has already ended). Taken right after a start, it names the started process.
+    std::optional<StartedProcess> identify(ProcessId pid);
+    // Whether the process still runs: a process under its id that started at another time is
+    // another program.
+    bool isRunning(const StartedProcess& process);
+
     // Returns once the process has ended or the time limit has passed, letting events run every
     // 100 ms meanwhile; whether it ended.
     [[nodiscard]] bool WaitForProcessExit(ProcessId pid, std::chrono::milliseconds limit);
@@ -112,6 +132,8 @@ public:
     // checks it on a held handle); a reused id or another program is left alone. Returns whether
     // the process was ended. Id 0 and the program itself are refused.
     bool TerminateProcessById(ProcessId pid, const QString& expectedExecutable);
+    // The same for a process known by its start time: another process under its id is left alone.
+    bool TerminateProcess(const StartedProcess& process, const QString& expectedExecutable);
 
     // Finds the window with exactly this title and ends its process, under the same check.
     // Nothing happens when no window has the title.
@@ -124,6 +146,8 @@ public:
     [[nodiscard]] bool CloseWindowByTitle(const QString& title, std::chrono::milliseconds limit);
 
 private:
+    bool terminate(ProcessId pid, const QString& expectedExecutable,
+                   std::optional<platform::ProcessStartTime> expectedStart);
     // Polls until the condition no longer holds or the limit has passed; whether it ended.
     bool waitWhile(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 

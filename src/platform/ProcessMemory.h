@@ -87,7 +87,9 @@ private:
 };
 
 // Ends the process at once (exit code 0 on Windows, SIGKILL on Linux) when it runs
-// expectedExecutable. True when it was told to end.
-[[nodiscard]] bool terminateProcess(ProcessId pid, const std::string& expectedExecutable);
+// expectedExecutable and, when one is given, started at expectedStart (so that a process the
+// system later gave the same id is never hit). True when it was told to end.
+[[nodiscard]] bool terminateProcess(ProcessId pid, const std::string& expectedExecutable,
+                                    std::optional<ProcessStartTime> expectedStart = std::nullopt);
 
 } // namespace pb::platform

@@ -69,11 +69,10 @@ void PlayAloneStart::Simple_play_Click(int index)
             QStringLiteral("Tarvo3DRatio"), launcher.programPath(QString::fromLatin1(kRatioToolExe)));
     }
     waiter.processEvents();
-    const Result<ProcessId> game = launcher.open(QString::fromLatin1(index == 1 ? kRbrDllExe : kGameExe));
+    const bool started = m_context.launchGame(index == 1 ? kRbrDllExe : kGameExe);
     waiter.processEvents();
     m_context.window.showBaseCaption();
-    if (game.ok()) {
-        m_context.state.GameProcessId = *game;
+    if (started) {
         waiter.sleep(kAfterStart);
         UnlockStageChoices(c);
         return;

@@ -103,6 +103,18 @@ void StartContext::tellGameNotStarted()
         PromptIcon::Critical);
 }
 
+bool StartContext::launchGame(const char* program)
+{
+    const Result<ProcessId> game = services.launcher.open(QString::fromLatin1(program));
+    if (!game) {
+        return false;
+    }
+    // Known by its start time, taken at once: once the game has ended, the system may give its id
+    // to another program.
+    state.GameProcess = services.processes.identify(*game);
+    return true;
+}
+
 StageStart::StageStart(StartContext context) : m_context(std::move(context)) {}
 
 void StageStart::cmdGo_Click()
@@ -223,10 +235,9 @@ void StageStart::StartStage(StartKind kind, const QString& testTrack)
 
     waiter.sleep(std::chrono::milliseconds(settings.PauseMode));
     waiter.processEvents();
-    const Result<ProcessId> game = launcher.open(QString::fromLatin1(kGameExe));
+    const bool started = m_context.launchGame(kGameExe);
     waiter.processEvents();
-    if (game.ok()) {
-        m_context.state.GameProcessId = *game;
+    if (started) {
         return;
     }
     startFailed();

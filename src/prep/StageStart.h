@@ -71,6 +71,9 @@ struct StartContext
     std::optional<StartSettings> prepareFolder(std::chrono::milliseconds pause, SavePlacement placement);
     // "Your RBR Game Program is not valid !"
     void tellGameNotStarted();
+    // Opens the game (or RBRdll.exe) of the game folder through the launcher and keeps the started
+    // process in the state for the shut-down; whether it started.
+    bool launchGame(const char* program);
 };
 
 // The road from a GO button to the running game: the pack and car checks, the freeze of the

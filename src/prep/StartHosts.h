@@ -146,11 +146,11 @@ struct StartState
     // A start runs its steps (checks, preparation, launch), which let events run: no second start
     // begins, and the program does not end, meanwhile.
     bool Starting = false;
-    bool RestoreSetupOnExit = false;        // the game set-up is restored at exit
-    bool GameWasWindowed = false;           // a rally preparation found the game windowed
-    QString LastBtbTrack;                   // the BTB stage or test track whose files are installed
-    bool BtbFixedChoice = false;            // this start's preparation fixed a BTB stage's choices
-    std::optional<ProcessId> GameProcessId; // the game started last (or its runner)
+    bool RestoreSetupOnExit = false;           // the game set-up is restored at exit
+    bool GameWasWindowed = false;              // a rally preparation found the game windowed
+    QString LastBtbTrack;                      // the BTB stage or test track whose files are installed
+    bool BtbFixedChoice = false;               // this start's preparation fixed a BTB stage's choices
+    std::optional<StartedProcess> GameProcess; // the game started last (or its runner)
 };
 
 } // namespace pb

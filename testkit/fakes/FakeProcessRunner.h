@@ -1,7 +1,8 @@
 #pragma once
 
 #include <deque>
-#include <set>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "core/Processes.h"
@@ -33,7 +34,7 @@ public:
     {
         m_starts.push_back(command);
         const ProcessId pid = m_nextPid++;
-        m_running.insert(pid);
+        setRunning(pid, true);
         return pid;
     }
 
@@ -43,12 +44,20 @@ public:
         return m_running.count(pid) != 0;
     }
 
+    std::optional<platform::ProcessStartTime> startTime(ProcessId pid) override
+    {
+        const auto running = m_running.find(pid);
+        return running == m_running.end() ? std::nullopt : std::optional(running->second);
+    }
+
     void failNextStarts(int count) { m_failStarts = count; }
     void answerNext(ProcessOutcome outcome) { m_outcomes.push_back(std::move(outcome)); }
+    // A process that starts now under the id, or the end of the one under it. Each start has a
+    // start time of its own, so a later process under an ended one's id is another process.
     void setRunning(ProcessId pid, bool running)
     {
         if (running) {
-            m_running.insert(pid);
+            m_running[pid] = ++m_clock;
         } else {
             m_running.erase(pid);
         }
@@ -63,7 +72,8 @@ private:
     std::deque<ProcessOutcome> m_outcomes;
     std::vector<ProcessCommand> m_runs;
     std::vector<ProcessCommand> m_starts;
-    std::set<ProcessId> m_running;
+    std::map<ProcessId, platform::ProcessStartTime> m_running; // with their start times
+    platform::ProcessStartTime m_clock = 0;
     ProcessId m_nextPid = 1000;
     int m_runningQueries = 0;
 };

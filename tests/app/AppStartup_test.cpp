@@ -43,6 +43,10 @@ public:
     }
     Result<ProcessId> start(const ProcessCommand& command) override { return m_fake.start(command); }
     bool isRunning(ProcessId pid) override { return m_fake.isRunning(pid); }
+    std::optional<platform::ProcessStartTime> startTime(ProcessId pid) override
+    {
+        return m_fake.startTime(pid);
+    }
 
     std::vector<QString> events;
 

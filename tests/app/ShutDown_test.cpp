@@ -49,7 +49,8 @@ struct ShutDownRig
     }
     bool quit(bool restart = false)
     {
-        ShutDown shutDown({prompter, messages, waiter, steps, steps, steps, store, steps, steps, steps},
+        ShutDown shutDown({prompter, messages, waiter, steps, steps, steps, store, steps, steps,
+                           runningGame != nullptr ? *runningGame : static_cast<ShutDownGame&>(steps)},
                           setup);
         return shutDown.QuitProgram(restart);
     }
@@ -61,6 +62,7 @@ struct ShutDownRig
     testkit::FakeWaiter waiter;
     testkit::RecordingShutDown steps;
     testkit::FakeSettingsStore store;
+    ShutDownGame* runningGame = nullptr; // the recorded steps' game unless set
 };
 
 TEST(ShutDownTest, WithoutARallyNothingIsAskedOrSentAndTheFolderIsCleaned)
@@ -213,7 +215,14 @@ TEST(ShutDownTest, TheGameSetupIsRestoredAndItsRecordEmptiedOnlyWhenEveryStepWor
                   c.cleared);
         EXPECT_EQ(rig.store.get("SaveClass10", "settings", "special1") == std::optional<std::string>(""),
                   c.cleared);
-        EXPECT_EQ(rig.prompter.prompts().size(), c.cleared ? 0u : 1u) << "the driver is told";
+        ASSERT_EQ(rig.prompter.prompts().size(), c.cleared ? 0u : 1u) << "the driver is told";
+        if (!c.cleared) {
+            // Only a start prepares the folder and asks for a restore at the exit after it: a
+            // plain exit of the next run leaves the set-up as it is.
+            EXPECT_TRUE(
+                rig.prompter.prompts()[0].text.contains("when Pitboard2010 closes after its next start"))
+                << rig.prompter.prompts()[0].text.toStdString();
+        }
         EXPECT_TRUE(rig.steps.calls.endsWith("end"));
     }
 }
@@ -414,21 +423,29 @@ struct RunningGameRig
     ~RunningGameRig()
     {
         if (launched) {
-            (void)processes.TerminateProcessById(*launched, gameProgram());
+            (void)processes.TerminateProcessById(launched->id, gameProgram());
         }
     }
     void launch(const QString& program, const QStringList& arguments)
     {
         const Result<ProcessId> pid = processes.StartProcess({program, arguments, {}, {}});
         ASSERT_TRUE(pid.ok());
-        launched = *pid;
+        launched = processes.identify(*pid);
+        ASSERT_TRUE(launched.has_value());
+    }
+    // The launched game has ended, and the system has given its id to the process now running:
+    // the game's start time was another.
+    void idTakenByAnotherProcess() { --launched->startTime; }
+    FlowShutDownGame shutDownGame(const QStringList& executables, std::chrono::milliseconds limit,
+                                  Waiter& waiter = defaultWaiter())
+    {
+        return FlowShutDownGame({memory, closer, processes, waiter, launched, executables, limit});
     }
     Status close(const QStringList& executables, std::chrono::milliseconds limit)
     {
-        FlowShutDownGame shutDownGame(
-            {memory, closer, processes, runner, defaultWaiter(), launched, executables, limit});
-        return shutDownGame.closeGame();
+        return shutDownGame(executables, limit).closeGame();
     }
+    bool launchedIdRuns() { return launched && platform::processIsRunning(launched->id); }
 
     testkit::FakeGameProcess game;
     GameMemory memory{game};
@@ -436,7 +453,7 @@ struct RunningGameRig
     InstallErrors errors;
     QtProcessRunner runner{defaultWaiter()};
     Processes processes{runner, defaultWaiter(), errors};
-    std::optional<ProcessId> launched;
+    std::optional<StartedProcess> launched;
 };
 
 constexpr std::chrono::milliseconds kShortLimit(300);
@@ -449,8 +466,8 @@ TEST(FlowShutDownGameTest, NoGameNothingIsClosed)
     EXPECT_EQ(rig.closer.asked, 0);
 
     // A launched game that has ended is no game either.
-    rig.launch(RunningGameRig::gameProgram(), {QStringLiteral("0")});
-    ASSERT_TRUE(rig.processes.WaitForProcessExit(*rig.launched, std::chrono::seconds(20)));
+    rig.launch(RunningGameRig::gameProgram(), {QStringLiteral("1")});
+    ASSERT_TRUE(rig.processes.WaitForProcessExit(rig.launched->id, std::chrono::seconds(20)));
     EXPECT_TRUE(rig.close({RunningGameRig::gameProgram()}, kAmpleLimit).ok());
     EXPECT_EQ(rig.closer.asked, 0);
 }
@@ -478,7 +495,7 @@ TEST(FlowShutDownGameTest, TheLaunchedProcessIsEndedBeforeItsWindowIsThere)
                 QStringLiteral("sleep 0.3; exec \"%1\" 60").arg(RunningGameRig::gameProgram())});
     EXPECT_TRUE(
         rig.close({QStringLiteral("/nowhere/RBRdll.exe"), RunningGameRig::gameProgram()}, kAmpleLimit).ok());
-    EXPECT_FALSE(rig.runner.isRunning(*rig.launched));
+    EXPECT_FALSE(rig.launchedIdRuns());
     EXPECT_EQ(rig.closer.asked, 0) << "no window to close";
 }
 
@@ -490,7 +507,43 @@ TEST(FlowShutDownGameTest, AnotherProgramUnderTheLaunchedIdIsLeftAlone)
     rig.launch(RunningGameRig::gameProgram(), {QStringLiteral("60")});
     const Status closed = rig.close({QStringLiteral("/bin/sh")}, kShortLimit);
     EXPECT_FALSE(closed.ok());
-    EXPECT_TRUE(rig.runner.isRunning(*rig.launched));
+    EXPECT_TRUE(rig.launchedIdRuns());
+}
+
+// The game the last start launched has ended (perhaps while nothing watched it), and the system
+// has given its id to another program, even one of the game's executable: the shut-down neither
+// waits for that program nor ends it, and cleans the folder and puts its set-up back as after any
+// start, with nothing to tell.
+TEST(FlowShutDownGameTest, AProgramThatTookTheEndedGamesIdHoldsNothingUp)
+{
+    RunningGameRig running;
+    running.launch(RunningGameRig::gameProgram(), {QStringLiteral("60")});
+    running.idTakenByAnotherProcess();
+
+    testkit::FakeWaiter clock;
+    const std::int64_t before = clock.nowMs();
+    EXPECT_TRUE(running.shutDownGame({RunningGameRig::gameProgram()}, kAmpleLimit, clock).closeGame().ok());
+    EXPECT_EQ(clock.nowMs(), before) << "no wait";
+    EXPECT_TRUE(running.launchedIdRuns());
+
+    ShutDownRig noGame;
+    noGame.setup.restoreSetupOnExit = true;
+    noGame.record("Legends", "dm", "Gravel Mod");
+    EXPECT_TRUE(noGame.quit());
+
+    ShutDownRig rig;
+    rig.setup.restoreSetupOnExit = true;
+    rig.record("Legends", "dm", "Gravel Mod");
+    FlowShutDownGame game = running.shutDownGame({RunningGameRig::gameProgram()}, kAmpleLimit, rig.waiter);
+    rig.runningGame = &game;
+    EXPECT_TRUE(rig.quit());
+    EXPECT_TRUE(rig.prompter.prompts().empty());
+    EXPECT_EQ(rig.steps.calls, noGame.steps.calls);
+    EXPECT_TRUE(rig.steps.calls.contains("extract system"));
+    EXPECT_FALSE(rig.game.exists("RACEPC-001.dmp"));
+    EXPECT_EQ(rig.store.get("SaveClass10", "settings", "package"), std::optional<std::string>(""));
+    EXPECT_EQ(rig.waiter.nowMs(), noGame.waiter.nowMs()) << "no wait beyond the shut-down's own";
+    EXPECT_TRUE(running.launchedIdRuns());
 }
 
 } // namespace

@@ -46,6 +46,10 @@ public:
     }
     Result<ProcessId> start(const ProcessCommand& command) override { return m_inner.start(command); }
     bool isRunning(ProcessId pid) override { return m_inner.isRunning(pid); }
+    std::optional<platform::ProcessStartTime> startTime(ProcessId pid) override
+    {
+        return m_inner.startTime(pid);
+    }
     int tries = 0;
 
 private:

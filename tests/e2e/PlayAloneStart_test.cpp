@@ -63,8 +63,8 @@ TEST(PlayAloneStartEndToEnd, PreparesTheFolderAndStartsTheGameThroughTheLauncher
     rig.choose(choice::PackOwnCars, 0, choice::ModChoose, 0, 0);
     rig.c.cmbMod.setCurrentIndex(choice::ModChoose);
     start.cmdRBRPlay_Click(0);
-    ASSERT_TRUE(rig.state.GameProcessId.has_value()) << rig.log.join(", ").toStdString();
-    const ProcessId pid = *rig.state.GameProcessId;
+    ASSERT_TRUE(rig.state.GameProcess.has_value()) << rig.log.join(", ").toStdString();
+    const ProcessId pid = rig.state.GameProcess->id;
 
     // Prepared for the normal mod with the own cars' physics, nothing told, nothing ended.
     EXPECT_EQ(rig.c.cmbMod.currentIndex(), choice::ModNormal);
@@ -83,6 +83,8 @@ TEST(PlayAloneStartEndToEnd, PreparesTheFolderAndStartsTheGameThroughTheLauncher
         return game->gameWindowHandle() != 0;
     }));
     EXPECT_EQ(game->gameProcessId(), pid);
+    // Known by the start time it had from its launch on: the game is that very process.
+    EXPECT_EQ(platform::processStartTime(pid), rig.state.GameProcess->startTime);
     EXPECT_TRUE(platform::processRuns(pid, exe));
     EXPECT_FALSE(platform::processRuns(pid, rig.file("RBRdll.exe").toStdString()));
     // The game started in the game folder and shows its menus.

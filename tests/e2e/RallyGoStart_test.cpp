@@ -82,7 +82,7 @@ TEST(RallyGoStart, GoPostsTheStagesStartReportWithItsKeysInOrder)
                       window,
                       state});
     start.cmdGo_Click();
-    ASSERT_TRUE(state.GameProcessId.has_value());
+    ASSERT_TRUE(state.GameProcess.has_value());
     EXPECT_TRUE(flow.state().run.RunPending);
     ASSERT_TRUE(testkit::spinUntil([&] { return !server.requests().empty(); }, 10000));
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/ProcessMemory.h"
 
 namespace pb::platform {
 namespace {
@@ -127,6 +130,54 @@ TEST(ProcessIdentity, AGameUnderALoaderIsKnownByTheProgramItsCommandLineNames)
         EXPECT_NE(processExecutablePath(loader.pid()), game.string());
     }
     fs::remove_all(folder);
+}
+
+// A running process has a start time that stays the same while it runs, and that a process
+// started after it does not share; once it has ended it has none, also while its parent has not
+// collected it yet.
+TEST(ProcessIdentity, ARunningProcessHasAStartTimeAndAnEndedOneNone)
+{
+    const auto child = [] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        return pid;
+    };
+    const pid_t first = child();
+    ASSERT_GT(first, 0);
+    const std::optional<ProcessStartTime> started = processStartTime(static_cast<ProcessId>(first));
+    ASSERT_TRUE(started.has_value());
+    EXPECT_EQ(processStartTime(static_cast<ProcessId>(first)), started) << "read again";
+    EXPECT_TRUE(processStartTime(currentProcessId()).has_value());
+
+    // The system's clock of start times moves in ticks: a second child started a tick later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const pid_t second = child();
+    ASSERT_GT(second, 0);
+    const std::optional<ProcessStartTime> secondStarted = processStartTime(static_cast<ProcessId>(second));
+    ASSERT_TRUE(secondStarted.has_value());
+    EXPECT_GT(*secondStarted, *started);
+
+    // Ended only when it started at the time it is known by.
+    const std::optional<std::string> program = processExecutablePath(currentProcessId());
+    ASSERT_TRUE(program.has_value());
+    EXPECT_FALSE(terminateProcess(static_cast<ProcessId>(first), *program, *started + 1));
+    EXPECT_TRUE(processIsRunning(static_cast<ProcessId>(first)));
+    EXPECT_TRUE(terminateProcess(static_cast<ProcessId>(first), *program, *started));
+
+    for (const pid_t pid : {first, second}) {
+        ::kill(pid, SIGKILL);
+        // Ended, not yet collected: no start time, as for a process that no longer runs.
+        for (int round = 0; round < 200 && processIsRunning(static_cast<ProcessId>(pid)); ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(processStartTime(static_cast<ProcessId>(pid)).has_value());
+        ::waitpid(pid, nullptr, 0);
+        EXPECT_FALSE(processStartTime(static_cast<ProcessId>(pid)).has_value());
+    }
+    EXPECT_FALSE(processStartTime(0).has_value());
 }
 #endif
 

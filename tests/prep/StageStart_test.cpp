@@ -35,7 +35,9 @@ TEST(StageStart, FreePlayGoPreparesRecordsAndStartsTheGameInOrder)
     EXPECT_EQ(game.program, "/opt/runner");
     EXPECT_EQ(game.arguments, QStringList({"--x", rig.panel.game.file("RichardBurnsRally_SSE.exe")}));
     EXPECT_EQ(game.workingDirectory, rig.panel.game.path());
-    EXPECT_EQ(rig.state.GameProcessId, std::optional<ProcessId>(1000));
+    ASSERT_TRUE(rig.state.GameProcess.has_value());
+    EXPECT_EQ(rig.state.GameProcess->id, 1000u);
+    EXPECT_EQ(rig.state.GameProcess->startTime, rig.runner.startTime(1000));
     EXPECT_TRUE(rig.state.RestoreSetupOnExit);
     // The waits of the road: LoadingMode after the preparation, PauseMode before the game.
     EXPECT_EQ(rig.panel.waiter.sleeps(), (std::vector<std::int64_t>{2000, 500}));
@@ -256,7 +258,7 @@ TEST(StageStart, FailedGameStartFreesTheButtonsAndLeavesAnOpenRallyAsItWas)
         EXPECT_TRUE(rig.starts.cmdGo.isEnabled());
         EXPECT_TRUE(rig.starts.SimplePlay1.isEnabled());
         EXPECT_TRUE(rig.c().cmbStage.isVisible());
-        EXPECT_FALSE(rig.state.GameProcessId.has_value());
+        EXPECT_FALSE(rig.state.GameProcess.has_value());
     }
 }
 

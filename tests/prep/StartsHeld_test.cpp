@@ -78,7 +78,7 @@ TEST(StartsHeld, NoStartRoadBeginsWhileTheRallySideHoldsTheStarts)
         EXPECT_EQ(held.panelLook(), look) << "the panel keeps the rally's stage";
         EXPECT_TRUE(held.panel.prompter.prompts().empty());
         EXPECT_EQ(held.preparer.runs, 0);
-        EXPECT_FALSE(held.state.GameProcessId.has_value());
+        EXPECT_FALSE(held.state.GameProcess.has_value());
 
         HeldRig free;
         road.click(free);

@@ -19,8 +19,9 @@ int main()
     const auto self = pb::platform::currentProcessId();
     const auto path = pb::platform::processExecutablePath(self);
     std::printf("platform backend links: %s\n", path ? path->c_str() : "?");
-    std::printf("running: %d, user numbered: %d, short path: %s\n",
-                pb::platform::processIsRunning(self) ? 1 : 0, pb::platform::currentUserId() ? 1 : 0,
+    std::printf("running: %d, start time: %d, user numbered: %d, short path: %s\n",
+                pb::platform::processIsRunning(self) ? 1 : 0, pb::platform::processStartTime(self) ? 1 : 0,
+                pb::platform::currentUserId() ? 1 : 0,
                 pb::platform::shortPathName(path ? *path : std::string()).c_str());
 
     const auto store = pb::platform::createSettingsStore();

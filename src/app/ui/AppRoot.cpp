@@ -428,9 +428,8 @@ void AppRoot::quitProgram(bool restart)
     FlowShutDownGame game({m.rally->memory(),
                            flow.services(),
                            m_processes,
-                           m_processRunner,
                            defaultWaiter(),
-                           starts.GameProcessId,
+                           starts.GameProcess,
                            {m.launcher->programPath(QString::fromLatin1(kGameExe)),
                             m.launcher->programPath(QString::fromLatin1(kRbrDllExe))}});
     const auto machine = platform::makeSystemMachineIdentity();

@@ -1,11 +1,14 @@
 #include "platform/ProcessIdentity.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pb::platform {
 namespace {
@@ -107,6 +110,33 @@ std::optional<std::string> loadedProgram(ProcessId pid)
     return *cwd + "/" + first;
 }
 
+// The fields of /proc/PID/stat after the command name, which is in parentheses and may itself hold
+// blanks and parentheses: the state first. Nothing when the process is gone; no fields when the
+// line has none after the name.
+std::optional<std::vector<std::string>> statFieldsAfterName(ProcessId pid)
+{
+    std::ifstream stat(procPath(pid, "stat"));
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> fields;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) {
+        return fields;
+    }
+    std::istringstream rest(line.substr(close + 1));
+    for (std::string field; rest >> field;) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+bool isZombie(const std::vector<std::string>& statFields)
+{
+    return !statFields.empty() && statFields.front() == "Z";
+}
+
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -159,15 +189,32 @@ bool processIsRunning(ProcessId pid)
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) {
         return false;
     }
-    // An ended process that its parent has not reaped yet still answers kill(pid, 0). Its state
-    // follows the command name, which is in parentheses and may itself hold blanks.
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
+    // An ended process that its parent has not reaped yet still answers kill(pid, 0).
+    const std::optional<std::vector<std::string>> fields = statFieldsAfterName(pid);
+    if (!fields) {
         return false;
     }
-    const std::size_t close = line.rfind(')');
-    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+    return fields->empty() || !isZombie(*fields);
+}
+
+std::optional<ProcessStartTime> processStartTime(ProcessId pid)
+{
+    // The 22nd field of the line: the 20th after the name.
+    constexpr std::size_t kStartTime = 19;
+    if (pid == 0) {
+        return std::nullopt;
+    }
+    const std::optional<std::vector<std::string>> fields = statFieldsAfterName(pid);
+    if (!fields || fields->size() <= kStartTime || isZombie(*fields)) {
+        return std::nullopt;
+    }
+    const std::string& text = (*fields)[kStartTime];
+    ProcessStartTime ticks = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ticks);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return ticks;
 }
 
 std::optional<std::uint32_t> currentUserId()

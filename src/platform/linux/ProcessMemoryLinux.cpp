@@ -168,22 +168,27 @@ std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::span<MemoryRead>
     return all ? std::optional<bool>(true) : std::nullopt;
 }
 
-bool terminateProcess(ProcessId pid, const std::string& expectedExecutable)
+bool terminateProcess(ProcessId pid, const std::string& expectedExecutable,
+                      std::optional<ProcessStartTime> expectedStart)
 {
     if (pid == 0 || pid == currentProcessId()) {
         return false;
     }
+    const auto expected = [&] {
+        return processRuns(pid, expectedExecutable) &&
+               (!expectedStart || processStartTime(pid) == expectedStart);
+    };
 #ifdef SYS_pidfd_open
-    // A pidfd names this very process, so the check and the signal cannot fall on a reused id.
+    // A pidfd names this very process, so the checks and the signal cannot fall on a reused id.
     Fd fd(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
     if (fd.valid()) {
-        if (!processRuns(pid, expectedExecutable)) {
+        if (!expected()) {
             return false;
         }
         return ::syscall(SYS_pidfd_send_signal, fd.get(), SIGKILL, nullptr, 0) == 0;
     }
 #endif
-    if (!processRuns(pid, expectedExecutable)) {
+    if (!expected()) {
         return false;
     }
     return ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;

@@ -102,6 +102,28 @@ bool processIsRunning(ProcessId pid)
     return running;
 }
 
+std::optional<ProcessStartTime> processStartTime(ProcessId pid)
+{
+    if (pid == 0) {
+        return std::nullopt;
+    }
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    if (process == nullptr) {
+        return std::nullopt;
+    }
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    const bool known = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT &&
+                       ::GetProcessTimes(process, &created, &exited, &kernel, &user) != 0;
+    ::CloseHandle(process);
+    if (!known) {
+        return std::nullopt;
+    }
+    return (static_cast<ProcessStartTime>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
 std::optional<std::uint32_t> currentUserId()
 {
     return std::nullopt;

@@ -117,13 +117,17 @@ std::optional<bool> readProcessMemoryAtOnce(ProcessId, std::span<MemoryRead>)
     return std::nullopt; // a read needs a handle of the process
 }
 
-bool terminateProcess(ProcessId pid, const std::string& expectedExecutable)
+bool terminateProcess(ProcessId pid, const std::string& expectedExecutable,
+                      std::optional<ProcessStartTime> expectedStart)
 {
     if (pid == 0 || pid == currentProcessId()) {
         return false;
     }
+    // While this handle is held, the id cannot pass to another process: the checks by id below
+    // look at the process the handle holds.
     Handle process(::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!process.valid() || !processRuns(pid, expectedExecutable)) {
+    if (!process.valid() || !processRuns(pid, expectedExecutable) ||
+        (expectedStart && processStartTime(pid) != expectedStart)) {
         return false;
     }
     return ::TerminateProcess(process.get(), 0) != 0;
