@@ -52,6 +52,10 @@ public:
         return m_real.start(command);
     }
     bool isRunning(pb::ProcessId pid) override { return m_real.isRunning(pid); }
+    std::optional<pb::platform::ProcessStartTime> startTime(pb::ProcessId pid) override
+    {
+        return m_real.startTime(pid);
+    }
 
     std::vector<pb::ProcessCommand> commands;
 
