@@ -30,7 +30,7 @@ struct SessionRecord
 {
     QString Name;
     PerStage<QString> Pack{};
-    PerStage<int> Car{};
+    PerStage<int> Car{}; // the imposed car slot, or FreeCarChoice
     PerStage<int> Country{};
     PerStage<int> Stage{};
     PerStage<int> Surface{};

@@ -1,6 +1,10 @@
 #include "rally/SessionLists.h"
 
+#include <limits>
+
 #include "core/TimeText.h"
+#include "prep/ChoicePositions.h"
+#include "prep/PackConfig.h"
 #include "prep/StageCatalogue.h"
 #include "rally/RallyState.h"
 
@@ -11,6 +15,32 @@ const QChar kFieldSeparator(0xA7); // "§"
 constexpr int kListFields = 7;
 constexpr int kOfficialItineraryFields = 11;
 constexpr int kPublicItineraryFields = 9;
+
+// The values a number of an itinerary row may take: the entries of the list or table it selects.
+// The stage loading sets each list to its number (the mod list to surface + 1) and the start takes
+// the lists as they stand: a number outside would leave a list on the driver's own choice, so the
+// stage would run in other conditions than the rally's, or overflow where it becomes a position.
+struct ItineraryValueRange
+{
+    int first;
+    int last;
+
+    constexpr bool contains(int value) const { return value >= first && value <= last; }
+};
+
+// The mod list's mods, after its "Choose Mod" entry.
+constexpr ItineraryValueRange kSurfaces{0, choice::ModMonteCarlo - choice::ModTarmac};
+constexpr ItineraryValueRange kWeathers{choice::WeatherGood, choice::WeatherCloudy};
+constexpr ItineraryValueRange kLights{choice::LightDaylight, choice::LightDusk};
+// The damage list: Off, Safe, Reduced, Realistic.
+constexpr ItineraryValueRange kDamages{0, 3};
+// A slot of the pack's car table, or the driver's own car.
+constexpr ItineraryValueRange kCars{FreeCarChoice, CarTable::kSlots - 1};
+// Whether a service park comes before the stage.
+constexpr ItineraryValueRange kServiceParks{0, 1};
+// Any number that fits: the country group and the stage, which the catalogue checks once both
+// are read, and the car id, the server's own name for the car, only ever sent back to it.
+constexpr ItineraryValueRange kAnyNumber{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 
 std::optional<int> integerOf(const QString& text)
 {
@@ -36,6 +66,42 @@ Status badRow(const QString& why)
 {
     return Status::failure(QStringLiteral("The server's list could not be read: %1.").arg(why));
 }
+
+// Reads the numbers of one itinerary row, each against the values it may take; the first one
+// that is no number or outside them is the row's failure, and what is read after it is 0.
+class ItineraryRowNumbers
+{
+public:
+    explicit ItineraryRowNumbers(const QStringList& fields) : m_fields(fields) {}
+
+    int take(int column, const char* name, ItineraryValueRange values)
+    {
+        if (m_failure) {
+            return 0;
+        }
+        const QString& text = m_fields[column];
+        const std::optional<int> value = integerOf(text);
+        if (!value) {
+            m_failure = Status::failure(
+                QStringLiteral("An itinerary row holds \"%1\" where a number belongs.").arg(text));
+            return 0;
+        }
+        if (!values.contains(*value)) {
+            m_failure = Status::failure(QStringLiteral("An itinerary row's %1 %2 is outside %3 to %4.")
+                                            .arg(QLatin1String(name))
+                                            .arg(*value)
+                                            .arg(values.first)
+                                            .arg(values.last));
+            return 0;
+        }
+        return *value;
+    }
+    const std::optional<Status>& failure() const { return m_failure; }
+
+private:
+    const QStringList& m_fields;
+    std::optional<Status> m_failure;
+};
 
 } // namespace
 
@@ -181,37 +247,30 @@ Result<ItineraryStage> parseItineraryRow(const QString& row, EventKind kind, con
         return Status::failure(
             QStringLiteral("An itinerary row has %1 fields, not %2.").arg(f.size()).arg(needed));
     }
-    // Official: country stage surface weather start park damage pack car carid light.
-    // Public:   country stage surface weather start damage pack light park.
-    const std::vector<int> numbers =
-        official ? std::vector<int>{0, 1, 2, 3, 5, 6, 8, 9, 10} : std::vector<int>{0, 1, 2, 3, 5, 7, 8};
-    std::vector<int> values(static_cast<std::size_t>(needed), 0);
-    for (const int at : numbers) {
-        const std::optional<int> value = integerOf(f[at]);
-        if (!value) {
-            return Status::failure(
-                QStringLiteral("An itinerary row holds \"%1\" where a number belongs.").arg(f[at]));
-        }
-        values[static_cast<std::size_t>(at)] = *value;
-    }
+    ItineraryRowNumbers numbers(f);
     ItineraryStage stage;
-    stage.country = values[0];
-    stage.stage = values[1];
-    stage.surface = values[2];
-    stage.weather = values[3];
+    stage.country = numbers.take(0, "country group", kAnyNumber);
+    stage.stage = numbers.take(1, "stage", kAnyNumber);
+    stage.surface = numbers.take(2, "surface", kSurfaces);
+    stage.weather = numbers.take(3, "weather", kWeathers);
     stage.startTime = f[4];
     if (official) {
-        stage.servicePark = values[5];
-        stage.damage = values[6];
+        // country stage surface weather start park damage pack car carid light
+        stage.servicePark = numbers.take(5, "service park", kServiceParks);
+        stage.damage = numbers.take(6, "damage", kDamages);
         stage.pack = f[7];
-        stage.car = values[8];
-        stage.carId = values[9];
-        stage.light = values[10];
+        stage.car = numbers.take(8, "car", kCars);
+        stage.carId = numbers.take(9, "car id", kAnyNumber);
+        stage.light = numbers.take(10, "light", kLights);
     } else {
-        stage.damage = values[5];
+        // country stage surface weather start damage pack light park
+        stage.damage = numbers.take(5, "damage", kDamages);
         stage.pack = f[6];
-        stage.light = values[7];
-        stage.servicePark = values[8];
+        stage.light = numbers.take(7, "light", kLights);
+        stage.servicePark = numbers.take(8, "service park", kServiceParks);
+    }
+    if (numbers.failure()) {
+        return *numbers.failure();
     }
     // A stage the catalogue does not hold would be set into lists that have no such entry.
     if (stages.at(stage.country, stage.stage).Name.isEmpty()) {

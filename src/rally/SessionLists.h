@@ -83,6 +83,9 @@ CarClassQuestion carClassQuestionOf(const QString& answer);
 // texts is a failure.
 Result<std::optional<QStringList>> parseTarmacOptions(const QString& answer);
 
+// The car of an itinerary stage that imposes no car: the driver drives his own choice.
+inline constexpr int FreeCarChoice = -1;
+
 // One stage of an installed itinerary.
 struct ItineraryStage
 {
@@ -94,7 +97,7 @@ struct ItineraryStage
     int servicePark = 0;
     int damage = 0;
     QString pack;                      // "" for a free choice
-    int car = -1;                      // -1 for a free choice; always -1 in a public session
+    int car = FreeCarChoice;           // a slot of the pack's car table; always free in a public session
     std::optional<std::int32_t> carId; // official rallies only
     int light = 0;
 };
@@ -112,9 +115,11 @@ std::optional<InstallRefusal> installRefusalOf(const QString& answer);
 // header row, a public one does not. Nothing when the answer has no such row.
 std::optional<QString> itineraryRowText(const QString& answer, EventKind kind, int stage);
 
-// Reads one itinerary row (11 fields official, 9 public). Fails when a field is missing or a
-// number is no number, when the country and stage name no stage of the stage table, and when the
-// start time cannot be read as a date and time.
+// Reads one itinerary row (11 fields official, 9 public). Fails when a field is missing, when a
+// number is no number or selects no entry of the list or table it is used for (the surface, the
+// weather, the light, the damage, the car slot or FreeCarChoice, the service park's 0 or 1), when
+// the country and stage name no stage of the stage table, and when the start time cannot be read
+// as a date and time.
 Result<ItineraryStage> parseItineraryRow(const QString& row, EventKind kind, const StageTable& stages);
 
 } // namespace pb

@@ -19,6 +19,7 @@
 #include "rally/RallyWindow.h"
 #include "rally/ReportOutbox.h"
 #include "rally/Scheduler.h"
+#include "rally/SessionLists.h"
 #include "rally/StartFence.h"
 #include "results/TimesTable.h"
 
@@ -219,7 +220,7 @@ void StageLoader::forceChoices(int stage)
     const SessionRecord& session = m_state.rally.Session;
     const auto i = static_cast<std::size_t>(stage);
     ChoicePanelControls& c = m_t.choices;
-    if (session.Car[i] > -1) {
+    if (session.Car[i] != FreeCarChoice) {
         impose(c.cmbCar, c.txtCar, session.Car[i]);
     }
     impose(c.cmbCountry, c.txtCountry, session.Country[i]);

@@ -1,5 +1,7 @@
 #include "rally/EventInstallation.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "core/Messages.h"
@@ -25,6 +27,8 @@ QByteArray answer(const QString& text)
 
 const char* const kStage1 = "1§0§1§0§01/05/2024 12:10:00§0§0§Legends§2§901§0";
 const char* const kStage2 = "1§1§2§3§01/05/2024 12:20:00§1§1§Legends§-1§902§1";
+const char* const kPublicStage1 = "2§0§0§0§01/05/2024 20:00:00§0§§0§0";
+const char* const kPublicStage2 = "2§1§0§1§01/05/2024 20:10:00§2§Legends§2§1";
 
 // The official and public windows over a scratch game folder and a recording server.
 struct InstallRig
@@ -202,6 +206,83 @@ TEST(EventInstallationTest, RefusedAndFailedInstallationsLeaveTheRallyClosed)
     }
 }
 
+// Every number of an itinerary row selects an entry of a list or table (the mod list from its
+// second entry, the weather, light and damage lists, the pack's eight car slots or the driver's
+// own car, a service park or none): a number that selects nothing fails the installation as a
+// row that cannot be read, and nothing is installed, so no stage is loaded. A surface of the
+// largest number used to overflow when the stage loading turned it into the mod list's position.
+TEST(EventInstallationTest, ItineraryNumbersAreInstalledOnlyWhenTheySelectAnEntry)
+{
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+    struct Field
+    {
+        const char* name;
+        int officialColumn;
+        int publicColumn; // -1: a public row has none
+        PerStage<int> SessionRecord::*stored;
+        std::vector<int> accepted; // the first and the last entry
+        std::vector<int> refused;
+    };
+    const Field fields[] = {
+        {"surface", 2, 2, &SessionRecord::Surface, {0, 5}, {kMax, kMin, -1, 6}},
+        {"weather", 3, 3, &SessionRecord::Weather, {0, 7}, {kMax, kMin, -1, 8}},
+        {"service park", 5, 8, &SessionRecord::ServicePark, {0, 1}, {kMax, kMin, -1, 2}},
+        {"damage", 6, 5, &SessionRecord::Damage, {0, 3}, {kMax, kMin, -1, 4}},
+        {"car", 8, -1, &SessionRecord::Car, {-1, 7}, {kMax, kMin, -2, 8}},
+        {"car id", 9, -1, &SessionRecord::CarId, {kMin, kMax}, {}},
+        {"light", 10, 7, &SessionRecord::Light, {0, 2}, {kMax, kMin, -1, 3}},
+    };
+    const auto install = [](EventKind kind, int column, int value) {
+        const bool official = kind == EventKind::Official;
+        QStringList stage1 = QString(official ? kStage1 : kPublicStage1).split("§");
+        stage1[column] = QString::number(value);
+        const QString itinerary = stage1.join("§") + "|" + (official ? kStage2 : kPublicStage2);
+        auto rig = std::make_unique<InstallRig>();
+        rig->server.answer("test_car_choice.asp", "0");
+        rig->server.answer(official ? "installation.asp" : "public_installation.asp",
+                           answer(official ? "head|" + itinerary : itinerary));
+        rig->list(kind).enter(0, "pw");
+        return rig;
+    };
+    for (const EventKind kind : {EventKind::Official, EventKind::Public}) {
+        const bool official = kind == EventKind::Official;
+        for (const Field& field : fields) {
+            const int column = official ? field.officialColumn : field.publicColumn;
+            if (column < 0) {
+                continue;
+            }
+            const auto trace = [&](int value, const char* outcome) {
+                return QString("%1 %2 %3 %4")
+                    .arg(official ? "official" : "public", field.name)
+                    .arg(value)
+                    .arg(outcome)
+                    .toStdString();
+            };
+            for (const int value : field.accepted) {
+                SCOPED_TRACE(trace(value, "accepted"));
+                const auto rig = install(kind, column, value);
+                EXPECT_TRUE(rig->rally.RallyInProgress);
+                EXPECT_EQ((rig->rally.Session.*field.stored)[1], value);
+            }
+            for (const int value : field.refused) {
+                SCOPED_TRACE(trace(value, "refused"));
+                const auto rig = install(kind, column, value);
+                EXPECT_FALSE(rig->rally.RallyInProgress);
+                EXPECT_FALSE(rig->rally.SessionOpenFlag);
+                const auto& prompts = rig->prompter.prompts();
+                ASSERT_FALSE(prompts.empty());
+                EXPECT_EQ(prompts.back().text,
+                          official ? "Rally installation inalienable" : "Session installation inalienable");
+                EXPECT_EQ(prompts.back().icon, PromptIcon::Critical);
+                EXPECT_TRUE(rig->rally.Session.StartTime[1].isEmpty()) << "no stage of it is stored";
+                EXPECT_FALSE(rig->window.calls.join(",").contains("leave button"));
+                EXPECT_TRUE(rig->model->isClosed());
+            }
+        }
+    }
+}
+
 TEST(EventInstallationTest, CancelAtTheCommitmentSendsNothingAndKeepsTheRallyAsItWas)
 {
     InstallRig rig;
@@ -256,8 +337,7 @@ TEST(EventInstallationTest, TheCarOptionSentFollowsTheDialogShown)
 TEST(EventInstallationTest, APublicSessionTakesItsPasswordThenItsItinerary)
 {
     InstallRig rig;
-    rig.server.answer("public_installation.asp",
-                      answer("2§0§0§0§01/05/2024 20:00:00§0§§0§0|2§1§0§1§01/05/2024 20:10:00§2§Legends§2§1"));
+    rig.server.answer("public_installation.asp", answer(QString(kPublicStage1) + "|" + kPublicStage2));
     rig.rally.Session.CarId[1] = 901; // kept from an earlier official rally
     int refusals = 0;
     EventListModel& list = rig.list(EventKind::Public);

@@ -258,5 +258,42 @@ TEST(RallyEntryTest, AnInstalledRallyLoadsItsFirstStage)
                                                      "installation.asp"}));
 }
 
+// A rally or session whose itinerary names a surface past the mod list is refused at its
+// installation: no stage is loaded, where turning that surface into the mod list's position used to
+// overflow.
+TEST(RallyEntryTest, AnItineraryThatSelectsNoModLoadsNoStage)
+{
+    // Stage 1 with the largest surface there is.
+    const QString officialRow = "1|0|2147483647|0|01/05/2024 12:10:00|0|0|Legends|2|901|0";
+    const QString publicRow = "1|0|2147483647|0|01/05/2024 12:10:00|0|Legends|0|0";
+    for (const EventKind road : {EventKind::Official, EventKind::Public}) {
+        const bool official = road == EventKind::Official;
+        SCOPED_TRACE(official ? "official" : "public");
+        SessionRig r;
+        r.server.answer("date_heure.asp", serverClock(0));
+        const QString row = QString(official ? officialRow : publicRow).replace('|', QChar(0xA7));
+        if (official) {
+            r.lists.answer("official_session_active.asp",
+                           toWin1252(QString("Spring_Rally\u00A7-\u00A71\u00A7-\u00A720:00\u00A70\u00A70|")));
+            r.lists.answer("test_car_choice.asp", "0");
+            r.lists.answer("installation.asp", toWin1252("head|" + row));
+        } else {
+            r.lists.answer("public_session_active.asp",
+                           toWin1252(QString("Evening_Run\u00A7\u00A7-\u00A71\u00A7tonight\u00A70\u00A70|")));
+            r.lists.answer("public_installation.asp", toWin1252(row));
+        }
+        r.panel.host.rally = true;
+        listWindow(r, true);
+        click(r, road);
+
+        EXPECT_FALSE(r.flow.state().rally.RallyInProgress);
+        EXPECT_EQ(r.panel.prompter.prompts().back().text,
+                  official ? "Rally installation inalienable" : "Session installation inalienable");
+        EXPECT_FALSE(r.window.calls.join("\n").contains("labels")) << "no stage was loaded";
+        EXPECT_TRUE(r.recorded.calls.filter("index").isEmpty()) << "no live index was opened";
+        EXPECT_FALSE(r.flow.startFence().isUp()) << "the free choice's starts are back";
+    }
+}
+
 } // namespace
 } // namespace pb
