@@ -79,7 +79,6 @@ struct StartedProcess
 {
     ProcessId id = 0;
     platform::ProcessStartTime startTime = 0;
-    bool operator==(const StartedProcess&) const = default;
 };
 
 class QtProcessRunner final : public ProcessRunner
