@@ -1,9 +1,10 @@
 // bench-gamemem: how long the client's game-memory accesses take against the stand-in game.
-// Each access opens /proc/PID/mem, transfers and closes, as the client does; a timing-loop tick
-// makes a couple of dozen of them and must stay well under a millisecond.
+// The client opens the game's memory once, at the attach, and each access is one transfer through
+// that open; a timing-loop tick makes a couple of dozen of them and must stay well under a
+// millisecond.
 //
 // With $DISPLAY the client's own layer (GameMemory, GameMemoryMap) is measured; without one the
-// stand-in runs windowless and the raw open-transfer-close access is measured instead.
+// stand-in runs windowless and a raw open-transfer-close access is measured instead.
 
 #include <algorithm>
 #include <chrono>

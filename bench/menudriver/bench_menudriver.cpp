@@ -5,9 +5,8 @@
 // list B. The game's window is taken as present and in front without asking the X server, so the
 // figures are the memory accesses alone; no display is needed.
 //
-// The tick holds the game's process open once (the executable checked once, at its first write);
-// for comparison the same tick with one open per access is measured too. The goal is a median
-// under 0.2 ms for the held tick.
+// The game's memory is opened once, at the attach (the executable checked once, at the first
+// write), as the client does. The goal is a median under 0.2 ms for the tick.
 
 #include <algorithm>
 #include <chrono>
@@ -36,47 +35,46 @@ constexpr double kGoalMedianUs = 200.0;
 const std::string kGame = PB_BINARY_DIR "/testkit/game/standin-game";
 
 // The game's process reached through the client's own memory path, its window taken as present
-// and in front. `holds` false makes every access open the process anew, as before.
+// and in front.
 class ProcessOnly final : public pb::platform::GameProcess
 {
 public:
-    ProcessOnly(pb::platform::ProcessId pid, const std::string& executable, bool holds)
-        : m_pid(pid), m_memory(executable), m_holds(holds)
-    {}
+    ProcessOnly(pb::platform::ProcessId pid, const std::string& executable) : m_pid(pid), m_memory(executable)
+    {
+        attached = m_memory.attach(m_pid);
+    }
 
     bool isGameWindowPresent() override { return true; }
-    void attachGameWindow() override {}
+    void attachGameWindow() override
+    {
+        if (!m_memory.attachedTo(m_pid)) {
+            attached = m_memory.attach(m_pid);
+        }
+    }
     pb::platform::WindowHandle gameWindowHandle() const override { return 1; }
     pb::platform::ProcessId gameProcessId() const override { return m_pid; }
     bool isGameForeground() override { return true; }
     bool read(pb::platform::GameAddress address, std::span<std::uint8_t> out) override
     {
         ++accesses;
-        return m_memory.read(m_pid, address, out);
+        return m_memory.read(address, out);
     }
     bool write(pb::platform::GameAddress address, std::span<const std::uint8_t> bytes) override
     {
         ++accesses;
-        return m_memory.write(m_pid, address, bytes);
+        return m_memory.write(address, bytes);
     }
-    void holdOpen() override
-    {
-        if (m_holds) {
-            m_memory.hold(m_pid);
-        }
-    }
-    void release() override { m_memory.release(); }
     bool pressKey(pb::platform::GameKey) override { return false; }
     bool terminateGameProcess() override { return false; }
     bool terminateByWindowTitle(const std::string&) override { return false; }
     bool setCloseCommandEnabled(bool) override { return false; }
 
     int accesses = 0;
+    bool attached = false;
 
 private:
     pb::platform::ProcessId m_pid;
     pb::platform::ProcessMemoryAccess m_memory;
-    bool m_holds;
 };
 
 struct Figures
@@ -154,26 +152,23 @@ int main(int argc, char** argv)
     }
 
     constexpr int rounds = 2000;
-    ProcessOnly heldProcess(pid, kGame, true);
-    ProcessOnly openEachProcess(pid, kGame, false);
-    Client held(heldProcess);
-    Client openEach(openEachProcess);
+    ProcessOnly process(pid, kGame);
+    if (!process.attached) {
+        std::fputs("the stand-in game's memory could not be opened\n", stderr);
+        return 1;
+    }
+    Client client(process);
     (void)procWriteU32(game.pid(), kListA + kOffListFlag70, 0);
-    const int accesses = held.accessesOfATick();
+    const int accesses = client.accessesOfATick();
     if (procReadU32(game.pid(), kListA + kOffListFlag70) != 1u) {
         std::fputs("the tick's writes did not reach the game\n", stderr);
         return 1;
     }
     std::printf("bench-menudriver against %s (pid %d), the stage's menu\n", kGame.c_str(),
                 static_cast<int>(pid));
-    const Figures tick = measure(rounds, [&] { held.tick(); });
-    print("menu-driver tick, one open per tick", accesses, tick);
-    print("menu-driver tick, one open per access", openEach.accessesOfATick(),
-          measure(rounds / 4, [&] { openEach.tick(); }));
-    print("list finder, one open", 3, measure(rounds, [&] {
-              pb::GameMemory::Hold hold(held.rally.memory);
-              (void)held.rally.map.FindCurrentEntryA();
-          }));
+    const Figures tick = measure(rounds, [&] { client.tick(); });
+    print("menu-driver tick", accesses, tick);
+    print("list finder", 3, measure(rounds, [&] { (void)client.rally.map.FindCurrentEntryA(); }));
 
     const bool met = tick.median < kGoalMedianUs;
     std::printf("a menu-driver tick's memory accesses take %.3f ms (median): %s\n", tick.median / 1000.0,

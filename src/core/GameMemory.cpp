@@ -24,28 +24,6 @@ std::uint32_t fromLittleEndian(const std::array<std::uint8_t, 4>& b)
 
 } // namespace
 
-GameMemory::Hold::Hold(GameMemory& memory) : m_memory(memory)
-{
-    if (m_memory.m_holds++ == 0) {
-        m_memory.m_process.holdOpen();
-    }
-}
-
-GameMemory::Hold::~Hold()
-{
-    if (--m_memory.m_holds == 0) {
-        m_memory.m_process.release();
-    }
-}
-
-void GameMemory::AttachGameWindow()
-{
-    m_process.attachGameWindow();
-    if (m_holds > 0) {
-        m_process.holdOpen(); // the process just found, in place of the one held
-    }
-}
-
 std::optional<std::vector<std::int32_t>> GameMemory::ReadGameLongs(GameAddress address, std::size_t count)
 {
     if (count == 0) {

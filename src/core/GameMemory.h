@@ -25,25 +25,11 @@ class GameMemory
 public:
     explicit GameMemory(platform::GameProcess& process) : m_process(process) {}
 
-    // Holds the game's process open while it lives: the accesses of one timer tick share one open
-    // of the process (made by the first access that needs one), and its executable is checked once
-    // for their writes. Holds nest; the outermost one opens and closes.
-    class Hold
-    {
-    public:
-        explicit Hold(GameMemory& memory);
-        ~Hold();
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-
-    private:
-        GameMemory& m_memory;
-    };
-
     // Window and process.
     bool IsGameWindowPresent() { return m_process.isGameWindowPresent(); }
-    // A hold in force follows the process found.
-    void AttachGameWindow();
+    // From here on the reads and writes go to the process of the window found, and fail once it
+    // has ended (see GameProcess).
+    void AttachGameWindow() { m_process.attachGameWindow(); }
     bool IsGameForeground() { return m_process.isGameForeground(); }
     platform::WindowHandle GameWindowHandle() const { return m_process.gameWindowHandle(); }
     platform::ProcessId GameProcessId() const { return m_process.gameProcessId(); }
@@ -60,8 +46,7 @@ public:
         std::span<std::int32_t> values;
         bool done = false; // whether they all came
     };
-    // The requests of a batch read together (one system call where the system allows it); one
-    // that cannot be read hides no other.
+    // The requests of a batch, each read whole; one that cannot be read hides no other.
     void ReadGameLongs(std::span<LongsRead> batch);
     // The car block: the 32-bit value at (the pointer at 0x8EF660) + 0x620.
     std::optional<std::int32_t> ReadGamePointerValue();
@@ -103,7 +88,6 @@ public:
 
 private:
     platform::GameProcess& m_process;
-    int m_holds = 0;
 };
 
 } // namespace pb

@@ -27,13 +27,12 @@ inline constexpr const char* GameWindowClass = "D3D Window";
 
 // The running game seen from outside: its window, its process and its memory.
 //
-// Each memory access that needs the process open opens it, transfers, and closes it again, so
-// nothing stays open while the game is gone (where the system reads another process's memory in
-// one call, a read opens nothing); between holdOpen and release the accesses to the recorded
-// process share one open, made by the first that needs it (one timer tick's worth). Writes and
-// terminations are refused unless the process runs the game's executable (the path given to the
-// backend), so that a reused process id or another program's window is never touched; reads are
-// harmless and not checked.
+// The memory accesses go to the process that owned the game window at the last attach, and to no
+// other: its memory is opened at the attach and held until the next one, so once that process has
+// ended every read and write fails, also when the system has given its id to another program.
+// Writes and terminations are refused unless the process runs the game's executable (the path
+// given to the backend), so that another program's window is never touched; reads of the attached
+// process are harmless and not checked.
 class GameProcess
 {
 public:
@@ -47,7 +46,8 @@ public:
 
     // Looks the game window up (the kept one while it lives) and records it and the id of the
     // process that owns it; both are 0 when there is no game window. They are kept until the next
-    // attach, even when the game ends.
+    // attach, even when the game ends. A window newly found has its owner's memory opened; the
+    // window attached before keeps the open it had (or tries again where its open failed).
     virtual void attachGameWindow() = 0;
     virtual WindowHandle gameWindowHandle() const = 0;
     virtual ProcessId gameProcessId() const = 0;
@@ -55,13 +55,12 @@ public:
     // Whether the recorded game window is the one in front (the one that receives key presses).
     virtual bool isGameForeground() = 0;
 
-    // Reads exactly out.size() bytes at the address of the recorded process; false when the
+    // Reads exactly out.size() bytes at the address of the attached process; false when that
     // process is gone, the range is not mapped or fewer bytes came back.
     [[nodiscard]] virtual bool read(GameAddress address, std::span<std::uint8_t> out) = 0;
 
-    // Each range as read() would read it (the addresses are the game's), setting its `done`. A
-    // backend that can read several ranges in one system call reads them so (a tick's look in
-    // two calls); one range that cannot be read hides no other.
+    // Each range as read() would read it (the addresses are the game's), setting its `done`; one
+    // range that cannot be read hides no other.
     virtual void readEach(std::span<MemoryRead> reads)
     {
         for (MemoryRead& range : reads) {
@@ -73,11 +72,6 @@ public:
     // keeps its execute right). False when refused, when the process is gone, or when fewer
     // bytes were written.
     [[nodiscard]] virtual bool write(GameAddress address, std::span<const std::uint8_t> bytes) = 0;
-
-    // Keeps the recorded process open for the accesses that follow, until release (or until
-    // another process is recorded). A backend that cannot hold it open goes on access by access.
-    virtual void holdOpen() {}
-    virtual void release() {}
 
     // Presses and releases the key; it goes to whatever window has the keyboard focus, so the
     // caller checks isGameForeground() first.

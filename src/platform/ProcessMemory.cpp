@@ -2,104 +2,60 @@
 
 namespace pb::platform {
 
-namespace {
-
-bool readWithOwnOpen(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+bool ProcessMemoryAccess::attach(ProcessId pid)
 {
-    const auto memory = openProcessMemory(pid, {});
-    return memory && memory->read(address, out);
-}
-
-} // namespace
-
-std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
-{
-    MemoryRead read{.address = address, .out = out};
-    return readProcessMemoryAtOnce(pid, std::span(&read, 1));
-}
-
-bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
-{
-    if (const auto done = readProcessMemoryAtOnce(pid, address, out)) {
-        return *done;
+    m_memory.reset();
+    m_pid = pid;
+    m_startTime = 0;
+    m_runsTheGame = false;
+    if (pid == 0) {
+        return false;
     }
-    return readWithOwnOpen(pid, address, out);
+    // The start time read before the open and again after it: when both name the same process, the
+    // open was made on that process, not on one that took its id in between.
+    const std::optional<ProcessStartTime> started = processStartTime(pid);
+    if (!started) {
+        return false;
+    }
+    std::unique_ptr<OpenProcessMemory> memory = openProcessMemory(pid);
+    if (!memory || processStartTime(pid) != started) {
+        return false;
+    }
+    m_memory = std::move(memory);
+    m_startTime = *started;
+    return true;
 }
 
-bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable, std::uint64_t address,
-                        std::span<const std::uint8_t> bytes)
+bool ProcessMemoryAccess::read(std::uint64_t address, std::span<std::uint8_t> out)
 {
-    const auto memory = openProcessMemory(pid, expectedExecutable);
-    return memory && memory->write(address, bytes);
+    return m_memory != nullptr && !out.empty() && m_memory->read(address, out);
 }
 
-bool ProcessMemoryAccess::read(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+void ProcessMemoryAccess::readEach(std::span<MemoryRead> reads)
 {
-    if (!heldOpen(pid)) {
-        if (const auto done = readProcessMemoryAtOnce(pid, address, out)) {
-            return *done;
-        }
-    }
-    return readOpened(pid, address, out);
-}
-
-void ProcessMemoryAccess::readEach(ProcessId pid, std::span<MemoryRead> reads)
-{
-    for (MemoryRead& read : reads) {
-        read.done = false;
-    }
-    if (!heldOpen(pid) && readProcessMemoryAtOnce(pid, reads).has_value()) {
-        return; // every range came, or there is no such process
-    }
-    // What did not come at once is read through an open, which says for certain.
-    for (MemoryRead& read : reads) {
-        if (!read.done) {
-            read.done = readOpened(pid, read.address, read.out);
-        }
+    for (MemoryRead& range : reads) {
+        range.done = read(range.address, range.out);
     }
 }
 
-bool ProcessMemoryAccess::readOpened(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out)
+bool ProcessMemoryAccess::write(std::uint64_t address, std::span<const std::uint8_t> bytes)
 {
-    if (OpenProcessMemory* memory = held(pid)) {
-        return memory->read(address, out);
+    if (m_memory == nullptr || bytes.empty()) {
+        return false;
     }
-    return readWithOwnOpen(pid, address, out);
+    // Asked until it holds, then kept: the open reaches that process alone, so once it has been
+    // found to be the game, every later write lands in the game or nowhere.
+    if (!m_runsTheGame) {
+        m_runsTheGame = stillRunsTheGame();
+    }
+    return m_runsTheGame && m_memory->write(address, bytes);
 }
 
-bool ProcessMemoryAccess::write(ProcessId pid, std::uint64_t address, std::span<const std::uint8_t> bytes)
+bool ProcessMemoryAccess::stillRunsTheGame() const
 {
-    if (OpenProcessMemory* memory = held(pid)) {
-        return memory->write(address, bytes);
-    }
-    return writeProcessMemory(pid, m_expectedExecutable, address, bytes);
-}
-
-void ProcessMemoryAccess::hold(ProcessId pid)
-{
-    m_held.reset();
-    m_heldPid = pid;
-    m_holding = pid != 0;
-}
-
-void ProcessMemoryAccess::release()
-{
-    m_held.reset();
-    m_heldPid = 0;
-    m_holding = false;
-}
-
-OpenProcessMemory* ProcessMemoryAccess::held(ProcessId pid)
-{
-    if (!m_holding || m_heldPid != pid) {
-        return nullptr;
-    }
-    if (!m_held) {
-        m_held = openProcessMemory(pid, m_expectedExecutable);
-        // A process that cannot be opened is not asked again until the next hold.
-        m_holding = m_held != nullptr;
-    }
-    return m_held.get();
+    // The executable first, the start time after: when the id still has the attached process's start
+    // time, the process asked about the executable was the attached one.
+    return processRuns(m_pid, m_expectedExecutable) && processStartTime(m_pid) == m_startTime;
 }
 
 } // namespace pb::platform

@@ -10,10 +10,24 @@
 
 namespace pb::platform {
 
-// One memory access into another process: open, transfer, close (a read in one call where the
-// system has one). The address is the other process's own; the whole range must transfer for
-// the call to succeed.
-[[nodiscard]] bool readProcessMemory(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out);
+// The memory of one process, opened on it. The open stays bound to the process it was made on (a
+// descriptor of /proc/PID/mem on Linux; a process handle on Windows, which also keeps the id from
+// being handed out again): once that process has ended every transfer fails, whichever process the
+// system gives its id later. Addresses are the other process's own; the whole range must transfer
+// for a call to succeed. Nothing here asks what the process runs: ProcessMemoryAccess does.
+class OpenProcessMemory
+{
+public:
+    virtual ~OpenProcessMemory() = default;
+    [[nodiscard]] virtual bool read(std::uint64_t address, std::span<std::uint8_t> out) = 0;
+    // On Linux the write goes through /proc/PID/mem, which ignores page protection, so code stays as
+    // the game mapped it; on Windows the range is made writable first, keeping its execute right
+    // where it had one.
+    [[nodiscard]] virtual bool write(std::uint64_t address, std::span<const std::uint8_t> bytes) = 0;
+};
+
+// The memory of the process that has this id now; nothing when it cannot be opened.
+std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid);
 
 // One range of another process's memory to read: where, the bytes it fills, and whether they all
 // came.
@@ -24,40 +38,12 @@ struct MemoryRead
     bool done = false;
 };
 
-// Several ranges in one system call, without opening the process (process_vm_readv on Linux):
-// true when every range came whole, false when there is no such process, nothing otherwise, with
-// `done` set on the ranges that did come; the caller reads the others through an open of the
-// process, which says for certain. Nothing, with no range done, where the system has no such call.
-std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::span<MemoryRead> reads);
-
-// The same for one range.
-std::optional<bool> readProcessMemoryAtOnce(ProcessId pid, std::uint64_t address,
-                                            std::span<std::uint8_t> out);
-
-// As above, but refused unless the process runs expectedExecutable. On Linux the write goes
-// through /proc/PID/mem, which ignores page protection, so code stays as the game mapped it; on
-// Windows the range is made writable first, keeping its execute right where it had one.
-[[nodiscard]] bool writeProcessMemory(ProcessId pid, const std::string& expectedExecutable,
-                                      std::uint64_t address, std::span<const std::uint8_t> bytes);
-
-// The memory of another process held open for a run of accesses (a timer tick's worth): one open
-// in place of one per access. The handle stays bound to the process it was opened on, so a
-// process id reused meanwhile never receives a byte; writes are refused unless that process runs
-// expectedExecutable, which is asked once, at the first write.
-class OpenProcessMemory
-{
-public:
-    virtual ~OpenProcessMemory() = default;
-    [[nodiscard]] virtual bool read(std::uint64_t address, std::span<std::uint8_t> out) = 0;
-    [[nodiscard]] virtual bool write(std::uint64_t address, std::span<const std::uint8_t> bytes) = 0;
-};
-
-// Nothing when the process cannot be opened.
-std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::string& expectedExecutable);
-
-// The memory of one process as a backend reaches it: access by access, or through one open held
-// between hold and release while the process is the one held. The held open is made by the first
-// access that needs it: reads made at once need none.
+// The memory of the attached process, as a backend reaches it. The process is known from the attach
+// on by its id and its start time, and its memory is opened there and held until the next attach:
+// every access goes to that process alone, and after it has ended every access fails, also when
+// another program has its id by then. Writes are refused unless the process is still that one and
+// runs expectedExecutable (the process as the system finds it under the id, asked at the first
+// write after the attach).
 class ProcessMemoryAccess
 {
 public:
@@ -65,25 +51,29 @@ public:
         : m_expectedExecutable(std::move(expectedExecutable))
     {}
 
-    [[nodiscard]] bool read(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out);
-    // Each range as read() would read it, sets its `done`; the ranges go together in one system
-    // call where they can, and one that cannot be read hides no other.
-    void readEach(ProcessId pid, std::span<MemoryRead> reads);
-    [[nodiscard]] bool write(ProcessId pid, std::uint64_t address, std::span<const std::uint8_t> bytes);
-    void hold(ProcessId pid);
-    void release();
+    // Binds the accesses to the process that has this id now, in place of the one bound before; 0
+    // binds none. False when the process cannot be opened (it has ended, or the id passed to
+    // another process while it was being opened): every access then fails until the next attach.
+    bool attach(ProcessId pid);
+    // Whether the accesses are bound to the process that had this id at its attach.
+    bool attachedTo(ProcessId pid) const { return m_memory != nullptr && m_pid == pid; }
+
+    [[nodiscard]] bool read(std::uint64_t address, std::span<std::uint8_t> out);
+    // Each range as read() would read it, setting its `done`; one that cannot be read hides no
+    // other.
+    void readEach(std::span<MemoryRead> reads);
+    [[nodiscard]] bool write(std::uint64_t address, std::span<const std::uint8_t> bytes);
 
 private:
-    bool heldOpen(ProcessId pid) const { return m_held && m_heldPid == pid; }
-    // The held open of the process, opened now when it is the one held and not yet open.
-    OpenProcessMemory* held(ProcessId pid);
-    // Through the held open, or through an open of its own when the process is not held.
-    bool readOpened(ProcessId pid, std::uint64_t address, std::span<std::uint8_t> out);
+    // Whether the id still names the attached process, and that process runs the expected
+    // executable.
+    bool stillRunsTheGame() const;
 
     std::string m_expectedExecutable;
-    std::unique_ptr<OpenProcessMemory> m_held;
-    ProcessId m_heldPid = 0;
-    bool m_holding = false;
+    std::unique_ptr<OpenProcessMemory> m_memory;
+    ProcessId m_pid = 0;
+    ProcessStartTime m_startTime = 0;
+    bool m_runsTheGame = false; // known once a write found it so; bound to the open
 };
 
 // Ends the process at once (exit code 0 on Windows, SIGKILL on Linux) when it runs

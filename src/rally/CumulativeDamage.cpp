@@ -90,7 +90,6 @@ void CumulativeDamage::SaveCarDamage(RallyState& state)
     }
     carry.DamageKey = key;
 
-    GameMemory::Hold hold(m_memory);
     const auto car = m_memory.ReadGamePointerValue();
     if (car == 0) {
         return; // no car loaded: nothing to save, the set saved before stays
@@ -125,7 +124,6 @@ void CumulativeDamage::RestoreCarDamage(RallyState& state)
         !carry.DamageSaved) {
         return;
     }
-    GameMemory::Hold hold(m_memory);
     const auto car = carBlock();
     if (!car) {
         return;
@@ -168,7 +166,6 @@ void CumulativeDamage::RepairTimer_Timer()
 
 void CumulativeDamage::RepairCarBlocks()
 {
-    GameMemory::Hold hold(m_memory);
     const auto car = carBlock();
     if (!car) {
         return;

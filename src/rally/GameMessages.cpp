@@ -118,7 +118,6 @@ bool GameMessages::ShowGameMessage(const QString& text)
     if (text.isEmpty()) {
         return false;
     }
-    GameMemory::Hold hold(m_memory);
     const auto base = m_memory.ReadGameLong(game::GameBasePointer);
     if (!base) {
         return false;

@@ -54,7 +54,6 @@ void MenuDriver::mnuTimer_Timer()
     if (run.SkipInGame || m_busy || m_t.supervision.ending()) {
         return;
     }
-    GameMemory::Hold hold(m_t.memory);
     const auto driving = m_t.map.IsGameStatusNotOne();
     if (!driving) {
         return;
@@ -79,7 +78,6 @@ void MenuDriver::mnuTimer_Timer()
 void MenuDriver::proceed()
 {
     m_busy = false;
-    GameMemory::Hold hold(m_t.memory);
     while (!m_steps.empty()) {
         const MenuStep step = m_steps.front();
         m_steps.pop_front();

@@ -50,7 +50,6 @@ void StageEndSupervision::pTimer_Timer()
     if (run.SkipInGame || run.PackageStart || m_confirming || ending() || !m_t.memory.IsGameWindowPresent()) {
         return;
     }
-    GameMemory::Hold hold(m_t.memory);
     const auto base = m_t.map.ReadGameBasePointerA();
     const auto stateWord = base ? m_t.memory.ReadGameLong(at(*base, game::GameBaseStatus)) : std::nullopt;
     if (!stateWord) {
@@ -107,7 +106,6 @@ void StageEndSupervision::writeRestartLabel()
 void StageEndSupervision::confirmEndMenu()
 {
     m_confirming = false;
-    GameMemory::Hold hold(m_t.memory);
     // Keys go only to the game: behind another window it gets none, and an Enter there would press
     // that window's default button. Its menu then counts as confirmed all the same (the damage is
     // saved, the time booked), so that the next visit closes it: a game left waiting in its menu

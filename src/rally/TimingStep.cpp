@@ -32,11 +32,10 @@ GameSnapshot readGameSnapshot(GameMemory& memory, GamePointers& lastSeen)
     if (!snapshot.windowPresent) {
         return snapshot;
     }
-    GameMemory::Hold hold(memory); // one open of the game for the whole look
     // The two pointers, then what they lead to: the run's values lie in one stretch of the run
     // structure, read whole, and the stage length beside it. Where the pointers led at the last
-    // look, that is read in the same call as the pointers, so a look with pointers that stayed
-    // put is one read; when they moved, or a read failed, what they lead to now is read again.
+    // look, that is read in the same batch as the pointers, so a look with pointers that stayed
+    // put is one batch; when they moved, or a read failed, what they lead to now is read again.
     std::int32_t base = 0;
     std::int32_t track = 0;
     std::array<std::int32_t, kBlockLongs> block{};

@@ -49,12 +49,6 @@ public:
     bool terminateGameProcess() override;
     bool terminateByWindowTitle(const std::string& title) override;
     bool setCloseCommandEnabled(bool enabled) override;
-    void holdOpen() override
-    {
-        ++m_holdOpens;
-        m_held = true;
-    }
-    void release() override { m_held = false; }
 
     // The world.
     void setWindowPresent(bool present) { m_windowPresent = present; }
@@ -85,9 +79,6 @@ public:
     bool written(platform::GameAddress address, std::size_t size = 1) const;
     bool terminated() const { return m_terminated; }
     bool closeCommandEnabled() const { return m_closeEnabled; }
-    // How often the process was held open for a run of accesses, and whether it is now.
-    int holdOpens() const { return m_holdOpens; }
-    bool held() const { return m_held; }
     void clearEvents() { m_events.clear(); }
 
 private:
@@ -103,8 +94,6 @@ private:
     bool m_failTerminateByTitle = false;
     bool m_closeEnabled = true;
     std::function<void(platform::GameKey)> m_onKey;
-    int m_holdOpens = 0;
-    bool m_held = false;
     platform::ProcessId m_pid = 4242;
     platform::WindowHandle m_attachedWindow = 0;
     platform::ProcessId m_attachedPid = 0;

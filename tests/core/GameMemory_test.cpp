@@ -165,25 +165,9 @@ TEST_F(GameMemoryTest, AttachRecordsWindowAndProcessAndClearsThemWithoutAGame)
 namespace pb {
 namespace {
 
-// A tick's accesses share one open of the process: holds nest, and an attach inside one holds
-// the process just found.
-TEST_F(GameMemoryTest, HoldsNestAndFollowTheAttachedProcess)
+// Several values in one read: all of them, little-endian, or none when any byte cannot be read.
+TEST_F(GameMemoryTest, ConsecutiveLongsComeTogetherOrNotAtAll)
 {
-    {
-        GameMemory::Hold tick(memory);
-        EXPECT_TRUE(game.held());
-        {
-            GameMemory::Hold inner(memory);
-            (void)memory.ReadGameLong(0x1000);
-        }
-        EXPECT_TRUE(game.held());
-        memory.AttachGameWindow();
-        EXPECT_EQ(game.holdOpens(), 2);
-    }
-    EXPECT_FALSE(game.held());
-    memory.AttachGameWindow();
-    EXPECT_EQ(game.holdOpens(), 2) << "no hold, nothing held";
-
     game.poke(0x4000, {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0});
     EXPECT_EQ(memory.ReadGameLongs(0x4000, 3), (std::vector<std::int32_t>{1, -1, 3}));
     game.failReadsAt(0x4009);

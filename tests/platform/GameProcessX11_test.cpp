@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +17,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "platform/ProcessMemory.h"
+#include "support/OwnPidNamespace.h"
 
 namespace pb::platform {
 namespace {
@@ -319,6 +323,87 @@ TEST_F(GameProcessX11Test, OwnerByTitleMemoryKeysCloseCommandAndEnding)
     ASSERT_EQ(::waitpid(m_child, &status, 0), m_child);
     m_child = -1;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// The attached game ends and the system gives its id to another process of the same program,
+// while the window that named the game is still there: the accesses stay with the game that was
+// attached, so nothing is read from or written into the other process, also when the same window
+// is attached again; a game window newly found takes the process that owns it now. Made in a
+// namespace of the test's own, where the next id can be chosen.
+TEST_F(GameProcessX11Test, TheMemoryAccessesStayWithTheAttachedGame)
+{
+    const auto found = testfixture::runInOwnPidNamespace([] {
+        testfixture::Findings findings;
+        Display* x = ::XOpenDisplay(s_display.c_str());
+        // A page below 4 GiB, where a game address can name it, inherited by the processes forked
+        // after it.
+        constexpr GameAddress kPage = 0x30000000;
+        auto* page = static_cast<std::uint8_t*>(
+            ::mmap(reinterpret_cast<void*>(std::uintptr_t{kPage}), 4096, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0));
+        if (x == nullptr || page != reinterpret_cast<std::uint8_t*>(std::uintptr_t{kPage})) {
+            return std::string("no display or no page below 4 GiB");
+        }
+        const std::array<std::uint8_t, 4> original{0x11, 0x22, 0x33, 0x44};
+        std::memcpy(page, original.data(), original.size());
+        const auto startIdle = [] {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (;;) {
+                    ::pause();
+                }
+            }
+            return pid;
+        };
+        const auto openWindowOf = [x](pid_t owner) {
+            const Window window = ::XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, 0);
+            ::XStoreName(x, window, GameWindowTitle);
+            const unsigned long pid = static_cast<unsigned long>(owner);
+            ::XChangeProperty(x, window, ::XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                              PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+            ::XMapWindow(x, window);
+            ::XSync(x, False);
+            return window;
+        };
+        auto game = createGameProcess(selfExecutable());
+        std::array<std::uint8_t, 4> word{};
+        const std::array<std::uint8_t, 4> written{0xEE, 0xEE, 0xEE, 0xEE};
+        const auto reads = [&] { return game->read(kPage, word) ? std::optional(word) : std::nullopt; };
+
+        const pid_t id = startIdle();
+        const Window first = openWindowOf(id);
+        game->attachGameWindow();
+        findings.expect(game->gameWindowHandle() == first, "the game's window not attached");
+        findings.expect(reads() == original, "the game not read");
+        findings.expect(game->write(kPage + 8, written), "the game not written");
+
+        ::kill(id, SIGKILL);
+        ::waitpid(id, nullptr, 0);
+        findings.expect(testfixture::giveNextProcessTheId(id), "no id could be chosen");
+        const pid_t taker = startIdle();
+        findings.expect(taker == id, "the other process did not get the game's id");
+        for (const char* when : {"after the game's end", "after the same window was attached again"}) {
+            findings.expect(!reads(), std::string("read ") + when);
+            findings.expect(!game->write(kPage, written), std::string("written ") + when);
+            game->attachGameWindow();
+        }
+        findings.expect(game->gameProcessId() == static_cast<ProcessId>(id), "the window's owner changed");
+
+        ::XDestroyWindow(x, first);
+        const Window second = openWindowOf(taker);
+        for (int round = 0; round < 200 && game->gameWindowHandle() != second; ++round) {
+            ::usleep(10'000);
+            game->attachGameWindow();
+        }
+        findings.expect(game->gameWindowHandle() == second, "the new window not attached");
+        findings.expect(reads() == original, "the process of the new window not read, or written before");
+        ::XCloseDisplay(x);
+        return findings.text();
+    });
+    if (!found) {
+        GTEST_SKIP() << "this system lets the test make no process-id namespace of its own";
+    }
+    EXPECT_EQ(*found, "");
 }
 
 } // namespace

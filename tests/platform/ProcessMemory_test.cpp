@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/StandinClient.h"
 #include "platform/GameProcess.h"
 #include "platform/ProcessIdentity.h"
+#include "support/OwnPidNamespace.h"
 
 namespace pb::platform {
 namespace {
@@ -106,107 +108,8 @@ std::uint64_t sharedAddress()
     return reinterpret_cast<std::uintptr_t>(&g_shared[0]);
 }
 
-TEST(ProcessMemoryLinux, ReadsAndWritesAChildsMemory)
-{
-    Child child;
-    ASSERT_GT(child.pid(), 0u);
-
-    std::array<std::uint8_t, 4> word{};
-    ASSERT_TRUE(readProcessMemory(child.pid(), sharedAddress() + 4, word));
-    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{5, 6, 7, 8}));
-
-    const std::array<std::uint8_t, 3> bytes{0xB1, 0x03, 0x90};
-    ASSERT_TRUE(writeProcessMemory(child.pid(), selfExecutable(), sharedAddress() + 2, bytes));
-
-    const auto seen = child.report();
-    EXPECT_EQ(seen[1], 2);
-    EXPECT_EQ(seen[2], 0xB1);
-    EXPECT_EQ(seen[3], 0x03);
-    EXPECT_EQ(seen[4], 0x90);
-    EXPECT_EQ(seen[5], 6);
-    // The parent's own copy is untouched: the write went into the other process.
-    EXPECT_EQ(g_shared[2], 3);
-}
-
-TEST(ProcessMemoryLinux, RefusesWritesAndKillsWhenTheExecutableDiffers)
-{
-    Child child;
-    ASSERT_GT(child.pid(), 0u);
-    const std::array<std::uint8_t, 2> bytes{0x90, 0x90};
-    EXPECT_FALSE(writeProcessMemory(child.pid(), "/bin/sh", sharedAddress(), bytes));
-    EXPECT_FALSE(writeProcessMemory(child.pid(), "", sharedAddress(), bytes));
-    EXPECT_FALSE(terminateProcess(child.pid(), "/bin/sh"));
-
-    const auto seen = child.report();
-    EXPECT_EQ(seen[0], 1);
-    EXPECT_EQ(seen[1], 2);
-}
-
-TEST(ProcessMemoryLinux, UnmappedAddressesAndMissingProcessesFail)
-{
-    Child child;
-    std::array<std::uint8_t, 4> word{};
-    EXPECT_FALSE(readProcessMemory(child.pid(), 0x620, word)); // a null pointer plus an offset
-    EXPECT_FALSE(readProcessMemory(0, sharedAddress(), word));
-    EXPECT_FALSE(writeProcessMemory(child.pid(), selfExecutable(), 0x620, word));
-}
-
-// Held open for a run of accesses: the same transfers through one descriptor, the executable
-// still checked before the first write, and nothing reaches a process that has ended.
-TEST(ProcessMemoryLinux, HeldOpenMemoryReadsWritesAndChecksTheExecutable)
-{
-    Child child;
-    ASSERT_GT(child.pid(), 0u);
-    const auto held = openProcessMemory(child.pid(), selfExecutable());
-    ASSERT_NE(held, nullptr);
-    std::array<std::uint8_t, 4> word{};
-    ASSERT_TRUE(held->read(sharedAddress() + 8, word));
-    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{9, 10, 11, 12}));
-    const std::array<std::uint8_t, 2> bytes{0xAA, 0xBB};
-    ASSERT_TRUE(held->write(sharedAddress(), bytes));
-    ASSERT_TRUE(held->write(sharedAddress() + 14, bytes));
-    EXPECT_FALSE(held->read(0x620, word));
-    const auto seen = child.report();
-    EXPECT_EQ(seen[0], 0xAA);
-    EXPECT_EQ(seen[1], 0xBB);
-    EXPECT_EQ(seen[14], 0xAA);
-
-    Child other;
-    const auto foreign = openProcessMemory(other.pid(), "/bin/sh");
-    ASSERT_NE(foreign, nullptr);
-    EXPECT_TRUE(foreign->read(sharedAddress(), word)) << "reads need no check";
-    EXPECT_FALSE(foreign->write(sharedAddress(), bytes));
-    EXPECT_EQ(other.report()[0], 1);
-
-    EXPECT_EQ(openProcessMemory(0, selfExecutable()), nullptr);
-    Child ending;
-    const auto gone = openProcessMemory(ending.pid(), selfExecutable());
-    ASSERT_NE(gone, nullptr);
-    ASSERT_TRUE(terminateProcess(ending.pid(), selfExecutable()));
-    EXPECT_TRUE(ending.killed());
-    EXPECT_FALSE(gone->read(sharedAddress(), word)) << "the descriptor stays with the process that ended";
-}
-
-// A read in one call: the bytes when the range is there, false for a process that is not, and
-// no answer for a range the call cannot bring, which the read through an open then settles.
-TEST(ProcessMemoryLinux, ReadsAtOnceWithoutOpeningTheProcess)
-{
-    Child child;
-    ASSERT_GT(child.pid(), 0u);
-    std::array<std::uint8_t, 4> word{};
-    EXPECT_EQ(readProcessMemoryAtOnce(child.pid(), sharedAddress() + 12, word), std::optional<bool>(true));
-    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{13, 14, 15, 16}));
-    EXPECT_EQ(readProcessMemoryAtOnce(child.pid(), 0x620, word), std::nullopt);
-    EXPECT_EQ(readProcessMemoryAtOnce(0, sharedAddress(), word), std::nullopt);
-
-    Child ending;
-    ASSERT_TRUE(terminateProcess(ending.pid(), selfExecutable()));
-    EXPECT_TRUE(ending.killed());
-    EXPECT_EQ(readProcessMemoryAtOnce(ending.pid(), sharedAddress(), word), std::optional<bool>(false));
-}
-
-// A page no read in one call may touch (no access rights) while an open of the process reads it;
-// made before the children are forked, so that they have it at the same address.
+// A page only an open of the process reads (no access rights), made before the children are
+// forked, so that they have it at the same address.
 std::uint64_t lockedPage()
 {
     static void* const page = [] {
@@ -221,115 +124,135 @@ std::uint64_t lockedPage()
     return reinterpret_cast<std::uintptr_t>(page);
 }
 
-// Several ranges in one call: each range says whether it came. The call stops at the first range
-// it cannot bring; the access reads the ranges it left one by one, so that a range nothing can
-// read hides no other, and a range only an open can read (a page without access rights) still
-// comes.
-TEST(ProcessMemoryLinux, ReadsSeveralRangesAtOnceEachSayingWhetherItCame)
+TEST(ProcessMemoryLinux, ReadsAndWritesTheAttachedProcess)
 {
     const std::uint64_t locked = lockedPage();
     ASSERT_NE(locked, 0u);
     Child child;
     ASSERT_GT(child.pid(), 0u);
-    struct Case
-    {
-        const char* name;
-        std::array<std::uint64_t, 3> addresses;
-        std::optional<bool> atOnce;
-        std::array<bool, 3> doneAtOnce;
-        std::array<bool, 3> doneByAccess;
-    };
-    const std::uint64_t shared = sharedAddress();
-    const Case cases[] = {
-        {"all there", {shared, shared + 8, shared + 12}, true, {true, true, true}, {true, true, true}},
-        {"nothing at the second",
-         {shared, 0x620, shared + 12},
-         std::nullopt,
-         {true, false, false},
-         {true, false, true}},
-        {"the first only an open reads",
-         {locked, shared + 4, shared + 8},
-         std::nullopt,
-         {false, false, false},
-         {true, true, true}},
-    };
     ProcessMemoryAccess access(selfExecutable());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const bool byAccess : {false, true}) {
-            std::array<std::array<std::uint8_t, 4>, 3> words{};
-            std::array<MemoryRead, 3> reads{};
-            for (std::size_t i = 0; i < reads.size(); ++i) {
-                reads[i] = {.address = c.addresses[i], .out = words[i]};
-            }
-            if (byAccess) {
-                access.readEach(child.pid(), reads);
-            } else {
-                EXPECT_EQ(readProcessMemoryAtOnce(child.pid(), reads), c.atOnce);
-            }
-            const std::array<bool, 3>& expected = byAccess ? c.doneByAccess : c.doneAtOnce;
-            for (std::size_t i = 0; i < reads.size(); ++i) {
-                EXPECT_EQ(reads[i].done, expected[i])
-                    << "range " << i << (byAccess ? " by the access" : " at once");
-                if (!reads[i].done) {
-                    continue;
-                }
-                const std::uint64_t address = c.addresses[i];
-                const std::array<std::uint8_t, 4> want =
-                    address == locked
-                        ? std::array<std::uint8_t, 4>{0x5A, 0x5A, 0x5A, 0x5A}
-                        : std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(address - shared + 1),
-                                                      static_cast<std::uint8_t>(address - shared + 2),
-                                                      static_cast<std::uint8_t>(address - shared + 3),
-                                                      static_cast<std::uint8_t>(address - shared + 4)};
-                EXPECT_EQ(words[i], want) << "range " << i;
-            }
-        }
-    }
+    ASSERT_TRUE(access.attach(child.pid()));
+    EXPECT_TRUE(access.attachedTo(child.pid()));
 
-    Child ending;
-    ASSERT_TRUE(terminateProcess(ending.pid(), selfExecutable()));
-    EXPECT_TRUE(ending.killed());
     std::array<std::uint8_t, 4> word{};
-    std::array reads{MemoryRead{.address = shared, .out = word},
-                     MemoryRead{.address = shared + 4, .out = word}};
-    EXPECT_EQ(readProcessMemoryAtOnce(ending.pid(), reads), std::optional<bool>(false));
-    access.readEach(ending.pid(), reads);
-    EXPECT_FALSE(reads[0].done || reads[1].done);
+    ASSERT_TRUE(access.read(sharedAddress() + 4, word));
+    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{5, 6, 7, 8}));
+    ASSERT_TRUE(access.read(locked, word)) << "page protection does not stop the open";
+    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{0x5A, 0x5A, 0x5A, 0x5A}));
+    EXPECT_FALSE(access.read(0x620, word)); // a null pointer plus an offset
+
+    const std::array<std::uint8_t, 3> bytes{0xB1, 0x03, 0x90};
+    ASSERT_TRUE(access.write(sharedAddress() + 2, bytes));
+    ASSERT_TRUE(access.write(sharedAddress() + 14, std::span(bytes).first(2)));
+    EXPECT_FALSE(access.write(0x620, bytes));
+
+    const auto seen = child.report();
+    EXPECT_EQ(seen, (std::array<std::uint8_t, 16>{1, 2, 0xB1, 0x03, 0x90, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                                  0xB1, 0x03}));
+    // The parent's own copy is untouched: the write went into the other process.
+    EXPECT_EQ(g_shared[2], 3);
+
+    EXPECT_FALSE(access.attach(0));
+    EXPECT_FALSE(access.read(sharedAddress(), word)) << "attached to nothing";
 }
 
-// The number of descriptors this process has open.
-std::size_t openDescriptors()
-{
-    std::size_t count = 0;
-    for (int fd = 0; fd < 1024; ++fd) {
-        count += ::fcntl(fd, F_GETFD) != -1 ? 1 : 0;
-    }
-    return count;
-}
-
-// A hold opens the process at the first access that needs the open (a write), not before: a
-// tick of reads alone opens nothing. The held open ends with the hold.
-TEST(ProcessMemoryLinux, AHoldOpensAtTheFirstWrite)
+// Reads need no check, writes and kills a process that runs the expected executable.
+TEST(ProcessMemoryLinux, RefusesWritesAndKillsWhenTheExecutableDiffers)
 {
     Child child;
     ASSERT_GT(child.pid(), 0u);
+    const std::array<std::uint8_t, 2> bytes{0x90, 0x90};
+    for (const char* expected : {"/bin/sh", ""}) {
+        SCOPED_TRACE(expected);
+        ProcessMemoryAccess access(expected);
+        ASSERT_TRUE(access.attach(child.pid()));
+        std::array<std::uint8_t, 4> word{};
+        EXPECT_TRUE(access.read(sharedAddress(), word));
+        EXPECT_FALSE(access.write(sharedAddress(), bytes));
+        EXPECT_FALSE(terminateProcess(child.pid(), expected));
+    }
+    const auto seen = child.report();
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 2);
+}
+
+// Several ranges: each says whether it came, and one that cannot be read hides no other.
+TEST(ProcessMemoryLinux, ReadsEachRangeOnItsOwn)
+{
+    const std::uint64_t locked = lockedPage();
+    ASSERT_NE(locked, 0u);
+    Child child;
+    ASSERT_GT(child.pid(), 0u);
     ProcessMemoryAccess access(selfExecutable());
-    const std::size_t before = openDescriptors();
-    access.hold(child.pid());
-    std::array<std::uint8_t, 4> word{};
-    ASSERT_TRUE(access.read(child.pid(), sharedAddress(), word));
-    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
-    EXPECT_EQ(openDescriptors(), before) << "reads open nothing";
-    const std::array<std::uint8_t, 1> byte{0x77};
-    ASSERT_TRUE(access.write(child.pid(), sharedAddress() + 3, byte));
-    EXPECT_EQ(openDescriptors(), before + 1) << "the write opened the process, held";
-    ASSERT_TRUE(access.read(child.pid(), sharedAddress(), word));
-    EXPECT_EQ(word, (std::array<std::uint8_t, 4>{1, 2, 3, 0x77}));
-    EXPECT_FALSE(access.read(child.pid(), 0x620, word));
-    access.release();
-    EXPECT_EQ(openDescriptors(), before);
-    EXPECT_EQ(child.report()[3], 0x77);
+    ASSERT_TRUE(access.attach(child.pid()));
+    const std::uint64_t shared = sharedAddress();
+    std::array<std::array<std::uint8_t, 4>, 4> words{};
+    std::array reads{
+        MemoryRead{.address = shared, .out = words[0]}, MemoryRead{.address = 0x620, .out = words[1]},
+        MemoryRead{.address = locked, .out = words[2]}, MemoryRead{.address = shared + 12, .out = words[3]}};
+    access.readEach(reads);
+    EXPECT_TRUE(reads[0].done);
+    EXPECT_FALSE(reads[1].done);
+    EXPECT_TRUE(reads[2].done);
+    EXPECT_TRUE(reads[3].done);
+    EXPECT_EQ(words[0], (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(words[2], (std::array<std::uint8_t, 4>{0x5A, 0x5A, 0x5A, 0x5A}));
+    EXPECT_EQ(words[3], (std::array<std::uint8_t, 4>{13, 14, 15, 16}));
+}
+
+// The attached process ends, and the system gives its id to another process of the same program
+// (the form the write check accepts): nothing is read from or written into that process, ended or
+// not yet collected, until an attach takes it. Made in a namespace of the test's own, where the
+// next id can be chosen.
+TEST(ProcessMemoryLinux, AnEndedProcesssIdTakenByAnotherGetsNothingReadOrWritten)
+{
+    const auto found = testfixture::runInOwnPidNamespace([] {
+        testfixture::Findings findings;
+        const std::string self = selfExecutable();
+        ProcessMemoryAccess access(self);
+        std::array<std::uint8_t, 4> word{};
+        const std::array<std::uint8_t, 2> bytes{0xEE, 0xEE};
+        std::array reads{MemoryRead{.address = sharedAddress(), .out = word}};
+        const auto nothingReaches = [&](const std::string& when) {
+            findings.expect(!access.read(sharedAddress(), word), "read " + when);
+            access.readEach(reads);
+            findings.expect(!reads[0].done, "read in a batch " + when);
+            findings.expect(!access.write(sharedAddress(), bytes), "written " + when);
+        };
+
+        auto ended = std::make_unique<Child>();
+        const ProcessId id = ended->pid();
+        findings.expect(access.attach(id), "the first process not attached");
+        findings.expect(access.read(sharedAddress(), word) && word[0] == 1, "the first process not read");
+        findings.expect(access.write(sharedAddress() + 8, bytes), "the first process not written");
+
+        ::kill(static_cast<pid_t>(id), SIGKILL);
+        findings.expect(standin::waitUntil([&] { return !processIsRunning(id); }),
+                        "the first process still runs");
+        nothingReaches("after its end, before it was collected");
+        findings.expect(ended->killed(), "the first process not ended by the kill");
+        ended.reset();
+        nothingReaches("after its end");
+
+        findings.expect(testfixture::giveNextProcessTheId(static_cast<pid_t>(id)), "no id could be chosen");
+        Child taker;
+        findings.expect(taker.pid() == id, "the other process did not get the ended one's id");
+        findings.expect(processRuns(id, self), "the other process does not run the same program");
+        nothingReaches("under the ended one's id");
+
+        // An attach takes the process that has the id now.
+        findings.expect(access.attach(id), "the other process not attached");
+        findings.expect(access.read(sharedAddress(), word) && word[0] == 1,
+                        "the other process not read once attached");
+        const auto seen = taker.report();
+        findings.expect(seen[0] == 1 && seen[1] == 2 && seen[8] == 9,
+                        "the other process's memory was written");
+        return findings.text();
+    });
+    if (!found) {
+        GTEST_SKIP() << "this system lets the test make no process-id namespace of its own";
+    }
+    EXPECT_EQ(*found, "");
 }
 
 TEST(ProcessMemoryLinux, TerminatesAChildRunningTheExpectedExecutable)

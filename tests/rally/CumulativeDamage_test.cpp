@@ -93,7 +93,6 @@ TEST_F(CumulativeDamageTest, TheEndOfAStageIsWrittenBackIntoTheNextRunOnce)
     for (game::Address off : {0x54u, 0x58u, 0x5Cu, 0x60u, 0x64u}) {
         EXPECT_EQ(carLong(off), 0) << off;
     }
-    EXPECT_EQ(game.holdOpens(), 2) << "the save and the restore each open the game once";
 
     game.clearEvents();
     damage.RestoreCarDamage(state);

@@ -41,8 +41,9 @@ int main()
     const auto titled = windows->find(pb::platform::GameWindowTitle);
     const auto owner = titled ? titled->owner : std::nullopt;
     std::uint8_t own[4]{};
-    const bool selfRead = pb::platform::readProcessMemory(self, reinterpret_cast<std::uintptr_t>(&word),
-                                                          std::span<std::uint8_t>(own));
+    pb::platform::ProcessMemoryAccess selfMemory(path ? *path : std::string());
+    const bool selfRead = selfMemory.attach(self) && selfMemory.read(reinterpret_cast<std::uintptr_t>(&word),
+                                                                     std::span<std::uint8_t>(own));
     if (present && front && owner && *owner == 0) {
         // Never taken: keeps the writing calls linked without running them.
         (void)game->write(0, word);
@@ -51,7 +52,7 @@ int main()
         (void)game->terminateGameProcess();
         (void)game->terminateByWindowTitle("");
         (void)windows->requestClose(titled->handle);
-        (void)pb::platform::writeProcessMemory(self, "", 0, word);
+        (void)selfMemory.write(0, word);
         (void)pb::platform::terminateProcess(0, "");
         (void)pb::platform::setSystemLocalTime({2024, 5, 1, 12, 0, 0});
     }

@@ -53,6 +53,12 @@ public:
         const HWND window = keptWindow();
         m_window = fromHwnd(window);
         m_pid = owner(window).value_or(0);
+        // The owner of a window just found is opened even when it has the id of the process
+        // attached before: that one may have ended and its id been handed out again.
+        if (m_keptIsNew || !m_memory.attachedTo(m_pid)) {
+            (void)m_memory.attach(m_pid);
+            m_keptIsNew = false;
+        }
     }
 
     WindowHandle gameWindowHandle() const override { return m_window; }
@@ -62,18 +68,15 @@ public:
 
     bool read(GameAddress address, std::span<std::uint8_t> out) override
     {
-        return m_memory.read(m_pid, address, out);
+        return m_memory.read(address, out);
     }
 
-    void readEach(std::span<MemoryRead> reads) override { m_memory.readEach(m_pid, reads); }
+    void readEach(std::span<MemoryRead> reads) override { m_memory.readEach(reads); }
 
     bool write(GameAddress address, std::span<const std::uint8_t> bytes) override
     {
-        return m_memory.write(m_pid, address, bytes);
+        return m_memory.write(address, bytes);
     }
-
-    void holdOpen() override { m_memory.hold(m_pid); }
-    void release() override { m_memory.release(); }
 
     bool pressKey(GameKey key) override
     {
@@ -143,6 +146,7 @@ private:
         if (m_kept == nullptr) {
             m_kept = findGameWindow();
             m_keptOwner = owner(m_kept);
+            m_keptIsNew = m_kept != nullptr;
         }
         return m_kept;
     }
@@ -150,6 +154,7 @@ private:
     std::string m_expectedExecutable;
     HWND m_kept = nullptr;
     std::optional<ProcessId> m_keptOwner;
+    bool m_keptIsNew = false; // found since the last attach
     WindowHandle m_window = 0;
     ProcessId m_pid = 0;
     ProcessMemoryAccess m_memory{m_expectedExecutable};

@@ -66,14 +66,12 @@ bool writeTo(HANDLE process, std::uint64_t address, std::span<const std::uint8_t
     return ok != 0 && transferred == bytes.size();
 }
 
-// The process held open. The open handle keeps the process id from being reused; the executable
-// is asked at the first write.
+// The process held open. The open handle keeps the process id from being reused, and transfers
+// through it fail once the process has ended.
 class Win32ProcessMemory final : public OpenProcessMemory
 {
 public:
-    Win32ProcessMemory(ProcessId pid, std::string expectedExecutable, HANDLE process)
-        : m_pid(pid), m_expectedExecutable(std::move(expectedExecutable)), m_process(process)
-    {}
+    explicit Win32ProcessMemory(HANDLE process) : m_process(process) {}
 
     bool read(std::uint64_t address, std::span<std::uint8_t> out) override
     {
@@ -82,25 +80,16 @@ public:
 
     bool write(std::uint64_t address, std::span<const std::uint8_t> bytes) override
     {
-        if (bytes.empty()) {
-            return false;
-        }
-        if (!m_runsExpected) {
-            m_runsExpected = processRuns(m_pid, m_expectedExecutable);
-        }
-        return *m_runsExpected && writeTo(m_process.get(), address, bytes);
+        return !bytes.empty() && writeTo(m_process.get(), address, bytes);
     }
 
 private:
-    ProcessId m_pid;
-    std::string m_expectedExecutable;
     Handle m_process;
-    std::optional<bool> m_runsExpected;
 };
 
 } // namespace
 
-std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::string& expectedExecutable)
+std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid)
 {
     if (pid == 0) {
         return nullptr;
@@ -109,12 +98,7 @@ std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid, const std::s
     if (process == nullptr) {
         return nullptr;
     }
-    return std::make_unique<Win32ProcessMemory>(pid, expectedExecutable, process);
-}
-
-std::optional<bool> readProcessMemoryAtOnce(ProcessId, std::span<MemoryRead>)
-{
-    return std::nullopt; // a read needs a handle of the process
+    return std::make_unique<Win32ProcessMemory>(process);
 }
 
 bool terminateProcess(ProcessId pid, const std::string& expectedExecutable,

@@ -102,15 +102,9 @@ TEST_F(GameProcessWin32Test, ReadsTheGameAddressesTheMapUses)
         {"menu driver's float", game::kFloatE10, floatBits(1.0f)},
         {"the game's own text pointer", game::kHud + game::kOffHudText, game::kHud + game::kHudOwnTexts},
     };
-    for (const bool held : {false, true}) {
-        if (held) {
-            m_game->holdOpen();
-        }
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (held ? " (process held open)" : ""));
-            EXPECT_EQ(readWord(*m_game, c.address), c.value);
-        }
-        m_game->release();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readWord(*m_game, c.address), c.value);
     }
     EXPECT_EQ(readBytes(*m_game, game::kTextHook, 7),
               (std::vector<std::uint8_t>{0x8B, 0xBC, 0x24, 0xB8, 1, 0, 0}));
@@ -151,17 +145,37 @@ TEST_F(GameProcessWin32Test, WritesLandInDataCodeAndConstantPagesAndCodeStaysExe
 TEST_F(GameProcessWin32Test, AReadThatFailsIsNoValueNeverTheLastOneRead)
 {
     std::array<std::uint8_t, 4> word{};
-    ASSERT_TRUE(m_game->read(game::kGameBase + game::kOffState, word));
-    m_game->holdOpen();
     ASSERT_EQ(readWord(*m_game, game::kGameBase + game::kOffState), 1u);
-
-    // The game goes while the client holds it open, then for good.
     ASSERT_EQ(m_run.close(), std::optional<DWORD>(game::kExitEnded));
     EXPECT_FALSE(m_game->read(game::kGameBase + game::kOffState, word));
     EXPECT_FALSE(writeWord(*m_game, game::kSettingDamage, 1));
-    m_game->release();
-    EXPECT_FALSE(m_game->read(game::kGameBase + game::kOffState, word));
-    EXPECT_FALSE(readProcessMemory(m_run.process().id(), game::kGameBase, word));
+    ProcessMemoryAccess access(standinGamePath());
+    EXPECT_FALSE(access.attach(m_run.process().id())) << "an ended process is not attached";
+    EXPECT_FALSE(access.read(game::kGameBase, word));
+}
+
+// The attached game ends and another game starts: the accesses stay with the game that was
+// attached, so nothing reaches the new one until an attach finds its window. While the ended game
+// is attached its handle is held, which keeps its id from being handed out again.
+TEST_F(GameProcessWin32Test, TheMemoryAccessesStayWithTheAttachedGame)
+{
+    const DWORD endedId = m_run.process().id();
+    ASSERT_TRUE(writeWord(*m_game, game::kSettingTrack, 3));
+    ASSERT_EQ(m_run.close(), std::optional<DWORD>(game::kExitEnded));
+    StandinGameRun next;
+    ASSERT_TRUE(next.windowUp());
+    EXPECT_NE(next.process().id(), endedId) << "the ended game's id was handed out while attached";
+
+    std::array<std::uint8_t, 4> word{};
+    EXPECT_FALSE(m_game->read(game::kSettingTrack, word));
+    EXPECT_FALSE(writeWord(*m_game, game::kSettingTrack, 1));
+    EXPECT_EQ(m_game->gameProcessId(), endedId);
+
+    m_game->attachGameWindow();
+    ASSERT_EQ(m_game->gameProcessId(), next.process().id());
+    EXPECT_EQ(readWord(*m_game, game::kSettingTrack), 10u) << "the new game as it started";
+    EXPECT_TRUE(writeWord(*m_game, game::kSettingTrack, 2));
+    EXPECT_EQ(readWord(*m_game, game::kSettingTrack), 2u);
 }
 
 TEST_F(GameProcessWin32Test, OnlyAProcessRunningTheGamesExecutableIsWrittenToOrEnded)
@@ -178,8 +192,9 @@ TEST_F(GameProcessWin32Test, OnlyAProcessRunningTheGamesExecutableIsWrittenToOrE
     ASSERT_EQ(m_game->gameProcessId(), impostor.process().id());
     EXPECT_EQ(readWord(*m_game, game::kSettingTrack), 10u) << "reads are harmless and not checked";
     EXPECT_FALSE(writeWord(*m_game, game::kSettingTrack, 99));
-    EXPECT_FALSE(writeProcessMemory(impostor.process().id(), standinGamePath(), game::kSettingTrack,
-                                    std::array<std::uint8_t, 1>{99}));
+    ProcessMemoryAccess access(standinGamePath());
+    ASSERT_TRUE(access.attach(impostor.process().id()));
+    EXPECT_FALSE(access.write(game::kSettingTrack, std::array<std::uint8_t, 1>{99}));
     EXPECT_EQ(readWord(*m_game, game::kSettingTrack), 10u);
     EXPECT_FALSE(m_game->terminateGameProcess());
     EXPECT_FALSE(m_game->terminateByWindowTitle(GameWindowTitle));
@@ -199,6 +214,55 @@ TEST_F(GameProcessWin32Test, TheGameIsEndedByItsWindowTitle)
     EXPECT_TRUE(m_run.process().running());
     EXPECT_TRUE(m_game->terminateByWindowTitle(GameWindowTitle));
     EXPECT_EQ(m_run.process().waitForExit(10000), 0u);
+}
+
+// The system hands the id of an ended process out again once nothing holds that process. The
+// attached game is held from its attach on, so its id stays its own after its end: nothing else
+// is read or written under it. Wine gives ids back in the order they were freed, after a few
+// hundred others: the test starts short-lived processes until the id of one that ended after the
+// game comes back, before which the game's id would have come back had it been free. A process
+// under the game's id would be read by an access to a page every process has (the system's shared
+// data).
+TEST(GameProcessWin32IdTest, AnEndedGamesIdIsNotHandedOutWhileItIsAttached)
+{
+    constexpr GameAddress kSharedData = 0x7FFE0000;
+    constexpr int kMaxStarts = 1500;
+    const auto game = createGameProcess(standinGamePath());
+    DWORD gameId = 0;
+    {
+        StandinGameRun run;
+        ASSERT_TRUE(run.windowUp());
+        game->attachGameWindow();
+        gameId = run.process().id();
+        ASSERT_EQ(game->gameProcessId(), gameId);
+        ASSERT_TRUE(readWord(*game, kSharedData).has_value());
+        ASSERT_EQ(run.close(), std::optional<DWORD>(game::kExitEnded));
+    } // the test's own handles of the game closed
+    DWORD endedLater = 0;
+    {
+        ChildProcess later(standinGamePath(), "", true);
+        ASSERT_TRUE(later.started());
+        endedLater = later.id();
+    }
+    std::optional<DWORD> cameBack;
+    for (int start = 0; start < kMaxStarts && !cameBack; ++start) {
+        ChildProcess next(standinGamePath(), "", true);
+        ASSERT_TRUE(next.started());
+        if (next.id() == gameId) {
+            // Another process under the game's id, of the same program: nothing reaches it.
+            EXPECT_FALSE(readWord(*game, kSharedData).has_value()) << "read under the ended game's id";
+            EXPECT_FALSE(writeWord(*game, kSharedData, 0)) << "written under the ended game's id";
+        }
+        if (next.id() == gameId || next.id() == endedLater) {
+            cameBack = next.id();
+        }
+    }
+    if (!cameBack) {
+        GTEST_SKIP() << "no id came back within " << kMaxStarts << " processes";
+    }
+    EXPECT_EQ(*cameBack, endedLater) << "the ended game's id was handed out again while it was attached";
+    EXPECT_FALSE(readWord(*game, kSharedData).has_value());
+    EXPECT_FALSE(writeWord(*game, game::kSettingTrack, 1));
 }
 
 // A plain window of the test's own, to take the front from the game.

@@ -81,14 +81,14 @@ std::string TemporaryFolder::write(const std::string& name, const std::string& t
     return file.flush() ? path : std::string();
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::string& arguments)
+ChildProcess::ChildProcess(const std::string& program, const std::string& arguments, bool suspended)
 {
     std::wstring commandLine = L"\"" + win32::widen(program) + L"\" " + win32::widen(arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (::CreateProcessW(win32::widen(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                         nullptr, nullptr, &startup, &info) == 0) {
+    if (::CreateProcessW(win32::widen(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                         suspended ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &info) == 0) {
         return;
     }
     ::CloseHandle(info.hThread);

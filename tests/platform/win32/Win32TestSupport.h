@@ -33,12 +33,12 @@ private:
     std::string m_path;
 };
 
-// A program started as a child with a command line; ended (TerminateProcess) when still running at
-// the end.
+// A program started as a child with a command line (held before its first instruction when
+// suspended); ended (TerminateProcess) when still running at the end.
 class ChildProcess
 {
 public:
-    ChildProcess(const std::string& program, const std::string& arguments);
+    ChildProcess(const std::string& program, const std::string& arguments, bool suspended = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
