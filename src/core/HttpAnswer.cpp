@@ -78,6 +78,17 @@ QByteArray HttpAnswerParser::header(QByteArrayView name) const
     return {};
 }
 
+QList<QByteArray> HttpAnswerParser::headerValues(QByteArrayView name) const
+{
+    QList<QByteArray> values;
+    for (const auto& [key, value] : m_headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            values.append(value);
+        }
+    }
+    return values;
+}
+
 bool HttpAnswerParser::hasOneValue(QByteArrayView name) const
 {
     const QByteArray first = header(name);
@@ -187,17 +198,19 @@ void HttpAnswerParser::startBody()
         m_part = Part::ChunkSize;
         return;
     }
+    const QList<QByteArray> lengths = headerValues("Content-Length");
+    if (lengths.isEmpty()) {
+        m_part = Part::ToClose;
+        return;
+    }
     // A length stated twice, differently, leaves the body without a trustworthy end: a server or
-    // proxy on the way may have gone by the other one.
+    // proxy on the way may have gone by the other one. So does a stated length that is no number,
+    // empty included: reading such a body to the close would take whatever follows it as the page.
     if (!hasOneValue("Content-Length")) {
         fail(State::Malformed);
         return;
     }
-    const QByteArray length = header("Content-Length");
-    if (length.isEmpty()) {
-        m_part = Part::ToClose;
-        return;
-    }
+    const QByteArray& length = lengths.front();
     bool valid = isDigits(length);
     const qint64 bytes = valid ? length.toLongLong(&valid) : -1;
     if (!valid) {
