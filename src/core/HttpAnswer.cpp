@@ -1,6 +1,7 @@
 #include "core/HttpAnswer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Hex.h"
 
@@ -37,6 +38,28 @@ qsizetype headEnd(QByteArrayView bytes, qsizetype from)
 QByteArrayView withoutCarriageReturn(QByteArrayView line)
 {
     return line.endsWith('\r') ? line.chopped(1) : line;
+}
+
+// The transfer codings of Transfer-Encoding fields in the order the server applied them, each by
+// its name alone: parameters after ";" are not looked at. Empty list elements are left out, and so
+// is "identity", which RFC 2616 named for a body sent as it is and RFC 7230 dropped: it leaves
+// nothing to decode.
+QList<QByteArray> transferCodings(const QList<QByteArray>& fields)
+{
+    QList<QByteArray> codings;
+    for (const QByteArray& field : fields) {
+        for (const QByteArray& element : field.split(',')) {
+            if (element.trimmed().isEmpty()) {
+                continue;
+            }
+            const qsizetype parameters = element.indexOf(';');
+            QByteArray name = element.first(parameters < 0 ? element.size() : parameters).trimmed();
+            if (name.compare("identity", Qt::CaseInsensitive) != 0) {
+                codings.append(std::move(name));
+            }
+        }
+    }
+    return codings;
 }
 
 } // namespace
@@ -194,7 +217,16 @@ void HttpAnswerParser::startBody()
         m_part = Part::Done;
         return;
     }
-    if (header("Transfer-Encoding").toLower().contains("chunked")) {
+    // Transfer codings decide where the body ends before any stated length does (RFC 9112 section
+    // 6.3). Chunked is the only one decoded here, so it must be the only one: another coding leaves
+    // a body that is no page, and chunked anywhere but last one still coded and ended by the close
+    // alone. With no coding named, the body ends as it would without the field.
+    const QList<QByteArray> codings = transferCodings(headerValues("Transfer-Encoding"));
+    if (!codings.isEmpty()) {
+        if (codings.size() > 1 || codings.front().compare("chunked", Qt::CaseInsensitive) != 0) {
+            fail(State::Malformed);
+            return;
+        }
         m_part = Part::ChunkSize;
         return;
     }
