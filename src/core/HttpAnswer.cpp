@@ -1,6 +1,7 @@
 #include "core/HttpAnswer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Hex.h"
 
@@ -37,6 +38,28 @@ qsizetype headEnd(QByteArrayView bytes, qsizetype from)
 QByteArrayView withoutCarriageReturn(QByteArrayView line)
 {
     return line.endsWith('\r') ? line.chopped(1) : line;
+}
+
+// The transfer codings of Transfer-Encoding fields in the order the server applied them, each by
+// its name alone: parameters after ";" are not looked at. Empty list elements are left out, and so
+// is "identity", which RFC 2616 named for a body sent as it is and RFC 7230 dropped: it leaves
+// nothing to decode.
+QList<QByteArray> transferCodings(const QList<QByteArray>& fields)
+{
+    QList<QByteArray> codings;
+    for (const QByteArray& field : fields) {
+        for (const QByteArray& element : field.split(',')) {
+            if (element.trimmed().isEmpty()) {
+                continue;
+            }
+            const qsizetype parameters = element.indexOf(';');
+            QByteArray name = element.first(parameters < 0 ? element.size() : parameters).trimmed();
+            if (name.compare("identity", Qt::CaseInsensitive) != 0) {
+                codings.append(std::move(name));
+            }
+        }
+    }
+    return codings;
 }
 
 } // namespace
@@ -76,6 +99,17 @@ QByteArray HttpAnswerParser::header(QByteArrayView name) const
         }
     }
     return {};
+}
+
+QList<QByteArray> HttpAnswerParser::headerValues(QByteArrayView name) const
+{
+    QList<QByteArray> values;
+    for (const auto& [key, value] : m_headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            values.append(value);
+        }
+    }
+    return values;
 }
 
 bool HttpAnswerParser::hasOneValue(QByteArrayView name) const
@@ -183,21 +217,32 @@ void HttpAnswerParser::startBody()
         m_part = Part::Done;
         return;
     }
-    if (header("Transfer-Encoding").toLower().contains("chunked")) {
+    // Transfer codings decide where the body ends before any stated length does (RFC 9112 section
+    // 6.3). Chunked is the only one decoded here, so it must be the only one: another coding leaves
+    // a body that is no page, and chunked anywhere but last one still coded and ended by the close
+    // alone. With no coding named, the body ends as it would without the field.
+    const QList<QByteArray> codings = transferCodings(headerValues("Transfer-Encoding"));
+    if (!codings.isEmpty()) {
+        if (codings.size() > 1 || codings.front().compare("chunked", Qt::CaseInsensitive) != 0) {
+            fail(State::Malformed);
+            return;
+        }
         m_part = Part::ChunkSize;
         return;
     }
+    const QList<QByteArray> lengths = headerValues("Content-Length");
+    if (lengths.isEmpty()) {
+        m_part = Part::ToClose;
+        return;
+    }
     // A length stated twice, differently, leaves the body without a trustworthy end: a server or
-    // proxy on the way may have gone by the other one.
+    // proxy on the way may have gone by the other one. So does a stated length that is no number,
+    // empty included: reading such a body to the close would take whatever follows it as the page.
     if (!hasOneValue("Content-Length")) {
         fail(State::Malformed);
         return;
     }
-    const QByteArray length = header("Content-Length");
-    if (length.isEmpty()) {
-        m_part = Part::ToClose;
-        return;
-    }
+    const QByteArray& length = lengths.front();
     bool valid = isDigits(length);
     const qint64 bytes = valid ? length.toLongLong(&valid) : -1;
     if (!valid) {

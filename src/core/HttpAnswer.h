@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 namespace pb {
 
@@ -68,6 +69,8 @@ private:
     State readChunkLines();
     bool parseHead(QByteArrayView head);
     void startBody();
+    // The values of every header line of that name, in order.
+    QList<QByteArray> headerValues(QByteArrayView name) const;
     // Whether every header line of that name has the same value (or there is none).
     bool hasOneValue(QByteArrayView name) const;
     std::optional<QByteArray> takeLine();
