@@ -49,7 +49,7 @@ if [ -z "${DISPLAY:-}" ]; then
     fi
 fi
 
-scripts/setup.sh
+scripts/setup.sh program
 # The program and the stand-ins; the tests are the test command's.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
