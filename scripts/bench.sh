@@ -8,7 +8,9 @@
 # folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# The suite's packages: a fresh build folder configures the tests too, one benchmark needs Google
+# Benchmark, another strace, and xvfb-run needs xauth.
+scripts/setup.sh suite
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 

@@ -29,7 +29,8 @@ if [ -n "${DISPLAY:-}" ]; then
     unset DISPLAY
 fi
 
-scripts/setup.sh
+# The suite's packages: the windows are rendered by a test program.
+scripts/setup.sh suite
 # The run command's build, with the tests that render the windows.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_TESTS=ON >/dev/null
 cmake --build build -j "$(nproc)" --target test_app_ui panel-screenshot results-screenshot

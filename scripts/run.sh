@@ -8,7 +8,8 @@
 #
 #   scripts/run.sh                       run the program (demo setup)
 #
-# Environment:
+# Environment (an on/off option is on with 1 and off with 0, empty or unset; any other value is
+# refused before anything is built or started):
 #   PB_DEMO_RESET=1          start again from a fresh game folder and settings
 #   PB_SCREENSHOT_AFTER=N    without a display: seconds until the last screenshot, after which the
 #                            program is ended (default 12: the main window after the login);
@@ -33,8 +34,22 @@ fail() {
     exit 1
 }
 
+# Whether the on/off option of this name is on: "1" is on, "0", empty or unset is off, and anything
+# else ends the run.
+is_on() { # is_on NAME
+    case "${!1:-}" in
+        1) return 0 ;;
+        0 | "") return 1 ;;
+        *) fail "$1 must be 1 (on) or 0 (off), not \"${!1}\"" ;;
+    esac
+}
+
 # The demo's own choices are checked before anything is built or started, so that a mistyped one
 # fails at once.
+demo_reset=false
+is_on PB_DEMO_RESET && demo_reset=true
+demo_rally=false
+is_on PB_DEMO_RALLY && demo_rally=true
 if [ -z "${DISPLAY:-}" ]; then
     login_mode=${PB_DEMO_LOGIN:-championship}
     case "$login_mode" in
@@ -44,18 +59,18 @@ if [ -z "${DISPLAY:-}" ]; then
         0) mode_tabs="" ;;
         *) fail "PB_DEMO_LOGIN must be championship, public, alone or 0, not \"$login_mode\"" ;;
     esac
-    if [ -n "${PB_DEMO_RALLY:-}" ] && [ "$login_mode" != championship ]; then
+    if $demo_rally && [ "$login_mode" != championship ]; then
         fail "PB_DEMO_RALLY=1 needs the championship login, not PB_DEMO_LOGIN=$login_mode"
     fi
 fi
 
-scripts/setup.sh
+scripts/setup.sh program
 # The program and the stand-ins; the tests are the test command's.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 
 demo="$root/build/demo"
-if [ -n "${PB_DEMO_RESET:-}" ]; then
+if $demo_reset; then
     rm -rf "$demo"
 fi
 mkdir -p "$demo"
@@ -300,7 +315,7 @@ fi
 # start has come (the window's caption then counts up, "+00:00:05 - ..."); the stage while the
 # stand-in game drives it, its window moved beside the main window; the rally's results once the
 # game has gone; then the live pane's Results and ok.
-if [ -n "${PB_DEMO_RALLY:-}" ]; then
+if $demo_rally; then
     PB_SCREENSHOT_AFTER=${PB_SCREENSHOT_AFTER:-240}
     state="$PB_STANDIN_STATE"
     shown() { grep -qx "$1" "$state" 2>/dev/null; }
@@ -350,7 +365,7 @@ screenshot build/screenshot.png
 if [ -n "${timed_shots:-}" ]; then
     wait "$timed_shots" || fail "a screenshot of PB_SCREENSHOTS could not be written"
 fi
-if [ -n "${PB_DEMO_RALLY:-}" ]; then
+if $demo_rally; then
     for page in classement_live.asp live.asp; do
         if grep -Eq "^request [0-9]+ [A-Z]+ $page\$" "$demo/server-requests.log"; then
             echo "The live pane asked the server for $page"

@@ -3,19 +3,28 @@
 # Idempotent and quiet: when every package is there it does nothing.
 set -euo pipefail
 
-# Usage: setup.sh [suite|side]: without a group, everything.
-#   suite  what the program, its build, the suite and the format check need;
-#   side   what only the Win32 check (mingw-w64, GoogleTest's sources, Wine) and the fuzzers
-#          (clang and its runtime) need, which the test command installs beside the main build.
-suite_packages=(
+# Usage: setup.sh [program|suite|side]: without a group, everything.
+#   program  what the program, its build without the tests (the run command's) and the demo need;
+#   suite    the program's and what the suite, the benchmarks and the format check add;
+#   side     what only the Win32 check (mingw-w64, GoogleTest's sources, Wine) and the fuzzers
+#            (clang and its runtime) need, which the test command installs beside the main build.
+# The program's: the build, Qt with the browser engine's helper process, the stand-in server's HTTP
+# library, the archiver, X11 and XTest; for the demo without a display, Xvfb, xdotool (its clicks
+# and keys), ImageMagick (its screenshots) and the fonts its windows are drawn in.
+program_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-webengine-dev qt6-multimedia-dev
-    libgl-dev libcpp-httplib-dev 7zip
-    libx11-dev libxtst-dev xvfb xauth x11-utils strace
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang-format
-    imagemagick qt6-qpa-plugins libqt6webenginecore6-bin fonts-dejavu-core fonts-liberation2
-    xdotool
+    libgl-dev libqt6webenginecore6-bin libcpp-httplib-dev 7zip
+    libx11-dev libxtst-dev
+    xvfb xdotool imagemagick fonts-dejavu-core fonts-liberation2
+)
+# The suite's own: GoogleTest and GoogleMock, Google Benchmark (the INI benchmark, built only where
+# it is found), strace (the timing loop's benchmark), clang-format, xauth (xvfb-run), and the X
+# tools and Qt's other platform plugins for looking into a test's display.
+suite_packages=(
+    "${program_packages[@]}"
+    libgtest-dev libgmock-dev libbenchmark-dev strace clang-format
+    xauth x11-utils qt6-qpa-plugins
 )
 side_packages=(g++-mingw-w64-x86-64 googletest clang libclang-rt-14-dev)
 
@@ -26,6 +35,7 @@ side_bare_packages=(wine64)
 packages=()
 bare_packages=()
 case "${1:-all}" in
+program) packages=("${program_packages[@]}") ;;
 suite) packages=("${suite_packages[@]}") ;;
 side)
     packages=("${side_packages[@]}")
@@ -36,7 +46,7 @@ all)
     bare_packages=("${side_bare_packages[@]}")
     ;;
 *)
-    echo "usage: $0 [suite|side]" >&2
+    echo "usage: $0 [program|suite|side]" >&2
     exit 2
     ;;
 esac

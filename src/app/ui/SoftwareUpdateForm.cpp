@@ -1,12 +1,16 @@
 #include "app/ui/SoftwareUpdateForm.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include "app/PageFetcher.h"
 #include "app/ProfileSettings.h"
 #include "app/ui/ClickableLabel.h"
+#include "app/ui/WrappingLabel.h"
 #include "app/UpdateNotice.h"
 #include "core/Messages.h"
 #include "core/Waiter.h"
@@ -25,10 +29,10 @@ SoftwareUpdateForm::SoftwareUpdateForm(LoginServices& services, QWidget* owner)
     m_logic = std::make_unique<SoftwareUpdateLogic>(*m_fetcher, services.prompter, services.shell,
                                                     services.addresses.webSite, error);
 
-    m_lblTitle = new QLabel(QStringLiteral("Eyoda7698 Software Update"), this);
+    // The web site's title text follows the caption, its characters as sent, in lines as many as
+    // it takes.
+    m_lblTitle = new WrappingLabel(QStringLiteral("Eyoda7698 Software Update"), this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    // The web site's title text follows the caption, its characters as sent.
-    m_lblTitle->setTextFormat(Qt::PlainText);
     QFont titleFont = m_lblTitle->font();
     titleFont.setBold(true);
     m_lblTitle->setFont(titleFont);
@@ -37,6 +41,10 @@ SoftwareUpdateForm::SoftwareUpdateForm(LoginServices& services, QWidget* owner)
     m_lblLink = new ClickableLabel(QString::fromLatin1(kNoLinkCaption), this);
     m_lblLink->setObjectName(QStringLiteral("lblLink"));
     m_lblLink->setTextFormat(Qt::PlainText);
+    // The link asks for its one line's width but makes do with less (a minimum of its own stands in
+    // for the label's, its whole text's width): one longer than the screen is cut at the window's
+    // edge, and a click still opens it whole.
+    m_lblLink->setMinimumWidth(1);
     connect(m_lblLink, &ClickableLabel::clicked, this, &SoftwareUpdateForm::linkClicked);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -62,11 +70,18 @@ void SoftwareUpdateForm::open()
 {
     ApplyLanguage(m_services.settings.Language);
     show();
+    // Never wider than the screen it opened on, whatever the web site sends.
+    const int frame = frameGeometry().width() - width();
+    setMaximumWidth(screen()->availableGeometry().width() - frame);
     WaitingWindow wait(*this);
     const auto notice = m_logic->showUpdateInfo();
     if (notice && !wait.closed()) {
         m_lblLink->setText(notice->downloadUrl);
         m_lblTitle->setText(m_lblTitle->text() + QLatin1Char(' ') + notice->title);
+        // The window widens for the link's line and the title's (the title wraps beyond about eighty
+        // characters), up to the screen's width, and grows downwards for the title's lines.
+        const int fitting = std::min(std::max(width(), sizeHint().width()), maximumWidth());
+        resize(fitting, std::max(height(), heightForWidth(fitting)));
     }
 }
 

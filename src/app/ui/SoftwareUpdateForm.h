@@ -6,13 +6,12 @@
 
 #include "app/ui/LoginServices.h"
 
-class QLabel;
-
 namespace pb {
 
 class ClickableLabel;
 class PageFetcher;
 class SoftwareUpdateLogic;
+class WrappingLabel;
 
 // The version notice: the notice's title and the link to the download page.
 class SoftwareUpdateForm final : public QWidget
@@ -36,7 +35,7 @@ private:
     LoginServices& m_services;
     std::unique_ptr<PageFetcher> m_fetcher;
     std::unique_ptr<SoftwareUpdateLogic> m_logic;
-    QLabel* m_lblTitle = nullptr;
+    WrappingLabel* m_lblTitle = nullptr;
     ClickableLabel* m_lblLink = nullptr;
 };
 

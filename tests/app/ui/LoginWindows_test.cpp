@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -270,6 +271,64 @@ TEST_F(LoginWindowFixture, NoticeShowsItsTitleTextAsSent)
     ASSERT_NE(index->versionNotice(), nullptr);
     testfixture::expectShownAsWritten(index->versionNotice()->findChild<QLabel*>(QStringLiteral("lblTitle")),
                                       QStringLiteral("Eyoda7698 Software Update <b>x</b>"));
+}
+
+// Whatever the web site sends in its line of at most 1 KiB, the notice stays within the screen: the
+// title wraps, at its blanks and inside a word too long for a line, and shows whole above the link
+// and Cancel; a link too long for the screen is cut at the window's edge; a short title keeps its
+// one line.
+TEST_F(LoginWindowFixture, NoticeStaysWithinTheScreenWhateverTheWebSiteSends)
+{
+    struct Case
+    {
+        const char* name;
+        QString title;
+        QString link;
+        bool oneLine;
+    };
+    const QString link = QStringLiteral("http://dl.test/");
+    const Case cases[] = {
+        {"short", QStringLiteral("Build ten"), link, true},
+        {"words",
+         QStringLiteral("Build ten mends the stage list and the times table. ").repeated(18).left(920), link,
+         false},
+        {"one word", QStringLiteral("0123456789").repeated(100), link, false},
+        {"long link", QStringLiteral("Build ten"), link + QString(980, QLatin1Char('a')), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.stop();
+        start(QStringLiteral("[page update.txt]\nanswer = 0.7|%1|%2\n").arg(c.title, c.link));
+        type(QStringLiteral("1001"), QStringLiteral("Demo Driver"), QStringLiteral("wrong"));
+        prompter.answerNext(PromptAnswer::Yes);
+        click("cmdRBR(2)");
+        SoftwareUpdateForm* notice = index->versionNotice();
+        ASSERT_NE(notice, nullptr);
+        QCoreApplication::processEvents();
+
+        auto* title = notice->findChild<QLabel*>(QStringLiteral("lblTitle"));
+        ASSERT_NE(title, nullptr);
+        const QString written = QStringLiteral("Eyoda7698 Software Update ") + c.title;
+        EXPECT_EQ(title->text(), written);
+        EXPECT_EQ(title->textFormat(), Qt::PlainText);
+        EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("lblLink"))->text(), c.link);
+        EXPECT_LE(notice->frameGeometry().width(), notice->screen()->availableGeometry().width());
+        for (const char* name : {"lblTitle", "lblLink", "cmdCancel"}) {
+            const QWidget* control = notice->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(notice->rect().contains(control->geometry())) << name << " lies outside the window";
+        }
+        // Whole: no wrapping takes fewer lines than breaking anywhere.
+        const QRect text = title->contentsRect();
+        const int needed =
+            title->fontMetrics()
+                .boundingRect(QRect(0, 0, text.width(), 1 << 20), Qt::TextWrapAnywhere, written)
+                .height();
+        EXPECT_GE(text.height(), needed);
+        if (c.oneLine) {
+            EXPECT_GE(text.width(), title->fontMetrics().horizontalAdvance(written));
+        }
+    }
 }
 
 TEST_F(LoginWindowFixture, NoticeWithTooFewFieldsKeepsItsLinkEmpty)
