@@ -108,6 +108,12 @@ public:
         m_port = m_server.bind_to_any_port("127.0.0.1");
         if (m_port > 0) {
             m_thread = std::thread([this] { m_server.listen_after_bind(); });
+            // Until its thread has begun to listen the server ignores stop(), and that thread would
+            // then wait for a connection for ever: a test that is over first must not leave it so.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!m_server.is_running() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         startRawPort();
     }
