@@ -36,7 +36,7 @@ struct SessionRecord
     PerStage<int> Surface{};
     PerStage<int> Weather{};
     PerStage<QString> StartTime{}; // scheduled start, as the server sent it
-    PerStage<int> ServicePark{};
+    PerStage<int> ServicePark{};   // any number but 0: a service park comes before the stage
     PerStage<int> Damage{};
     PerStage<int> Light{};
     PerStage<std::int32_t> CarId{}; // the server's car id (official rallies only)

@@ -36,10 +36,9 @@ constexpr ItineraryValueRange kLights{choice::LightDaylight, choice::LightDusk};
 constexpr ItineraryValueRange kDamages{0, 3};
 // A slot of the pack's car table, or the driver's own car.
 constexpr ItineraryValueRange kCars{FreeCarChoice, CarTable::kSlots - 1};
-// Whether a service park comes before the stage.
-constexpr ItineraryValueRange kServiceParks{0, 1};
 // Any number that fits: the country group and the stage, which the catalogue checks once both
-// are read, and the car id, the server's own name for the car, only ever sent back to it.
+// are read; the car id, the server's own name for the car, only ever sent back to it; and the
+// service park, where any number but 0 is one (a server may number its parks).
 constexpr ItineraryValueRange kAnyNumber{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 
 std::optional<int> integerOf(const QString& text)
@@ -256,7 +255,7 @@ Result<ItineraryStage> parseItineraryRow(const QString& row, EventKind kind, con
     stage.startTime = f[4];
     if (official) {
         // country stage surface weather start park damage pack car carid light
-        stage.servicePark = numbers.take(5, "service park", kServiceParks);
+        stage.servicePark = numbers.take(5, "service park", kAnyNumber);
         stage.damage = numbers.take(6, "damage", kDamages);
         stage.pack = f[7];
         stage.car = numbers.take(8, "car", kCars);
@@ -267,7 +266,7 @@ Result<ItineraryStage> parseItineraryRow(const QString& row, EventKind kind, con
         stage.damage = numbers.take(5, "damage", kDamages);
         stage.pack = f[6];
         stage.light = numbers.take(7, "light", kLights);
-        stage.servicePark = numbers.take(8, "service park", kServiceParks);
+        stage.servicePark = numbers.take(8, "service park", kAnyNumber);
     }
     if (numbers.failure()) {
         return *numbers.failure();

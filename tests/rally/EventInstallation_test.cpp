@@ -208,9 +208,10 @@ TEST(EventInstallationTest, RefusedAndFailedInstallationsLeaveTheRallyClosed)
 
 // Every number of an itinerary row selects an entry of a list or table (the mod list from its
 // second entry, the weather, light and damage lists, the pack's eight car slots or the driver's
-// own car, a service park or none): a number that selects nothing fails the installation as a
-// row that cannot be read, and nothing is installed, so no stage is loaded. A surface of the
-// largest number used to overflow when the stage loading turned it into the mod list's position.
+// own car): a number that selects nothing fails the installation as a row that cannot be read, and
+// nothing is installed, so no stage is loaded. A surface of the largest number used to overflow
+// when the stage loading turned it into the mod list's position. Any service park other than 0 is
+// one, as the server may number them: none refuses the rally.
 TEST(EventInstallationTest, ItineraryNumbersAreInstalledOnlyWhenTheySelectAnEntry)
 {
     constexpr int kMax = std::numeric_limits<std::int32_t>::max();
@@ -227,7 +228,7 @@ TEST(EventInstallationTest, ItineraryNumbersAreInstalledOnlyWhenTheySelectAnEntr
     const Field fields[] = {
         {"surface", 2, 2, &SessionRecord::Surface, {0, 5}, {kMax, kMin, -1, 6}},
         {"weather", 3, 3, &SessionRecord::Weather, {0, 7}, {kMax, kMin, -1, 8}},
-        {"service park", 5, 8, &SessionRecord::ServicePark, {0, 1}, {kMax, kMin, -1, 2}},
+        {"service park", 5, 8, &SessionRecord::ServicePark, {0, 1, 2, -1, kMax, kMin}, {}},
         {"damage", 6, 5, &SessionRecord::Damage, {0, 3}, {kMax, kMin, -1, 4}},
         {"car", 8, -1, &SessionRecord::Car, {-1, 7}, {kMax, kMin, -2, 8}},
         {"car id", 9, -1, &SessionRecord::CarId, {kMin, kMax}, {}},
