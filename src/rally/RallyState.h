@@ -36,9 +36,9 @@ struct SessionRecord
     PerStage<int> Surface{};
     PerStage<int> Weather{};
     PerStage<QString> StartTime{}; // scheduled start, as the server sent it
-    PerStage<int> ServicePark{};
+    PerStage<int> ServicePark{};   // any number but 0: a service park comes before the stage
     PerStage<int> Damage{};
-    PerStage<int> Light{};
+    PerStage<int> Light{};          // the light list's entry: daylight, night or dusk
     PerStage<std::int32_t> CarId{}; // the server's car id (official rallies only)
     PerStage<bool> Assistance{};
     PerStage<int> Status{};

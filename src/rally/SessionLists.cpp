@@ -31,15 +31,14 @@ struct ItineraryValueRange
 // The mod list's mods, after its "Choose Mod" entry.
 constexpr ItineraryValueRange kSurfaces{0, choice::ModMonteCarlo - choice::ModTarmac};
 constexpr ItineraryValueRange kWeathers{choice::WeatherGood, choice::WeatherCloudy};
-constexpr ItineraryValueRange kLights{choice::LightDaylight, choice::LightDusk};
 // The damage list: Off, Safe, Reduced, Realistic.
 constexpr ItineraryValueRange kDamages{0, 3};
 // A slot of the pack's car table, or the driver's own car.
 constexpr ItineraryValueRange kCars{FreeCarChoice, CarTable::kSlots - 1};
-// Whether a service park comes before the stage.
-constexpr ItineraryValueRange kServiceParks{0, 1};
 // Any number that fits: the country group and the stage, which the catalogue checks once both
-// are read, and the car id, the server's own name for the car, only ever sent back to it.
+// are read; the car id, the server's own name for the car, only ever sent back to it; the service
+// park, where any number but 0 is one (a server may number its parks); and the light, which the
+// row's reader turns into daylight unless it names night or dusk.
 constexpr ItineraryValueRange kAnyNumber{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 
 std::optional<int> integerOf(const QString& text)
@@ -256,21 +255,27 @@ Result<ItineraryStage> parseItineraryRow(const QString& row, EventKind kind, con
     stage.startTime = f[4];
     if (official) {
         // country stage surface weather start park damage pack car carid light
-        stage.servicePark = numbers.take(5, "service park", kServiceParks);
+        stage.servicePark = numbers.take(5, "service park", kAnyNumber);
         stage.damage = numbers.take(6, "damage", kDamages);
         stage.pack = f[7];
         stage.car = numbers.take(8, "car", kCars);
         stage.carId = numbers.take(9, "car id", kAnyNumber);
-        stage.light = numbers.take(10, "light", kLights);
+        stage.light = numbers.take(10, "light", kAnyNumber);
     } else {
         // country stage surface weather start damage pack light park
         stage.damage = numbers.take(5, "damage", kDamages);
         stage.pack = f[6];
-        stage.light = numbers.take(7, "light", kLights);
-        stage.servicePark = numbers.take(8, "service park", kServiceParks);
+        stage.light = numbers.take(7, "light", kAnyNumber);
+        stage.servicePark = numbers.take(8, "service park", kAnyNumber);
     }
     if (numbers.failure()) {
         return *numbers.failure();
+    }
+    // A light that names neither night nor dusk is daylight, as the itinerary names it. Stored so,
+    // it sets the light list, which the start and the records read, to daylight: kept as sent it
+    // would select no entry and leave the list on the driver's own light.
+    if (stage.light != choice::LightNight && stage.light != choice::LightDusk) {
+        stage.light = choice::LightDaylight;
     }
     // A stage the catalogue does not hold would be set into lists that have no such entry.
     if (stages.at(stage.country, stage.stage).Name.isEmpty()) {

@@ -117,9 +117,9 @@ std::optional<QString> itineraryRowText(const QString& answer, EventKind kind, i
 
 // Reads one itinerary row (11 fields official, 9 public). Fails when a field is missing, when a
 // number is no number or selects no entry of the list or table it is used for (the surface, the
-// weather, the light, the damage, the car slot or FreeCarChoice, the service park's 0 or 1), when
-// the country and stage name no stage of the stage table, and when the start time cannot be read
-// as a date and time.
+// weather, the damage, the car slot or FreeCarChoice), when the country and stage name no stage of
+// the stage table, and when the start time cannot be read as a date and time. A light other than
+// night or dusk is read as daylight.
 Result<ItineraryStage> parseItineraryRow(const QString& row, EventKind kind, const StageTable& stages);
 
 } // namespace pb

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 
 #include "e2e/support/MainWindowRallySteps.h"
@@ -162,6 +163,55 @@ TEST(MainWindowRally, AnOfficialRallyIsEnteredAndItsStagesPlayedFromTheSessionPa
     EXPECT_EQ(pages[log.size() + 1].page, "classement_live.asp");
     EXPECT_TRUE(e2e::loggedKeys(pages[log.size() + 1]).contains("ES=2"));
     EXPECT_EQ(rig.server.mismatches(), std::vector<std::string>{});
+}
+
+// A rally of one stage that follows a service park the server numbers 2, in light 5, which names
+// neither night nor dusk.
+const char* const kNumberedParkScenario = R"([rally Summer_Rally]
+carchoice = 1
+next = {clock+25}
+stage = 1§0§1§0§{clock+25}§2§0§WRC2008§2§901§5
+)";
+
+// The park numbered 2 is a service park and light 5 is daylight, in the window and at the start:
+// the driver had chosen night, and the light plug-in a night run left is gone once the stage is
+// prepared.
+TEST(MainWindowRally, AParkOfAnyNumberIsAServiceParkAndALightOfNoNameIsDaylightUpToTheStart)
+{
+    MainWindowRig rig;
+    if (!rig.startDisplay()) {
+        GTEST_SKIP() << "needs Xvfb";
+    }
+    ASSERT_TRUE(rig.setUp(QString::fromUtf8(kServerHead) + QString::fromUtf8(kNumberedParkScenario)));
+    rig.setStageScenario(QString::fromUtf8(e2e::kDrivenStageScenario));
+    rig.login(2);
+    ASSERT_TRUE(rig.choose(QStringLiteral("Night")));
+    const QDir plugins(rig.gamePath() + QStringLiteral("/Plugins"));
+    ASSERT_TRUE(plugins.mkpath(QStringLiteral(".")));
+    QFile nightLight(plugins.filePath(QStringLiteral("light.dll")));
+    ASSERT_TRUE(nightLight.open(QIODevice::WriteOnly));
+    nightLight.write("night light");
+    nightLight.close();
+
+    ASSERT_NO_FATAL_FAILURE(e2e::enterOfficialRally(rig, 2));
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForGo(rig, PaneSlot::ChampionshipControls, "cmdGo", 1));
+    const MainWindow& window = rig.window();
+    const auto* itinerary = window.findChild<QListWidget*>(QStringLiteral("LstLive"));
+    ASSERT_NE(itinerary, nullptr);
+    ASSERT_EQ(itinerary->count(), 4);
+    EXPECT_EQ(itinerary->item(1)->text(), "\u00BB\u00BB\u00BB SERVICE PARK \u00AB\u00AB\u00AB");
+    EXPECT_TRUE(itinerary->item(2)->text().endsWith(" - Daylight"))
+        << itinerary->item(2)->text().toStdString();
+    const auto* stageButton = window.findChild<QPushButton*>(QStringLiteral("cmdEs(1)"));
+    ASSERT_NE(stageButton, nullptr);
+    EXPECT_TRUE(stageButton->font().bold());
+    const auto* light = window.findChild<QLabel*>(QStringLiteral("lblLiveLight"));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->text(), "Daylight");
+
+    playStage(rig, PaneSlot::ChampionshipControls, "cmdGo", 1);
+    EXPECT_FALSE(nightLight.exists()) << "the stage was not prepared for daylight";
+    ASSERT_NO_FATAL_FAILURE(e2e::waitForRallyClosed(rig));
 }
 
 TEST(MainWindowRally, ABrokenInstallationAtGoEndsTheProgramWithoutClosingTheRally)

@@ -207,10 +207,12 @@ TEST(EventInstallationTest, RefusedAndFailedInstallationsLeaveTheRallyClosed)
 }
 
 // Every number of an itinerary row selects an entry of a list or table (the mod list from its
-// second entry, the weather, light and damage lists, the pack's eight car slots or the driver's
-// own car, a service park or none): a number that selects nothing fails the installation as a
-// row that cannot be read, and nothing is installed, so no stage is loaded. A surface of the
-// largest number used to overflow when the stage loading turned it into the mod list's position.
+// second entry, the weather and damage lists, the pack's eight car slots or the driver's own car):
+// a number that selects nothing fails the installation as a row that cannot be read, and nothing
+// is installed, so no stage is loaded. A surface of the largest number used to overflow when the
+// stage loading turned it into the mod list's position. Any service park other than 0 is one, as
+// the server may number them, and a light that names neither night nor dusk is daylight: neither
+// refuses the rally.
 TEST(EventInstallationTest, ItineraryNumbersAreInstalledOnlyWhenTheySelectAnEntry)
 {
     constexpr int kMax = std::numeric_limits<std::int32_t>::max();
@@ -221,17 +223,18 @@ TEST(EventInstallationTest, ItineraryNumbersAreInstalledOnlyWhenTheySelectAnEntr
         int officialColumn;
         int publicColumn; // -1: a public row has none
         PerStage<int> SessionRecord::*stored;
-        std::vector<int> accepted; // the first and the last entry
+        std::vector<int> accepted; // installed as sent: the first and the last entry
         std::vector<int> refused;
+        std::vector<int> installedAsZero = {};
     };
     const Field fields[] = {
         {"surface", 2, 2, &SessionRecord::Surface, {0, 5}, {kMax, kMin, -1, 6}},
         {"weather", 3, 3, &SessionRecord::Weather, {0, 7}, {kMax, kMin, -1, 8}},
-        {"service park", 5, 8, &SessionRecord::ServicePark, {0, 1}, {kMax, kMin, -1, 2}},
+        {"service park", 5, 8, &SessionRecord::ServicePark, {0, 1, 2, -1, kMax, kMin}, {}},
         {"damage", 6, 5, &SessionRecord::Damage, {0, 3}, {kMax, kMin, -1, 4}},
         {"car", 8, -1, &SessionRecord::Car, {-1, 7}, {kMax, kMin, -2, 8}},
         {"car id", 9, -1, &SessionRecord::CarId, {kMin, kMax}, {}},
-        {"light", 10, 7, &SessionRecord::Light, {0, 2}, {kMax, kMin, -1, 3}},
+        {"light", 10, 7, &SessionRecord::Light, {0, 1, 2}, {}, {3, 5, -1, kMax, kMin}},
     };
     const auto install = [](EventKind kind, int column, int value) {
         const bool official = kind == EventKind::Official;
@@ -259,11 +262,18 @@ TEST(EventInstallationTest, ItineraryNumbersAreInstalledOnlyWhenTheySelectAnEntr
                     .arg(outcome)
                     .toStdString();
             };
-            for (const int value : field.accepted) {
-                SCOPED_TRACE(trace(value, "accepted"));
+            const auto expectInstalled = [&](int value, int stored) {
                 const auto rig = install(kind, column, value);
                 EXPECT_TRUE(rig->rally.RallyInProgress);
-                EXPECT_EQ((rig->rally.Session.*field.stored)[1], value);
+                EXPECT_EQ((rig->rally.Session.*field.stored)[1], stored);
+            };
+            for (const int value : field.accepted) {
+                SCOPED_TRACE(trace(value, "accepted"));
+                expectInstalled(value, value);
+            }
+            for (const int value : field.installedAsZero) {
+                SCOPED_TRACE(trace(value, "installed as 0"));
+                expectInstalled(value, 0);
             }
             for (const int value : field.refused) {
                 SCOPED_TRACE(trace(value, "refused"));

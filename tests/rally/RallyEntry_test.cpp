@@ -3,9 +3,12 @@
 
 #include "rally/RallyEntry.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "core/Text1252.h"
+#include "prep/ChoicePositions.h"
 #include "rally/EventListModel.h"
 #include "rally/IdleSessionTimer.h"
 #include "rally/RallySession.h"
@@ -61,6 +64,26 @@ void click(SessionRig& r, EventKind road)
         r.session.entry().cmdPublic_Click();
     }
     r.scheduler.advance(5000);
+}
+
+// The clock, the list of one rally or session of one stage and its installation answered, the
+// stage's row written with "|" between its fields, and its first entry chosen in the list window.
+void answerOneStage(SessionRig& r, EventKind road, const QString& stageRow)
+{
+    r.server.answer("date_heure.asp", serverClock(0));
+    const QString row = QString(stageRow).replace('|', QChar(0xA7));
+    if (road == EventKind::Official) {
+        r.lists.answer("official_session_active.asp",
+                       toWin1252(QString("Spring_Rally\u00A7-\u00A71\u00A7-\u00A720:00\u00A70\u00A70|")));
+        r.lists.answer("test_car_choice.asp", "0");
+        r.lists.answer("installation.asp", toWin1252("head|" + row));
+    } else {
+        r.lists.answer("public_session_active.asp",
+                       toWin1252(QString("Evening_Run\u00A7\u00A7-\u00A71\u00A7tonight\u00A70\u00A70|")));
+        r.lists.answer("public_installation.asp", toWin1252(row));
+    }
+    r.panel.host.rally = true;
+    listWindow(r, true);
 }
 
 TEST(RallyEntryTest, TheButtonsRefuseWhileARallyIsOpenOrAStartIsUnderWay)
@@ -270,20 +293,7 @@ TEST(RallyEntryTest, AnItineraryThatSelectsNoModLoadsNoStage)
         const bool official = road == EventKind::Official;
         SCOPED_TRACE(official ? "official" : "public");
         SessionRig r;
-        r.server.answer("date_heure.asp", serverClock(0));
-        const QString row = QString(official ? officialRow : publicRow).replace('|', QChar(0xA7));
-        if (official) {
-            r.lists.answer("official_session_active.asp",
-                           toWin1252(QString("Spring_Rally\u00A7-\u00A71\u00A7-\u00A720:00\u00A70\u00A70|")));
-            r.lists.answer("test_car_choice.asp", "0");
-            r.lists.answer("installation.asp", toWin1252("head|" + row));
-        } else {
-            r.lists.answer("public_session_active.asp",
-                           toWin1252(QString("Evening_Run\u00A7\u00A7-\u00A71\u00A7tonight\u00A70\u00A70|")));
-            r.lists.answer("public_installation.asp", toWin1252(row));
-        }
-        r.panel.host.rally = true;
-        listWindow(r, true);
+        answerOneStage(r, road, official ? officialRow : publicRow);
         click(r, road);
 
         EXPECT_FALSE(r.flow.state().rally.RallyInProgress);
@@ -292,6 +302,65 @@ TEST(RallyEntryTest, AnItineraryThatSelectsNoModLoadsNoStage)
         EXPECT_FALSE(r.window.calls.join("\n").contains("labels")) << "no stage was loaded";
         EXPECT_TRUE(r.recorded.calls.filter("index").isEmpty()) << "no live index was opened";
         EXPECT_FALSE(r.flow.startFence().isUp()) << "the free choice's starts are back";
+    }
+}
+
+// A service park of any number but 0 comes before its stage, as a server that numbers its parks
+// writes them, and a light that names neither night nor dusk is daylight. Installed and loaded,
+// the first stage shows its park in the itinerary and on its bold stage button, and its light in
+// the itinerary, the light label and the light list, which the start prepares the game folder
+// from: daylight, never the driver's own night.
+TEST(RallyEntryTest, AParkOfAnyNumberIsAServiceParkAndALightOfNoNameIsDaylightOnceLoaded)
+{
+    struct Case
+    {
+        EventKind road;
+        int park;
+        int light;
+        int lightEntry; // of the light list
+        const char* lightName;
+    };
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    const Case cases[] = {
+        {EventKind::Official, 2, 5, choice::LightDaylight, "Daylight"},
+        {EventKind::Public, -1, -1, choice::LightDaylight, "Daylight"},
+        {EventKind::Official, kMax, kMax, choice::LightDaylight, "Daylight"},
+        {EventKind::Public, 0, choice::LightDusk, choice::LightDusk, "Dusk"},
+    };
+    for (const Case& c : cases) {
+        const bool official = c.road == EventKind::Official;
+        SCOPED_TRACE(QString("%1 park %2 light %3")
+                         .arg(official ? "official" : "public")
+                         .arg(c.park)
+                         .arg(c.light)
+                         .toStdString());
+        SessionRig r;
+        const QString row =
+            official ? QString("1|0|1|0|01/05/2024 12:10:00|%1|0|Legends|2|901|%2").arg(c.park).arg(c.light)
+                     : QString("1|0|1|0|01/05/2024 12:10:00|0|Legends|%2|%1").arg(c.park).arg(c.light);
+        answerOneStage(r, c.road, row);
+        ChoicePanelControls& panel = r.panel.c;
+        panel.cmbNight.setCurrentIndex(choice::LightNight); // the driver's own choice
+        click(r, c.road);
+
+        const InstalledRally& rally = r.flow.state().rally;
+        EXPECT_TRUE(rally.RallyInProgress);
+        const bool park = c.park != 0;
+        const ItineraryRow start{"Start " + rally.Session.Name, ItineraryRow::Ends};
+        const ItineraryRow servicePark{"\u00BB\u00BB\u00BB SERVICE PARK \u00AB\u00AB\u00AB",
+                                       ItineraryRow::ServiceParkIcon};
+        const ItineraryRow stage{QString("SS1 Harwood Forest (6.1 Km) - Gravel Mod - Good conditions - ") +
+                                     c.lightName,
+                                 ItineraryRow::StageIcon};
+        const ItineraryRow end{"End " + rally.Session.Name, ItineraryRow::Ends};
+        const auto rows = park ? std::vector{start, servicePark, stage, end} : std::vector{start, stage, end};
+        EXPECT_EQ(r.flow.itinerary().rows(), rows);
+        EXPECT_EQ(r.flow.itinerary().stageButton(1), (StageButton{.enabled = true, .bold = park}));
+        EXPECT_EQ(rally.Session.Assistance[1], park);
+        EXPECT_EQ(panel.cmbTyre.isVisible(), park) << "tyres are chosen at a service park";
+        EXPECT_EQ(r.window.live.light, c.lightName);
+        EXPECT_EQ(panel.txtNight.text(), c.lightName);
+        EXPECT_EQ(panel.cmbNight.currentIndex(), c.lightEntry);
     }
 }
 

@@ -198,6 +198,8 @@ TEST(SessionListsTest, ItineraryRowsAreReadOrRefused)
     const QString refused[] = {
         row({"1", "2", "1", "3", start, "1", "2", "Legends", "4", "901"}),           // ten fields
         row({"1", "x", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),      // no number
+        row({"1", "2", "1", "3", start, "yes", "2", "Legends", "4", "901", "2"}),    // a park, no number
+        row({"1", "2", "1", "3", start, "1", "2", "Legends", "4", "901", "night"}),  // a light, no number
         row({"41", "0", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),     // past the groups
         row({"-1", "0", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),     // before them
         row({"1", "81", "1", "3", start, "1", "2", "Legends", "4", "901", "2"}),     // past the stages
