@@ -40,18 +40,11 @@ std::optional<std::vector<std::int32_t>> GameMemory::ReadGameLongs(GameAddress a
 
 void GameMemory::ReadGameLongs(std::span<LongsRead> batch)
 {
-    // The values' own storage takes the bytes; they are put in this machine's order after.
-    std::vector<platform::MemoryRead> reads;
-    reads.reserve(batch.size());
-    for (const LongsRead& request : batch) {
-        reads.push_back(
-            {.address = request.address,
-             .out = {reinterpret_cast<std::uint8_t*>(request.values.data()), request.values.size_bytes()}});
-    }
-    m_process.readEach(reads);
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        LongsRead& request = batch[i];
-        request.done = reads[i].done && !request.values.empty();
+    for (LongsRead& request : batch) {
+        // The values' own storage takes the bytes; they are put in this machine's order after.
+        const std::span<std::uint8_t> bytes{reinterpret_cast<std::uint8_t*>(request.values.data()),
+                                            request.values.size_bytes()};
+        request.done = !request.values.empty() && m_process.read(request.address, bytes);
         if (!request.done) {
             continue;
         }

@@ -112,14 +112,6 @@ QList<QByteArray> HttpAnswerParser::headerValues(QByteArrayView name) const
     return values;
 }
 
-bool HttpAnswerParser::hasOneValue(QByteArrayView name) const
-{
-    const QByteArray first = header(name);
-    return std::all_of(m_headers.begin(), m_headers.end(), [&](const auto& line) {
-        return line.first.compare(name, Qt::CaseInsensitive) != 0 || line.second == first;
-    });
-}
-
 HttpAnswerParser::State HttpAnswerParser::advance()
 {
     while (m_state == State::Reading) {
@@ -238,12 +230,9 @@ void HttpAnswerParser::startBody()
     // A length stated twice, differently, leaves the body without a trustworthy end: a server or
     // proxy on the way may have gone by the other one. So does a stated length that is no number,
     // empty included: reading such a body to the close would take whatever follows it as the page.
-    if (!hasOneValue("Content-Length")) {
-        fail(State::Malformed);
-        return;
-    }
     const QByteArray& length = lengths.front();
-    bool valid = isDigits(length);
+    bool valid = isDigits(length) && std::all_of(lengths.begin(), lengths.end(),
+                                                 [&](const QByteArray& value) { return value == length; });
     const qint64 bytes = valid ? length.toLongLong(&valid) : -1;
     if (!valid) {
         fail(State::Malformed);

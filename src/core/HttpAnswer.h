@@ -71,8 +71,6 @@ private:
     void startBody();
     // The values of every header line of that name, in order.
     QList<QByteArray> headerValues(QByteArrayView name) const;
-    // Whether every header line of that name has the same value (or there is none).
-    bool hasOneValue(QByteArrayView name) const;
     std::optional<QByteArray> takeLine();
     State fail(State why);
 

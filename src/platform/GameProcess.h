@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/ProcessIdentity.h"
-#include "platform/ProcessMemory.h"
 #include "platform/TopLevelWindows.h"
 
 namespace pb::platform {
@@ -58,15 +57,6 @@ public:
     // Reads exactly out.size() bytes at the address of the attached process; false when that
     // process is gone, the range is not mapped or fewer bytes came back.
     [[nodiscard]] virtual bool read(GameAddress address, std::span<std::uint8_t> out) = 0;
-
-    // Each range as read() would read it (the addresses are the game's), setting its `done`; one
-    // range that cannot be read hides no other.
-    virtual void readEach(std::span<MemoryRead> reads)
-    {
-        for (MemoryRead& range : reads) {
-            range.done = read(static_cast<GameAddress>(range.address), range.out);
-        }
-    }
 
     // Writes all the bytes at the address, making the range writable first (a range of code
     // keeps its execute right). False when refused, when the process is gone, or when fewer

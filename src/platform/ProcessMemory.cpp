@@ -31,13 +31,6 @@ bool ProcessMemoryAccess::read(std::uint64_t address, std::span<std::uint8_t> ou
     return m_memory != nullptr && !out.empty() && m_memory->read(address, out);
 }
 
-void ProcessMemoryAccess::readEach(std::span<MemoryRead> reads)
-{
-    for (MemoryRead& range : reads) {
-        range.done = read(range.address, range.out);
-    }
-}
-
 bool ProcessMemoryAccess::write(std::uint64_t address, std::span<const std::uint8_t> bytes)
 {
     if (m_memory == nullptr || bytes.empty()) {

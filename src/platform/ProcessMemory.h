@@ -29,15 +29,6 @@ public:
 // The memory of the process that has this id now; nothing when it cannot be opened.
 std::unique_ptr<OpenProcessMemory> openProcessMemory(ProcessId pid);
 
-// One range of another process's memory to read: where, the bytes it fills, and whether they all
-// came.
-struct MemoryRead
-{
-    std::uint64_t address = 0;
-    std::span<std::uint8_t> out;
-    bool done = false;
-};
-
 // The memory of the attached process, as a backend reaches it. The process is known from the attach
 // on by its id and its start time, and its memory is opened there and held until the next attach:
 // every access goes to that process alone, and after it has ended every access fails, also when
@@ -59,9 +50,6 @@ public:
     bool attachedTo(ProcessId pid) const { return m_memory != nullptr && m_pid == pid; }
 
     [[nodiscard]] bool read(std::uint64_t address, std::span<std::uint8_t> out);
-    // Each range as read() would read it, setting its `done`; one that cannot be read hides no
-    // other.
-    void readEach(std::span<MemoryRead> reads);
     [[nodiscard]] bool write(std::uint64_t address, std::span<const std::uint8_t> bytes);
 
 private:

@@ -176,30 +176,6 @@ TEST(ProcessMemoryLinux, RefusesWritesAndKillsWhenTheExecutableDiffers)
     EXPECT_EQ(seen[1], 2);
 }
 
-// Several ranges: each says whether it came, and one that cannot be read hides no other.
-TEST(ProcessMemoryLinux, ReadsEachRangeOnItsOwn)
-{
-    const std::uint64_t locked = lockedPage();
-    ASSERT_NE(locked, 0u);
-    Child child;
-    ASSERT_GT(child.pid(), 0u);
-    ProcessMemoryAccess access(selfExecutable());
-    ASSERT_TRUE(access.attach(child.pid()));
-    const std::uint64_t shared = sharedAddress();
-    std::array<std::array<std::uint8_t, 4>, 4> words{};
-    std::array reads{
-        MemoryRead{.address = shared, .out = words[0]}, MemoryRead{.address = 0x620, .out = words[1]},
-        MemoryRead{.address = locked, .out = words[2]}, MemoryRead{.address = shared + 12, .out = words[3]}};
-    access.readEach(reads);
-    EXPECT_TRUE(reads[0].done);
-    EXPECT_FALSE(reads[1].done);
-    EXPECT_TRUE(reads[2].done);
-    EXPECT_TRUE(reads[3].done);
-    EXPECT_EQ(words[0], (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
-    EXPECT_EQ(words[2], (std::array<std::uint8_t, 4>{0x5A, 0x5A, 0x5A, 0x5A}));
-    EXPECT_EQ(words[3], (std::array<std::uint8_t, 4>{13, 14, 15, 16}));
-}
-
 // The attached process ends, and the system gives its id to another process of the same program
 // (the form the write check accepts): nothing is read from or written into that process, ended or
 // not yet collected, until an attach takes it. Made in a namespace of the test's own, where the
@@ -212,11 +188,8 @@ TEST(ProcessMemoryLinux, AnEndedProcesssIdTakenByAnotherGetsNothingReadOrWritten
         ProcessMemoryAccess access(self);
         std::array<std::uint8_t, 4> word{};
         const std::array<std::uint8_t, 2> bytes{0xEE, 0xEE};
-        std::array reads{MemoryRead{.address = sharedAddress(), .out = word}};
         const auto nothingReaches = [&](const std::string& when) {
             findings.expect(!access.read(sharedAddress(), word), "read " + when);
-            access.readEach(reads);
-            findings.expect(!reads[0].done, "read in a batch " + when);
             findings.expect(!access.write(sharedAddress(), bytes), "written " + when);
         };
 

@@ -71,8 +71,6 @@ public:
         return m_memory.read(address, out);
     }
 
-    void readEach(std::span<MemoryRead> reads) override { m_memory.readEach(reads); }
-
     bool write(GameAddress address, std::span<const std::uint8_t> bytes) override
     {
         return m_memory.write(address, bytes);
