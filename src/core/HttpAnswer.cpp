@@ -175,6 +175,9 @@ HttpAnswerParser::State HttpAnswerParser::readHead()
 bool HttpAnswerParser::parseHead(QByteArrayView head)
 {
     bool first = true;
+    // The line before was a field, which a folded line continues; a line that was none (no
+    // colon) takes its folded lines along with it.
+    bool afterField = false;
     while (!head.isEmpty()) {
         const qsizetype lineEnd = head.indexOf('\n');
         const QByteArrayView line = withoutCarriageReturn(head.first(lineEnd));
@@ -192,10 +195,25 @@ bool HttpAnswerParser::parseHead(QByteArrayView head)
                 return false;
             }
             m_status = code.toByteArray().toInt();
+            // A blank-led line right after the status line continues no field: such a head is
+            // no answer to trust (RFC 9112 section 2.2).
+            if (!head.isEmpty() && (head.front() == ' ' || head.front() == '\t')) {
+                return false;
+            }
+            continue;
+        }
+        // An obsolete line folding (RFC 9112 section 5.2): a line that begins with a blank or a
+        // tab goes on with the value of the field before it, the line break read as one blank.
+        if (line.startsWith(' ') || line.startsWith('\t')) {
+            if (afterField) {
+                QByteArray& value = m_headers.back().second;
+                value = value.append(' ').append(line.trimmed()).trimmed();
+            }
             continue;
         }
         const qsizetype colon = line.indexOf(':');
-        if (colon > 0) {
+        afterField = colon > 0;
+        if (afterField) {
             m_headers.emplace_back(line.first(colon).trimmed().toByteArray(),
                                    line.sliced(colon + 1).trimmed().toByteArray());
         }

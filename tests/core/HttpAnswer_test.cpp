@@ -35,6 +35,10 @@ Answer parse(const QByteArray& bytes, qint64 maxBody, bool piecewise, bool close
 TEST(HttpAnswerParser, ReadsEachFramingAndStopsAtEveryLimit)
 {
     const QByteArray endlessHeader = "HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(20000, 'x');
+    QByteArray foldedWithoutEnd = "HTTP/1.1 200 OK\r\nX-A: a\r\n";
+    while (foldedWithoutEnd.size() <= HttpAnswerParser::kMaxHeadBytes) {
+        foldedWithoutEnd += " b\r\n";
+    }
     QByteArray endlessInterim;
     while (endlessInterim.size() <= HttpAnswerParser::kMaxHeadBytes) {
         endlessInterim += "HTTP/1.1 100 Continue\r\n\r\n";
@@ -72,6 +76,28 @@ TEST(HttpAnswerParser, ReadsEachFramingAndStopsAtEveryLimit)
         {"identity alone leaves the stated length",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 2\r\n\r\nokEXTRA", false,
          State::Complete, 200, "ok"},
+        // An obsolete line folding goes on with the field before it, the line break read as a
+        // blank; it is never a field of its own.
+        {"chunked folded onto the line after its field's name",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", true,
+         State::Complete, 200, "ok"},
+        {"a length folded behind a tab", "HTTP/1.1 200 OK\r\nContent-Length:\r\n\t5\r\n\r\nhelloEXTRA", false,
+         State::Complete, 200, "hello"},
+        {"a folded line that looks like a field belongs to the value before it",
+         "HTTP/1.1 200 OK\r\nX-A: x\r\n Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\nhello", false,
+         State::Complete, 200, "hello"},
+        {"a value folded over blank and tab lines, with line feeds alone",
+         "HTTP/1.1 200 OK\nTransfer-Encoding:\n\t\n  chunked \n\n2\nok\n0\n\n", true, State::Complete, 200,
+         "ok"},
+        {"a folded line after a line that is no field is read with it",
+         "HTTP/1.1 200 OK\r\nno field\r\n Content-Length: 2\r\n\r\nokEXTRA", true, State::Complete, 200,
+         "okEXTRA"},
+        {"a folding that makes two codings of one",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip,\r\n chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", true,
+         State::Malformed, 200, ""},
+        {"a blank-led line right after the status line",
+         "HTTP/1.1 200 OK\r\n Content-Length: 2\r\n\r\nokEXTRA", true, State::Malformed, 200, ""},
+        {"folded lines that never end", foldedWithoutEnd, false, State::HeadTooLarge, 0, ""},
         {"a body that ends with the connection", "HTTP/1.0 200 OK\r\n\r\nok\r\n", true, State::Complete, 200,
          "ok\r\n"},
         {"line feeds alone", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, State::Complete, 200, "ok"},
@@ -160,10 +186,11 @@ TEST(HttpAnswerParser, FindsHeadersWithoutRegardToCase)
     HttpAnswerParser parser(100);
     ASSERT_EQ(
         parser.take(
-            "HTTP/1.1 301 Moved\r\nlocation:  /moved/ \r\nX-A: 1\r\nX-A: 2\r\nContent-Length: 0\r\n\r\n"),
+            "HTTP/1.1 301 Moved\r\nlocation:  /moved/ \r\nX-A: 1\r\n\t  one \r\nX-A: 2\r\nContent-Length: "
+            "0\r\n\r\n"),
         State::Complete);
     EXPECT_EQ(parser.header("Location"), QByteArray("/moved/"));
-    EXPECT_EQ(parser.header("x-a"), QByteArray("1"));
+    EXPECT_EQ(parser.header("x-a"), QByteArray("1 one"));
     EXPECT_EQ(parser.header("Missing"), QByteArray());
 }
 
