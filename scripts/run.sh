@@ -8,14 +8,15 @@
 #
 #   scripts/run.sh                       run the program (demo setup)
 #
-# Environment (an on/off option is on with 1 and off with 0, empty or unset; any other value is
-# refused before anything is built or started):
+# Environment (an on/off option is on with 1 and off with 0, empty or unset; a value the run cannot
+# use is refused, with a display or without, before anything is built or started; with a display,
+# an option that only the demo without one uses is named as ignored):
 #   PB_DEMO_RESET=1          start again from a fresh game folder and settings
-#   PB_SCREENSHOT_AFTER=N    without a display: seconds until the last screenshot, after which the
-#                            program is ended (default 12: the main window after the login);
-#                            saved to build/screenshot.png
-#   PB_SCREENSHOTS="S ..."   without a display: also a screenshot at each of these seconds after
-#                            the start, saved to build/screenshot-<S>s.png
+#   PB_SCREENSHOT_AFTER=N    without a display: whole seconds until the last screenshot, after
+#                            which the program is ended (default 12: the main window after the
+#                            login); saved to build/screenshot.png
+#   PB_SCREENSHOTS="S ..."   without a display: also a screenshot at each of these whole seconds
+#                            after the start, saved to build/screenshot-<S>s.png
 #   PB_DEMO_LOGIN=MODE       without a display: how the demo driver logs in when xdotool is
 #                            installed: championship (the default), public, alone, or 0 to leave
 #                            the login window as it is; the login window, its password typed, is
@@ -44,24 +45,47 @@ is_on() { # is_on NAME
     esac
 }
 
-# The demo's own choices are checked before anything is built or started, so that a mistyped one
-# fails at once.
+# A whole number of seconds, as the run counts them (a value it cannot count ends the run); without
+# leading zeros.
+whole_seconds() { # whole_seconds NAME VALUE
+    [[ $2 =~ ^[0-9]{1,9}$ ]] || fail "$1 must be a whole number of seconds, not \"$2\""
+    echo $((10#$2))
+}
+
+# Every option is checked before anything is built or started, with a display or without, so that
+# a mistyped one fails at once.
 demo_reset=false
 is_on PB_DEMO_RESET && demo_reset=true
 demo_rally=false
 is_on PB_DEMO_RALLY && demo_rally=true
-if [ -z "${DISPLAY:-}" ]; then
-    login_mode=${PB_DEMO_LOGIN:-championship}
-    case "$login_mode" in
-        alone) mode_tabs="Tab" ;;
-        public) mode_tabs="Tab Tab" ;;
-        championship) mode_tabs="Tab Tab Tab" ;;
-        0) mode_tabs="" ;;
-        *) fail "PB_DEMO_LOGIN must be championship, public, alone or 0, not \"$login_mode\"" ;;
-    esac
-    if $demo_rally && [ "$login_mode" != championship ]; then
-        fail "PB_DEMO_RALLY=1 needs the championship login, not PB_DEMO_LOGIN=$login_mode"
+login_mode=${PB_DEMO_LOGIN:-championship}
+case "$login_mode" in
+    alone) mode_tabs="Tab" ;;
+    public) mode_tabs="Tab Tab" ;;
+    championship) mode_tabs="Tab Tab Tab" ;;
+    0) mode_tabs="" ;;
+    *) fail "PB_DEMO_LOGIN must be championship, public, alone or 0, not \"$login_mode\"" ;;
+esac
+shot_after=""
+if [ -n "${PB_SCREENSHOT_AFTER:-}" ]; then
+    shot_after=$(whole_seconds PB_SCREENSHOT_AFTER "$PB_SCREENSHOT_AFTER")
+fi
+shot_times=()
+# Split at blanks, tabs and line breaks alike, and never read as file patterns.
+read -r -d "" -a shot_words <<<"${PB_SCREENSHOTS:-}" || true
+for at in "${shot_words[@]}"; do
+    shot_times+=("$(whole_seconds PB_SCREENSHOTS "$at")")
+done
+if [ -n "${DISPLAY:-}" ]; then
+    # The program then runs on that display as it is: the demo's own steps do not run.
+    for name in PB_DEMO_LOGIN PB_SCREENSHOT_AFTER PB_SCREENSHOTS; do
+        [ -z "${!name:-}" ] || echo "run.sh: $name has no effect with a display: ignored"
+    done
+    if $demo_rally; then
+        echo "run.sh: PB_DEMO_RALLY has no effect with a display: ignored"
     fi
+elif $demo_rally && [ "$login_mode" != championship ]; then
+    fail "PB_DEMO_RALLY=1 needs the championship login, not PB_DEMO_LOGIN=$login_mode"
 fi
 
 scripts/setup.sh program
@@ -270,9 +294,9 @@ pids+=($app)
 started=$SECONDS
 
 # The screenshots asked for at given seconds, taken beside the demo's own steps.
-if [ -n "${PB_SCREENSHOTS:-}" ]; then
+if [ ${#shot_times[@]} -gt 0 ]; then
     (
-        for at in $(printf '%s\n' $PB_SCREENSHOTS | sort -n); do
+        for at in $(printf '%s\n' "${shot_times[@]}" | sort -n); do
             while [ $((SECONDS - started)) -lt "$at" ]; do sleep 0.2; done
             screenshot "build/screenshot-${at}s.png"
         done
@@ -316,7 +340,7 @@ fi
 # stand-in game drives it, its window moved beside the main window; the rally's results once the
 # game has gone; then the live pane's Results and ok.
 if $demo_rally; then
-    PB_SCREENSHOT_AFTER=${PB_SCREENSHOT_AFTER:-240}
+    shot_after=${shot_after:-240}
     state="$PB_STANDIN_STATE"
     shown() { grep -qx "$1" "$state" 2>/dev/null; }
     click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep "$3"; }
@@ -359,7 +383,7 @@ if $demo_rally; then
     screenshot build/screenshot-rally-live.png
 fi
 
-while [ $((SECONDS - started)) -lt "${PB_SCREENSHOT_AFTER:-12}" ]; do sleep 0.2; done
+while [ $((SECONDS - started)) -lt "${shot_after:-12}" ]; do sleep 0.2; done
 kill -0 "$app" 2>/dev/null || fail "the program ended by itself before the last screenshot"
 screenshot build/screenshot.png
 if [ -n "${timed_shots:-}" ]; then
