@@ -5,16 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include "app/LoginFlow.h"
 #include "app/ProfileSettings.h"
 #include "app/ui/AppRoot.h"
 #include "app/ui/IndexForm.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/SoftwareUpdateForm.h"
 #include "core/Folders.h"
+#include "core/Prompter.h"
+#include "e2e/support/MainWindowRig.h"
 #include "fakes/FakeBrowserPane.h"
 #include "fakes/FakePrompter.h"
 #include "fakes/FakeSettingsStore.h"
@@ -22,8 +32,34 @@
 #include "prep/ArchivePasswords.h"
 #include "prep/ui/ChoicePanelView.h"
 #include "server/StandinServerProcess.h"
+#include "support/MouseClick.h"
 
 namespace pb {
+
+// The addresses the program hands to the desktop to open, caught where the system's browser would
+// get them.
+class OpenedLinks final : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedLinks()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    }
+    ~OpenedLinks() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    std::vector<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
 namespace {
 
 const QString kContainerPw = QStringLiteral("pw-container-main");
@@ -41,7 +77,7 @@ TEST(MainWindowStart, PlayAloneOpensTheMainWindowOverTheGeneratedGameFolder)
     ASSERT_TRUE(generator.waitForFinished(120000));
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAll().constData();
 
-    standin::StandinServerProcess server;
+    ::standin::StandinServerProcess server;
     ASSERT_TRUE(server.start(QStringLiteral("[server]\nopen-login = yes\n")));
 
     testkit::FakeSettingsStore store;
@@ -102,5 +138,65 @@ TEST(MainWindowStart, PlayAloneOpensTheMainWindowOverTheGeneratedGameFolder)
     EXPECT_FALSE(instance.holdsLock());
 }
 
+// The driver who answers Yes to the update question at a championship login still has the notice
+// once the main window has taken over, whole and working, until the driver closes it or the main
+// window goes.
+TEST(MainWindowStart, AVersionNoticeOpenedAtTheLoginStaysOpenWithTheMainWindow)
+{
+    enum class End
+    {
+        Link,
+        Cancel,
+        MainWindowUnload,
+    };
+    for (const End end : {End::Link, End::Cancel, End::MainWindowUnload}) {
+        SCOPED_TRACE(end == End::Link     ? "its link"
+                     : end == End::Cancel ? "Cancel"
+                                          : "the main window's unload");
+        e2e::MainWindowRig rig;
+        ASSERT_TRUE(rig.setUp(QStringLiteral("[server]\nopen-login = yes\n\n[files]\n"
+                                             "update.txt = 0.7|Build seven|{base}download.html\n")));
+        OpenedLinks links;
+        rig.prompter.answerNext(PromptAnswer::Yes);
+        rig.login(2);
+        ASSERT_EQ(rig.prompter.prompts().size(), 1u) << rig.promptTexts();
+        EXPECT_EQ(rig.prompter.prompts()[0].text, QString::fromLatin1(kNotUpToDateText));
+        // The login window goes once the click that logged in is over.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(rig.root->loginWindow(), nullptr);
+
+        QPointer<SoftwareUpdateForm> notice = rig.window().findChild<SoftwareUpdateForm*>();
+        ASSERT_FALSE(notice.isNull()) << "the notice went with the login window";
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(notice->isWindow());
+        // The title's caption comes from the game folder's language file.
+        EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("lblTitle"))->text().toStdString(),
+                  "New version Build seven");
+        auto* link = notice->findChild<QLabel*>(QStringLiteral("lblLink"));
+        ASSERT_NE(link, nullptr);
+        const QString download = rig.server.baseUrl() + QStringLiteral("download.html");
+        EXPECT_EQ(link->text().toStdString(), download.toStdString());
+
+        switch (end) {
+        case End::Link:
+            testfixture::clickOn(link);
+            EXPECT_EQ(links.urls, std::vector<QUrl>{QUrl(download)});
+            break;
+        case End::Cancel:
+            notice->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            EXPECT_TRUE(links.urls.empty());
+            break;
+        case End::MainWindowUnload:
+            rig.window().menus().action(QStringLiteral("Exit_End"))->trigger();
+            rig.root.reset();
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(notice.isNull());
+    }
+}
+
 } // namespace
 } // namespace pb
+
+#include "MainWindowStart_test.moc"

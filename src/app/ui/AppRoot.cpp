@@ -107,7 +107,6 @@ struct AppRoot::MainScreen
         if (window) {
             window->removePanes();
         }
-        delete notice; // before the services it reads
     }
 
     ChoicePanelControls controls;
@@ -124,8 +123,7 @@ struct AppRoot::MainScreen
     std::unique_ptr<MainChoicePanelHost> host;
     std::unique_ptr<ChoicePanel> panel;
     MainWindowController* controller = nullptr; // owned by the window
-    std::unique_ptr<LoginServices> noticeServices;
-    QPointer<SoftwareUpdateForm> notice; // owned by the window
+    QPointer<SoftwareUpdateForm> notice;        // owned by the window
 };
 
 AppRoot::AppRoot(EntryOptions options, Platform platform, BrowserPaneFactory makeBrowser)
@@ -205,8 +203,7 @@ void AppRoot::showUpdateNotice()
         m.notice->raise();
         return;
     }
-    m.noticeServices = std::make_unique<LoginServices>(loginServices());
-    m.notice = new SoftwareUpdateForm(*m.noticeServices, m.window.get());
+    m.notice = new SoftwareUpdateForm(loginServices(), m.window.get());
     m.notice->open();
 }
 
@@ -346,9 +343,17 @@ void AppRoot::openMainWindow()
     services.fillBtbTrackList = [this] { m_main->starting->btb().FillBtbTrackList(); };
     services.setHourButtonEnabled = [&m](bool enabled) { m.starts.cmdHour.setEnabled(enabled); };
     services.closeLoginWindow = [this] {
-        if (m_index != nullptr) {
-            m_index->closeForMainWindow();
+        if (m_index == nullptr) {
+            return;
         }
+        // A version notice the login opened stays on screen: from here on it is the main
+        // window's, and goes when that window goes.
+        SoftwareUpdateForm* notice = m_index->versionNotice();
+        if (notice != nullptr && notice->isVisible()) {
+            notice->changeOwner(*m_main->window);
+            m_main->notice = notice;
+        }
+        m_index->closeForMainWindow();
     };
     services.quitProgram = [this](bool restart) { quitProgram(restart); };
     m.controller = new MainWindowController(*m.window, *m.panel, m.controls, std::move(services));

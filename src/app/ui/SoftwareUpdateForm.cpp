@@ -1,6 +1,7 @@
 #include "app/ui/SoftwareUpdateForm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QGridLayout>
 #include <QLabel>
@@ -17,17 +18,17 @@
 
 namespace pb {
 
-SoftwareUpdateForm::SoftwareUpdateForm(LoginServices& services, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_services(services), m_fetcher(services.makeFetcher())
+SoftwareUpdateForm::SoftwareUpdateForm(LoginServices services, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_services(std::move(services)), m_fetcher(m_services.makeFetcher())
 {
     setObjectName(QStringLiteral("SoftwareUpdate"));
     setWindowTitle(QStringLiteral("Eyoda7698 Software Update"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QString error =
-        MessageTexts(services.settings.GamePath, services.settings.Language)
+        MessageTexts(m_services.settings.GamePath, m_services.settings.Language)
             .GetMessageText(QStringLiteral("M21"), QString::fromLatin1(kConnectionErrorText));
-    m_logic = std::make_unique<SoftwareUpdateLogic>(*m_fetcher, services.prompter, services.shell,
-                                                    services.addresses.webSite, error);
+    m_logic = std::make_unique<SoftwareUpdateLogic>(*m_fetcher, m_services.prompter, m_services.shell,
+                                                    m_services.addresses.webSite, error);
 
     // The web site's title text follows the caption, its characters as sent, in lines as many as
     // it takes.
@@ -91,6 +92,20 @@ void SoftwareUpdateForm::linkClicked()
     m_logic->linkClicked(m_lblLink->text());
     m_services.waiter.processEvents();
     close();
+}
+
+void SoftwareUpdateForm::changeOwner(QWidget& owner)
+{
+    // A window given a new parent is hidden and may lose its place: both are put back, and it
+    // comes back above the new owner, which has just opened over it.
+    const QRect geometry = this->geometry();
+    const bool shown = isVisible();
+    setParent(&owner, windowFlags());
+    setGeometry(geometry);
+    if (shown) {
+        show();
+        raise();
+    }
 }
 
 void SoftwareUpdateForm::closeEvent(QCloseEvent* event)

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -24,23 +23,13 @@
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeShellOpener.h"
 #include "server/StandinServerProcess.h"
+#include "support/MouseClick.h"
 #include "support/ShownAsWritten.h"
 
 namespace pb {
 namespace {
 
-// A left click on a widget, as the window system would deliver it.
-void clickOn(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    const QPointF at = QRectF(widget->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-}
+using testfixture::clickOn;
 
 QString baseScenario()
 {
