@@ -45,12 +45,7 @@ public:
     }
 
     bool isGameWindowPresent() override { return true; }
-    void attachGameWindow() override
-    {
-        if (!m_memory.attachedTo(m_pid)) {
-            attached = m_memory.attach(m_pid);
-        }
-    }
+    void attachGameWindow() override { m_memory.attachWindowOwner(m_pid, false); }
     pb::platform::WindowHandle gameWindowHandle() const override { return 1; }
     pb::platform::ProcessId gameProcessId() const override { return m_pid; }
     bool isGameForeground() override { return true; }

@@ -26,6 +26,13 @@ bool ProcessMemoryAccess::attach(ProcessId pid)
     return true;
 }
 
+void ProcessMemoryAccess::attachWindowOwner(ProcessId pid, bool windowNewlyFound)
+{
+    if (windowNewlyFound || !attachedTo(pid)) {
+        (void)attach(pid);
+    }
+}
+
 bool ProcessMemoryAccess::read(std::uint64_t address, std::span<std::uint8_t> out)
 {
     return m_memory != nullptr && !out.empty() && m_memory->read(address, out);

@@ -48,6 +48,10 @@ public:
     bool attach(ProcessId pid);
     // Whether the accesses are bound to the process that had this id at its attach.
     bool attachedTo(ProcessId pid) const { return m_memory != nullptr && m_pid == pid; }
+    // The attach of a game window's owner. A window newly found has its owner opened even when that
+    // has the id of the process attached before: that one may have ended and its id been handed out
+    // again. The window attached before keeps the open it has (or tries again where it has none).
+    void attachWindowOwner(ProcessId pid, bool windowNewlyFound);
 
     [[nodiscard]] bool read(std::uint64_t address, std::span<std::uint8_t> out);
     [[nodiscard]] bool write(std::uint64_t address, std::span<const std::uint8_t> bytes);

@@ -53,12 +53,8 @@ public:
         const HWND window = keptWindow();
         m_window = fromHwnd(window);
         m_pid = owner(window).value_or(0);
-        // The owner of a window just found is opened even when it has the id of the process
-        // attached before: that one may have ended and its id been handed out again.
-        if (m_keptIsNew || !m_memory.attachedTo(m_pid)) {
-            (void)m_memory.attach(m_pid);
-            m_keptIsNew = false;
-        }
+        m_memory.attachWindowOwner(m_pid, m_keptIsNew);
+        m_keptIsNew = false;
     }
 
     WindowHandle gameWindowHandle() const override { return m_window; }
