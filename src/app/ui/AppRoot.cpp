@@ -197,14 +197,7 @@ LoginServices AppRoot::loginServices()
 
 void AppRoot::showUpdateNotice()
 {
-    // A notice already on screen is shown as it is: reading it again would lengthen its title.
-    MainScreen& m = *m_main;
-    if (m.notice != nullptr && m.notice->isVisible()) {
-        m.notice->raise();
-        return;
-    }
-    m.notice = new SoftwareUpdateForm(loginServices(), m.window.get());
-    m.notice->open();
+    SoftwareUpdateForm::showOnce(m_main->notice, loginServices(), *m_main->window);
 }
 
 void AppRoot::showLoginWindow()

@@ -193,13 +193,7 @@ void IndexForm::setButtonsEnabled(bool enabled)
 
 void IndexForm::showVersionNotice()
 {
-    // A notice already on screen is shown as it is: reading it again would lengthen its title.
-    if (m_notice != nullptr && m_notice->isVisible()) {
-        m_notice->raise();
-        return;
-    }
-    m_notice = new SoftwareUpdateForm(m_services, this);
-    m_notice->open();
+    SoftwareUpdateForm::showOnce(m_notice, m_services, *this);
 }
 
 void IndexForm::openSignUp()

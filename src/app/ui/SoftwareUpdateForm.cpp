@@ -61,6 +61,17 @@ SoftwareUpdateForm::SoftwareUpdateForm(LoginServices services, QWidget* owner)
 
 SoftwareUpdateForm::~SoftwareUpdateForm() = default;
 
+void SoftwareUpdateForm::showOnce(QPointer<SoftwareUpdateForm>& notice, LoginServices services,
+                                  QWidget& owner)
+{
+    if (notice != nullptr && notice->isVisible()) {
+        notice->raise();
+        return;
+    }
+    notice = new SoftwareUpdateForm(std::move(services), &owner);
+    notice->open();
+}
+
 void SoftwareUpdateForm::ApplyLanguage(const QString& language)
 {
     applyCaptions(*this, m_services.settings.GamePath, language, QStringLiteral("SoftwareUpdate"),
@@ -99,13 +110,10 @@ void SoftwareUpdateForm::changeOwner(QWidget& owner)
     // A window given a new parent is hidden and may lose its place: both are put back, and it
     // comes back above the new owner, which has just opened over it.
     const QRect geometry = this->geometry();
-    const bool shown = isVisible();
     setParent(&owner, windowFlags());
     setGeometry(geometry);
-    if (shown) {
-        show();
-        raise();
-    }
+    show();
+    raise();
 }
 
 void SoftwareUpdateForm::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "app/ui/LoginServices.h"
@@ -24,11 +25,15 @@ public:
     SoftwareUpdateForm(LoginServices services, QWidget* owner);
     ~SoftwareUpdateForm() override;
 
+    // The notice kept in `notice`, owned by `owner`: the one already on screen is raised as it is
+    // (reading the notice again would lengthen its title); otherwise a new one opens.
+    static void showOnce(QPointer<SoftwareUpdateForm>& notice, LoginServices services, QWidget& owner);
+
     // Shows the window and reads the notice from the association's web site.
     void open();
     void linkClicked();
-    // Another window takes the notice over, and the notice goes when that one goes; it stays on
-    // screen where it stood, as it stood.
+    // The notice on screen passes to another window, and goes when that one goes; it stays where
+    // it stood, as it stood, above its new owner.
     void changeOwner(QWidget& owner);
 
 protected:
