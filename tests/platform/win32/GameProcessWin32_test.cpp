@@ -245,9 +245,16 @@ TEST(GameProcessWin32IdTest, AnEndedGamesIdIsNotHandedOutWhileItIsAttached)
         endedLater = later.id();
     }
     std::optional<DWORD> cameBack;
+    int failedStarts = 0;
     for (int start = 0; start < kMaxStarts && !cameBack; ++start) {
         ChildProcess next(standinGamePath(), "", true);
-        ASSERT_TRUE(next.started());
+        if (!next.started()) {
+            // Wine now and then refuses one of so many starts (ERROR_INTERNAL_ERROR); a start that
+            // did not happen was given no id and tells nothing.
+            const DWORD error = ::GetLastError();
+            ASSERT_LT(++failedStarts, 10) << "the starts keep failing, the last with error " << error;
+            continue;
+        }
         if (next.id() == gameId) {
             // Another process under the game's id, of the same program: nothing reaches it.
             EXPECT_FALSE(readWord(*game, kSharedData).has_value()) << "read under the ended game's id";
