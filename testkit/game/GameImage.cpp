@@ -324,9 +324,13 @@ std::string GameImage::hex(GameAddress address, std::size_t count) const
     if (!readable(address, count)) {
         return {};
     }
+    // One copy first, then the digits: a client may write these bytes from outside at any moment,
+    // and bytes read one by one while it does so could mix its old and new code.
+    std::vector<std::uint8_t> bytes(count);
+    std::memcpy(bytes.data(), hostPointer(address), count);
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
-    const auto* bytes = static_cast<const std::uint8_t*>(hostPointer(address));
+    out.reserve(2 * count);
     for (std::size_t i = 0; i < count; ++i) {
         out += digits[bytes[i] >> 4];
         out += digits[bytes[i] & 0xF];

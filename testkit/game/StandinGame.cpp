@@ -311,7 +311,8 @@ void StandinGame::inspect(double now)
 {
     for (Guard& guard : m_guards) {
         const std::string bytes = m_image.hex(guard.address, kGuardBytes);
-        if (!guard.overrun && !bytes.empty() && bytes != kGuardPattern) {
+        const bool heldStill = bytes == std::exchange(guard.lastLook, bytes);
+        if (!guard.overrun && heldStill && !bytes.empty() && bytes != kGuardPattern) {
             guard.overrun = true;
             fault(now, std::string("a write ran past the ") + guard.buffer + " buffer");
         }
@@ -319,29 +320,37 @@ void StandinGame::inspect(double now)
     // The game passes its text hook on every frame: with the jump there, it runs whatever the cave
     // holds at that moment. A client that writes the jump before the cave, or a wrong cave, sends
     // it into garbage; its text display is then gone for the rest of the run.
-    m_hookSeen = m_image.hex(kTextHook, kOriginalTextHook.size() / 2);
-    m_caveSeen = m_image.hex(kTextCave, kTextCaveBytes);
-    const std::string& hook = m_hookSeen;
-    if (m_patch == Patch::Fault || hook.empty()) {
+    std::string hook = m_image.hex(kTextHook, kOriginalTextHook.size() / 2);
+    std::string cave = m_image.hex(kTextCave, kTextCaveBytes);
+    const bool heldStill = hook == m_hookLook && cave == m_caveLook;
+    m_hookLook = hook;
+    m_caveLook = cave;
+    const bool sound = hook == kOriginalTextHook || (hook == kTextJump && cave == kTextCaveCode);
+    if (!sound && !heldStill) {
+        return; // perhaps a write in flight: judged at the next frame if it stays
+    }
+    m_hookSeen = std::move(hook);
+    m_caveSeen = std::move(cave);
+    if (m_patch == Patch::Fault || m_hookSeen.empty()) {
         return;
     }
-    if (hook == kOriginalTextHook) {
+    if (m_hookSeen == kOriginalTextHook) {
         m_patch = Patch::Off;
         return;
     }
-    if (hook != kTextJump) {
+    if (m_hookSeen != kTextJump) {
         m_patch = Patch::Fault;
-        fault(now, "the text hook holds unknown code " + hook);
+        fault(now, "the text hook holds unknown code " + m_hookSeen);
         return;
     }
-    const std::string& cave = m_caveSeen;
-    if (cave == kTextCaveCode) {
+    if (m_caveSeen == kTextCaveCode) {
         m_patch = Patch::On;
         return;
     }
     m_patch = Patch::Fault;
-    fault(now, cave.find_first_not_of('0') == std::string::npos ? "the text hook jumps into a missing cave"
-                                                                : "the text hook jumps into a wrong cave");
+    fault(now, m_caveSeen.find_first_not_of('0') == std::string::npos
+                   ? "the text hook jumps into a missing cave"
+                   : "the text hook jumps into a wrong cave");
 }
 
 void StandinGame::showMessages(double now)

@@ -43,7 +43,9 @@ private:
     void beginStep(const Step& step);
     void newRunAtStart();
     // What the game's own code would run into: the guards after the text buffers and the display
-    // patch at the text hook.
+    // patch at the text hook. A client writes these from outside while the game runs, so a look may
+    // catch one of its writes half-way: code that is sound is taken at once, and code that would be a
+    // fault only once it has held still from one look to the next.
     void inspect(double now);
     void fault(double now, const std::string& what);
     void showMessages(double now);
@@ -84,12 +86,16 @@ private:
         const char* buffer;
         GameAddress address;
         bool overrun = false;
+        std::string lastLook; // its bytes at the frame before
     };
     Patch m_patch = Patch::Off;
     // The text hook and its cave as the last frame ran them: the report tells what the game saw,
     // not what a client wrote since.
     std::string m_hookSeen;
     std::string m_caveSeen;
+    // The text hook and its cave at the frame before, judged or not.
+    std::string m_hookLook;
+    std::string m_caveLook;
     std::vector<Guard> m_guards;
     std::vector<std::string> m_faults; // each once, in the order they happened
 

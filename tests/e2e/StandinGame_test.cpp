@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // Qt first: the X headers define macros (Status, Bool) that Qt's headers refuse to follow.
@@ -412,6 +414,42 @@ TEST_F(StandinGameTest, TheDisplayPatchWorksOnlyWithTheCaveInPlaceBeforeTheJump)
         ASSERT_TRUE(m_game.signal(SIGTERM));
         m_game.waitExit();
     }
+}
+
+// A client writes the hook from outside while the game runs, each state whole in one write; the
+// game may look at the hook while such a write is under way, and must never take what it caught
+// half-way for a fault. A wrong code that stays is one all the same.
+TEST_F(StandinGameTest, AHookRewrittenInSoundStatesIsNeverAFault)
+{
+    startGame("", false);
+    const pid_t game = pid();
+    patchTextDisplay(game);
+    ASSERT_TRUE(waitState("patch", "on"));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    std::thread rewriter([&] {
+        const std::vector<std::uint8_t> states[] = {bytesOf(kOriginalTextHook), bytesOf(kTextJump)};
+        for (int i = 0; !stop; ++i) {
+            if (procWriteBytes(game, kTextHook, states[i % 2])) {
+                ++writes;
+            }
+        }
+    });
+    // Hundreds of the game's frames, or until it reports a fault.
+    waitUntil([&] { return !stateValue("fault").empty(); }, 3);
+    stop = true;
+    rewriter.join();
+    EXPECT_GT(writes, 100);
+    EXPECT_EQ(stateValue("fault"), "");
+    ASSERT_TRUE(procWriteBytes(game, kTextHook, bytesOf(kTextJump)));
+    EXPECT_TRUE(waitState("patch", "on"));
+
+    const std::string wrong = "E9C7E1E4FF9091";
+    ASSERT_TRUE(procWriteBytes(game, kTextHook, bytesOf(wrong)));
+    EXPECT_TRUE(waitState("patch", "fault"));
+    EXPECT_EQ(stateValue("fault"), "the text hook holds unknown code " + wrong);
+    EXPECT_EQ(stateValue("code.hook"), wrong);
 }
 
 TEST_F(StandinGameTest, ReadsFailWhileAPageIsAway)
