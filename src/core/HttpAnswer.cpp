@@ -40,6 +40,21 @@ QByteArrayView withoutCarriageReturn(QByteArrayView line)
     return line.endsWith('\r') ? line.chopped(1) : line;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A field name is a token (RFC 9110 section 5.1): letters, digits and a few marks, nothing else.
+bool isToken(QByteArrayView text)
+{
+    static constexpr QByteArrayView marks = "!#$%&'*+-.^_`|~";
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               marks.contains(c);
+    });
+}
+
 // The transfer codings of Transfer-Encoding fields in the order the server applied them, each by
 // its name alone: parameters after ";" are not looked at. Empty list elements are left out, and so
 // is "identity", which RFC 2616 named for a body sent as it is and RFC 7230 dropped: it leaves
@@ -175,36 +190,42 @@ HttpAnswerParser::State HttpAnswerParser::readHead()
 bool HttpAnswerParser::parseHead(QByteArrayView head)
 {
     bool first = true;
+    bool afterStatus = false;
     // The line before was a field, which a folded line continues; a line that was none (no
     // colon) takes its folded lines along with it.
     bool afterField = false;
     while (!head.isEmpty()) {
         const qsizetype lineEnd = head.indexOf('\n');
-        const QByteArrayView line = withoutCarriageReturn(head.first(lineEnd));
+        // A carriage return that ends no line is read as a blank (RFC 9112 section 2.2), so that it
+        // never joins a name, nor starts a line that would be read apart from the one before.
+        const QByteArray line = withoutCarriageReturn(head.first(lineEnd)).toByteArray().replace('\r', ' ');
         head = head.sliced(lineEnd + 1);
         if (first) {
             // "HTTP/1.1 200 OK"
             first = false;
+            afterStatus = true;
             const qsizetype space = line.indexOf(' ');
             if (!line.startsWith("HTTP/") || space < 0) {
                 return false;
             }
-            const QByteArrayView rest = line.sliced(space + 1);
+            const QByteArrayView rest = QByteArrayView(line).sliced(space + 1);
             const QByteArrayView code = rest.first(std::min<qsizetype>(3, rest.size()));
             if (code.size() != 3 || !isDigits(code) || (rest.size() > 3 && rest[3] != ' ')) {
                 return false;
             }
             m_status = code.toByteArray().toInt();
-            // A blank-led line right after the status line continues no field: such a head is
-            // no answer to trust (RFC 9112 section 2.2).
-            if (!head.isEmpty() && (head.front() == ' ' || head.front() == '\t')) {
-                return false;
-            }
             continue;
         }
+        const bool folded = !line.isEmpty() && isBlank(line.front());
+        // A blank-led line right after the status line continues no field: such a head is no
+        // answer to trust (RFC 9112 section 2.2).
+        if (folded && afterStatus) {
+            return false;
+        }
+        afterStatus = false;
         // An obsolete line folding (RFC 9112 section 5.2): a line that begins with a blank or a
         // tab goes on with the value of the field before it, the line break read as one blank.
-        if (line.startsWith(' ') || line.startsWith('\t')) {
+        if (folded) {
             if (afterField) {
                 QByteArray& value = m_headers.back().second;
                 value = value.append(' ').append(line.trimmed()).trimmed();
@@ -212,11 +233,21 @@ bool HttpAnswerParser::parseHead(QByteArrayView head)
             continue;
         }
         const qsizetype colon = line.indexOf(':');
-        afterField = colon > 0;
-        if (afterField) {
-            m_headers.emplace_back(line.first(colon).trimmed().toByteArray(),
-                                   line.sliced(colon + 1).trimmed().toByteArray());
+        afterField = colon >= 0;
+        if (!afterField) {
+            continue;
         }
+        // Blanks between the name and its colon are let by; anything else that makes the name no
+        // token (a control character before it, a blank inside it) makes the head one that two
+        // readers could take apart differently: refused whole.
+        QByteArrayView name = QByteArrayView(line).first(colon);
+        while (!name.isEmpty() && isBlank(name.back())) {
+            name.chop(1);
+        }
+        if (!isToken(name)) {
+            return false;
+        }
+        m_headers.emplace_back(name.toByteArray(), line.sliced(colon + 1).trimmed());
     }
     return m_status >= 100;
 }

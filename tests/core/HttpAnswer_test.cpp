@@ -97,6 +97,34 @@ TEST(HttpAnswerParser, ReadsEachFramingAndStopsAtEveryLimit)
          State::Malformed, 200, ""},
         {"a blank-led line right after the status line",
          "HTTP/1.1 200 OK\r\n Content-Length: 2\r\n\r\nokEXTRA", true, State::Malformed, 200, ""},
+        // A field name is a token. A carriage return that ends no line is a blank: a line it leads
+        // is a folding, never a field. A name with a control character or a blank in it makes the
+        // head one to refuse.
+        {"a line led by a bare carriage return goes on with the field before it",
+         "HTTP/1.1 200 OK\r\nX-A: x\r\n\rTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\nhello", false,
+         State::Complete, 200, "hello"},
+        {"a line led by a bare carriage return right after the status line",
+         "HTTP/1.1 200 OK\r\n\rContent-Length: 2\r\n\r\nokEXTRA", true, State::Malformed, 200, ""},
+        {"a form feed before a name",
+         "HTTP/1.1 200 OK\r\nX-A: x\r\n\fTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\nhello", true,
+         State::Malformed, 200, ""},
+        {"a vertical tab before a name",
+         "HTTP/1.1 200 OK\r\n\vTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", true,
+         State::Malformed, 200, ""},
+        {"a bare carriage return inside a name",
+         "HTTP/1.1 200 OK\r\nTransfer\r-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", true,
+         State::Malformed, 200, ""},
+        {"a blank inside a name", "HTTP/1.1 200 OK\r\nContent Length: 2\r\n\r\nokEXTRA", true,
+         State::Malformed, 200, ""},
+        {"a control character after a name", "HTTP/1.1 200 OK\r\nContent-Length\f: 2\r\n\r\nokEXTRA", true,
+         State::Malformed, 200, ""},
+        {"a colon with no name before it", "HTTP/1.1 200 OK\r\n: x\r\nContent-Length: 2\r\n\r\nokEXTRA", true,
+         State::Malformed, 200, ""},
+        {"blanks between a name and its colon", "HTTP/1.1 200 OK\r\nContent-Length \t: 2\r\n\r\nokEXTRA",
+         false, State::Complete, 200, "ok"},
+        {"a name of every mark a token allows",
+         "HTTP/1.1 200 OK\r\nX!#$%&'*+-.^_`|~9: y\r\nContent-Length: 2\r\n\r\nok", false, State::Complete,
+         200, "ok"},
         {"folded lines that never end", foldedWithoutEnd, false, State::HeadTooLarge, 0, ""},
         {"a body that ends with the connection", "HTTP/1.0 200 OK\r\n\r\nok\r\n", true, State::Complete, 200,
          "ok\r\n"},
@@ -192,6 +220,19 @@ TEST(HttpAnswerParser, FindsHeadersWithoutRegardToCase)
     EXPECT_EQ(parser.header("Location"), QByteArray("/moved/"));
     EXPECT_EQ(parser.header("x-a"), QByteArray("1 one"));
     EXPECT_EQ(parser.header("Missing"), QByteArray());
+}
+
+// A carriage return that ends no line reads as a blank: in a value, and at the head of a line,
+// which then goes on with the field before it instead of standing as a field of its own.
+TEST(HttpAnswerParser, ReadsABareCarriageReturnAsABlank)
+{
+    HttpAnswerParser parser(100);
+    ASSERT_EQ(parser.take("HTTP/1.1 302 Found\r\nX-A: x\r\n\rLocation: /evil\r\nX-B: a\rb\r\nContent-Length: "
+                          "0\r\n\r\n"),
+              State::Complete);
+    EXPECT_EQ(parser.header("Location"), QByteArray());
+    EXPECT_EQ(parser.header("X-A"), QByteArray("x Location: /evil"));
+    EXPECT_EQ(parser.header("X-B"), QByteArray("a b"));
 }
 
 } // namespace
