@@ -9,14 +9,17 @@
 #   scripts/run.sh                       run the program (demo setup)
 #
 # Environment (an on/off option is on with 1 and off with 0, empty or unset; a value the run cannot
-# use is refused, with a display or without, before anything is built or started; with a display,
-# an option that only the demo without one uses is named as ignored):
+# use is refused, with a display or without, before anything is installed, built or started, and
+# then so is a DISPLAY that no X server answers on; with a display, an option that only the demo
+# without one uses is named as ignored):
 #   PB_DEMO_RESET=1          start again from a fresh game folder and settings
-#   PB_SCREENSHOT_AFTER=N    without a display: whole seconds until the last screenshot, after
-#                            which the program is ended (default 12: the main window after the
-#                            login); saved to build/screenshot.png
+#   PB_SCREENSHOT_AFTER=N    without a display: whole seconds from the program's start until
+#                            build/screenshot.png (default 12: the main window after the login;
+#                            240 with PB_DEMO_RALLY=1), taken once the demo's own steps are done
 #   PB_SCREENSHOTS="S ..."   without a display: also a screenshot at each of these whole seconds
-#                            after the start, saved to build/screenshot-<S>s.png
+#                            from the program's start, saved to build/screenshot-<S>s.png
+#                            (the program is ended once build/screenshot.png and all of these are
+#                            taken: the run lasts until the latest of PB_SCREENSHOT_AFTER and these)
 #   PB_DEMO_LOGIN=MODE       without a display: how the demo driver logs in when xdotool is
 #                            installed: championship (the default), public, alone, or 0 to leave
 #                            the login window as it is; the login window, its password typed, is
@@ -45,11 +48,30 @@ is_on() { # is_on NAME
     esac
 }
 
-# A whole number of seconds, as the run counts them (a value it cannot count ends the run); without
-# leading zeros.
+# A whole number of seconds, as the run counts them (a value it cannot count ends the run, naming
+# the largest it takes); leading zeros are allowed and dropped.
 whole_seconds() { # whole_seconds NAME VALUE
-    [[ $2 =~ ^[0-9]{1,9}$ ]] || fail "$1 must be a whole number of seconds, not \"$2\""
-    echo $((10#$2))
+    [[ $2 =~ ^[0-9]+$ ]] || fail "$1 must be a whole number of seconds, not \"$2\""
+    [[ $2 =~ ^0*([0-9]{1,9})$ ]] || fail "$1 takes at most 999999999 seconds, not \"$2\""
+    echo $((10#${BASH_REMATCH[1]}))
+}
+
+# Whether an X server answers on the display, found the way the X client library finds it:
+# "[HOST]:N[.SCREEN]", where an empty host or "unix" is this machine's socket for display N (the
+# abstract one first, then the file, as either may be all a server offers) and any other host is
+# TCP port 6000+N there. In Perl, which every Debian system has: this runs before the install.
+display_answers() { # display_answers HOST N
+    perl -MIO::Socket::UNIX -MIO::Socket::IP -e '
+        my ($host, $n) = @ARGV;
+        if ($host eq "" || $host eq "unix") {
+            for my $path ("\0/tmp/.X11-unix/X$n", "/tmp/.X11-unix/X$n") {
+                exit 0 if IO::Socket::UNIX->new(Peer => $path, Timeout => 3);
+            }
+            exit 1;
+        }
+        $host =~ s/^\[(.*)\]$/$1/;
+        exit(IO::Socket::IP->new(PeerHost => $host, PeerPort => 6000 + $n, Timeout => 3) ? 0 : 1);
+    ' "$1" "$2"
 }
 
 # Every option is checked before anything is built or started, with a display or without, so that
@@ -77,6 +99,13 @@ for at in "${shot_words[@]}"; do
     shot_times+=("$(whole_seconds PB_SCREENSHOTS "$at")")
 done
 if [ -n "${DISPLAY:-}" ]; then
+    # A display nothing answers on would only show once everything is built and started, as the
+    # program's abort.
+    unset_hint="unset DISPLAY to run the demo under its own Xvfb"
+    [[ $DISPLAY =~ ^(.*):([0-9]+)(\.[0-9]+)?$ ]] ||
+        fail "DISPLAY \"$DISPLAY\" is not a display of the form [host]:N[.screen] ($unset_hint)"
+    display_answers "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" ||
+        fail "DISPLAY \"$DISPLAY\" cannot be reached: no X server answers there ($unset_hint)"
     # The program then runs on that display as it is: the demo's own steps do not run.
     for name in PB_DEMO_LOGIN PB_SCREENSHOT_AFTER PB_SCREENSHOTS; do
         [ -z "${!name:-}" ] || echo "run.sh: $name has no effect with a display: ignored"
