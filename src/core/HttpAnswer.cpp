@@ -189,21 +189,17 @@ HttpAnswerParser::State HttpAnswerParser::readHead()
 
 bool HttpAnswerParser::parseHead(QByteArrayView head)
 {
-    bool first = true;
-    bool afterStatus = false;
     // The line before was a field, which a folded line continues; a line that was none (no
     // colon) takes its folded lines along with it.
     bool afterField = false;
-    while (!head.isEmpty()) {
+    for (int lineNumber = 0; !head.isEmpty(); ++lineNumber) {
         const qsizetype lineEnd = head.indexOf('\n');
         // A carriage return that ends no line is read as a blank (RFC 9112 section 2.2), so that it
         // never joins a name, nor starts a line that would be read apart from the one before.
         const QByteArray line = withoutCarriageReturn(head.first(lineEnd)).toByteArray().replace('\r', ' ');
         head = head.sliced(lineEnd + 1);
-        if (first) {
+        if (lineNumber == 0) {
             // "HTTP/1.1 200 OK"
-            first = false;
-            afterStatus = true;
             const qsizetype space = line.indexOf(' ');
             if (!line.startsWith("HTTP/") || space < 0) {
                 return false;
@@ -216,16 +212,14 @@ bool HttpAnswerParser::parseHead(QByteArrayView head)
             m_status = code.toByteArray().toInt();
             continue;
         }
-        const bool folded = !line.isEmpty() && isBlank(line.front());
-        // A blank-led line right after the status line continues no field: such a head is no
-        // answer to trust (RFC 9112 section 2.2).
-        if (folded && afterStatus) {
-            return false;
-        }
-        afterStatus = false;
         // An obsolete line folding (RFC 9112 section 5.2): a line that begins with a blank or a
         // tab goes on with the value of the field before it, the line break read as one blank.
-        if (folded) {
+        if (!line.isEmpty() && isBlank(line.front())) {
+            // Right after the status line it continues no field: such a head is no answer to
+            // trust (RFC 9112 section 2.2).
+            if (lineNumber == 1) {
+                return false;
+            }
             if (afterField) {
                 QByteArray& value = m_headers.back().second;
                 value = value.append(' ').append(line.trimmed()).trimmed();

@@ -89,8 +89,8 @@ private:
         std::string lastLook; // its bytes at the frame before
     };
     Patch m_patch = Patch::Off;
-    // The text hook and its cave as the last frame ran them: the report tells what the game saw,
-    // not what a client wrote since.
+    // The text hook and its cave as the game last judged them: the report tells what the game saw,
+    // not what a client wrote since, nor a write it caught half-way.
     std::string m_hookSeen;
     std::string m_caveSeen;
     // The text hook and its cave at the frame before, judged or not.
